@@ -1,0 +1,53 @@
+// Start-up and shutdown of the program, as code that tests can drive without
+// a window: the argument template, the desktop start with the icon's
+// tooltypes, the debug words, the application icon position, the version
+// string, and the process-wide variables the other subsystems read.
+#pragma once
+
+#include "platform/types.h"
+
+struct Catalog;
+
+extern Catalog *gb_Catalog;       // the program's own catalog, or null
+extern ULONG gb_Debug;            // debug bits, see DebugBits
+extern LONG gb_AppIconPosX;       // -1: no position given
+extern LONG gb_AppIconPosY;
+extern const char version[];      // "\0$VER: Tolkwerk <version> (<dd.mm.yyyy>)"
+extern const char *const gb_ArgTemplate;  // "DEBUG/K"
+
+enum : ULONG {
+    DEBUG_SCANNER = 1,   // file readers: lines, entries, nodes, chunks
+    DEBUG_SCANDATA = 2,  // file readers: header values found
+    DEBUG_SAVER = 4,     // binary catalog writer
+    DEBUG_DATA = 8,      // list refresh of the main window
+    DEBUG_GUI = 16,      // building the main window
+};
+
+// The text the windows use as screen title: version from its eighth byte on,
+// "Tolkwerk <version> (<date>)".
+const char *VersionTitle();
+const char *VersionNumber();  // "<version>"
+const char *VersionDate();    // "<dd.mm.yyyy>"
+
+// The desktop start-up message: the icon of the started program.
+struct WBStartup {
+    const char *iconName;  // the program's icon, without ".info"
+};
+
+// Adds the debug bits of a word string (substring tests, upper or lower case).
+ULONG DebugBitsFromWords(const char *words);
+// Parses an APPICONPOS value (already cut to 9 characters) into the two
+// positions; prints the console error and leaves them untouched without a comma.
+void ParseAppIconPos(const char *value, LONG *x, LONG *y);
+
+// The whole of main: argc > 0 is a shell start (argv parsed against
+// "DEBUG/K"), argc == 0 a desktop start described by `startup`. `rungui` runs
+// the main window once and returns its signed result; it is called again
+// while the result is negative. Returns the process return code (0, or 10
+// when the shell arguments cannot be parsed).
+using RunGuiFn = BYTE (*)();
+int TolkwerkMain(int argc, char **argv, const WBStartup *startup, RunGuiFn rungui);
+
+// Resets the variables above to their start values (tests run main more
+// than once in one process).
+void ResetStartupState();

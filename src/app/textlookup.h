@@ -1,0 +1,19 @@
+// Looking up the program's own texts through gb_Catalog, at each use.
+#pragma once
+
+#include "app/texts.h"
+#include "platform/types.h"
+
+// The catalog's string for the text `id` when it can be used in place of the
+// default, otherwise the German default. A catalog string is used only when
+// its printf conversions match the default's in number, kind and order (the
+// caller passes the default's arguments), and a menu item only when it has
+// the two-part form of shortcut, NUL, label.
+const char *GetText(ULONG id);
+#define TX(name) GetText(name##_ID)
+
+const TextDef *FindTextDef(ULONG id);  // null for an unknown ID
+
+// True when both formats consume the same arguments in the same order
+// ("%s" and "%.20s" match, "%ld" and "%s" do not; "%%" consumes nothing).
+bool ConversionsMatch(const char *a, const char *b);

@@ -1,0 +1,150 @@
+// The catalog project: header data and the ordered list of entries, with the
+// escaped text form, the line parsers, file-name composition and the readers
+// and writers of the three catalog file kinds as members.
+//
+// Texts are stored exactly as they stand in a .cd or .ct file (backslash-n for
+// a line feed, backslash-quote, backslash-backslash, backslash-0, backslash
+// plus line end for a continued source line). Only getData/setData convert,
+// and only the quotes.
+#pragma once
+
+#include "platform/exec.h"
+#include "platform/types.h"
+
+#include <string>
+#include <unordered_map>
+
+constexpr std::size_t TEXT_BUFFER = 1004;  // every text buffer; a text holds at most 1003 characters
+
+// One entry. The node record, its text buffer and its translation buffer are
+// one memory block; the buffers are never resized.
+struct TextNode {
+    Node tn_Node;  // list links; first, so a Node* of the entry list is a TextNode*
+    ULONG id;
+    char label[32];
+    UWORD minLen;
+    UWORD maxLen;
+    char *text;
+    char *translation;
+    UWORD textSize;
+    UWORD translationSize;
+
+    // Lookup index bookkeeping, owned by twCat: entries with the same ID and
+    // entries with the same case-folded label are chained in list order.
+    ULONG seq;  // insertion number; list order is insertion order
+    TextNode *idNext, *idPrev;
+    TextNode *labelNext, *labelPrev;
+};
+
+inline TextNode *AsTextNode(Node *n) { return reinterpret_cast<TextNode *>(n); }
+
+// The flat record that carries one entry between the project, the list and
+// the editor.
+struct CatEntry {
+    ULONG id;
+    char label[32];
+    UWORD minLen;
+    UWORD maxLen;
+    char text[TEXT_BUFFER];
+    char translation[TEXT_BUFFER];
+};
+
+// File kinds and modes of BuildFilename.
+enum : UBYTE { FILE_CD = 1, FILE_CT = 2, FILE_CATALOG = 3 };
+enum : ULONG { FILENAME_READ = 1, FILENAME_WRITE = 2 };
+
+class twCat {
+public:
+    twCat();
+    ~twCat();
+    twCat(const twCat &) = delete;
+    twCat &operator=(const twCat &) = delete;
+
+    // --- header data ---
+    void setName(const char *s);  // cut to 29 characters
+    void setPath(const char *s);  // cut to 119 characters
+    // Each argument that is not null is copied into its field (cut to 80, 30, 30).
+    void setDaten(const char *version, const char *language, const char *codeset);
+    void getDaten(const char **version, const char **language, const char **codeset, List **entries);
+    bool checkName();
+    // Frees all entries and empties version, language and codeset; name and
+    // path keep their values.
+    void clearAll();
+
+    // --- entries ---
+    TextNode *CreateEntry(ULONG id, UWORD minLen, UWORD maxLen, const char *label, const char *text,
+                          const char *translation);
+    TextNode *createEntry();  // CreateEntry(maxId() + 1, 0, 0, "", "", "")
+    ULONG maxId();
+    void DeleteEntry(Node *node, bool free);
+    void deleteEntry(TextNode *node);
+    void FreigebenListe();
+    TextNode *getNodeFromID(ULONG id);
+    // The first entry in list order whose label equals `label` exactly; when
+    // none does, the first whose label equals it without regard to case.
+    TextNode *getNodeFromLabel(const char *label);
+    CatEntry *getData(ULONG id, bool unmask);
+    void setData(CatEntry *entry);
+
+    // The ID and the label of an entry are lookup keys: change them only
+    // through these, so the index stays in step with the list.
+    void setNodeId(TextNode *node, ULONG id);
+    void setNodeLabel(TextNode *node, const char *label);  // cut to 31
+
+    // Number of entries (kept by the index; the list itself has no count).
+    std::size_t entryCount() const { return count_; }
+
+    // --- the editor form ---
+    char *Unmask(const char *s);
+    char *Demask(const char *s);
+
+    // --- escaping and line parsing ---
+    char *ReplaceNL(const char *s);
+    char *ReplaceNULL(const char *s, ULONG len);
+    const char *MaskNL(const char *s, bool comment);
+    LONG ChangeToWrite(const char *src, char *dst);
+    bool splitLabelLine(const char *line, CatEntry *entry);
+    bool getTextLine(const char *line, CatEntry *entry);
+
+    // --- file names ---
+    char *BuildFilename(UBYTE kind, ULONG mode);
+
+    // --- catalog files ---
+    UBYTE readCD();
+    UBYTE writeCD();
+    bool readCT();
+    bool writeCT();
+    bool readCatalog();
+    bool writeCatalog();
+
+    // --- the project's data, in this order ---
+    List entries;
+    char name[30];
+    char path[120];
+    char versionString[81];
+    char language[31];
+    char codeset[31];
+    CatEntry entry;
+
+    // Reading and binary conversion in the syntax of the established catalog
+    // compiler (off by default; the command-line tool's --compat).
+    bool compat = false;
+
+private:
+    struct Chain {
+        TextNode *head = nullptr;
+        TextNode *tail = nullptr;
+    };
+    void indexAdd(TextNode *node);
+    void indexRemove(TextNode *node);
+    void idLink(TextNode *node);
+    void idUnlink(TextNode *node);
+    void labelLink(TextNode *node);
+    void labelUnlink(TextNode *node);
+    static std::string foldLabel(const char *label);
+
+    std::unordered_map<ULONG, Chain> byId_;
+    std::unordered_map<std::string, Chain> byLabel_;
+    std::size_t count_ = 0;
+    ULONG nextSeq_ = 0;
+};

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Generates src/app/texts.h and src/app/texts.cpp from the table below.
+
+The table is the one place where the program's own texts are written down.
+Sources keep them as ISO-8859-1 bytes in octal escapes, so no compiler
+character-set setting can change a byte. Menu items are "<shortcut>\\0<label>".
+Run from the repository root after changing the table; commit both outputs.
+"""
+import sys
+
+M = "\0"  # separates a menu item's shortcut character from its label
+
+TEXTS = [
+    # Messages and buttons
+    (1001, "STR_TX_Ok", "_Ok"),
+    (1002, "STR_TX_Err_CantCreateRequester", "Fehler: Requester kann nicht erzeugt werden !\n"),
+    (1004, "STR_TX_Err_AppIconPos", "ERROR: ToolType APPICONPOS wrong, must be: X,Y\n"),
+    (1012, "STR_TX_Err_WindowCantCreated", "Fenster kann nicht erstellt werden !"),
+    (1013, "STR_TX_Err_GuiCantCreated", "GUI kann nicht erstellt werden !"),
+    (1014, "STR_TX_Err_Endprogram", "_Programmende"),
+    (1015, "STR_TX_Err_NoMemListentry", "Speichermangel für Listeneintrag"),
+    (1017, "STR_TX_FirstLoadCDorCAT", "Es muss zuerst eine CD- oder Catalog-Datei geladen werden !"),
+    (1018, "STR_TX_FirstLoadCD", "Es muss zuerst eine CD-Datei geladen werden !"),
+    (1019, "STR_TX_StartNewProject", "Neues Projekt starten ?"),
+    (1020, "STR_TX_StartNewProjectBut", "_Neu|_Abbrechen"),
+    (1021, "STR_TX_CreateEntry", "Soll ein neuer Eintrag angelegt werden ?"),
+    (1022, "STR_TX_CreateEntryBut", "_Neu|_Abbrechen"),
+    (1023, "STR_TX_DelEntry", "Soll der Eintrag\nId %ld Label %s\nwirklich gelöscht werden ?"),
+    (1024, "STR_TX_DelEntryBut", "_Löschen|_Abbrechen"),
+    (1025, "STR_TX_TextLabel", "Label"),
+    (1026, "STR_TX_TextToShort", "\nText ist zu kurz, muss mindestens %ld Zeichen haben."),
+    (1027, "STR_TX_TextToLong", "\nText ist zu lang, darf maximal %ld Zeichen haben."),
+    (1028, "STR_TX_TextMissing", "\nÜbersetzter Text fehlt."),
+    (1029, "STR_TX_TextPlaceholder", "\nAnzahl % Platzhalter sind nicht identisch."),
+    (1031, "STR_TX_AllTextsOk", "Alle Texte sind vorhanden und korrekt."),
+    (1032, "STR_TX_NoMissingTrans", "Keine fehlenden Übersetzungen vorhanden."),
+    (1033, "STR_TX_WrongSaveCT", "Die Übersetzungen sind unvollständig oder fehlerhaft !\nTrotzdem speichern ?"),
+    (1034, "STR_TX_WrongSaveCTBut", "_Speichern|_Abbrechen"),
+    (1035, "STR_TX_WrongSaveCAT", "Die Übersetzungen sind unvollständig oder fehlerhaft !\nDer Catalog enthält nicht alle Texte.\nTrotzdem speichern ?"),
+    (1036, "STR_TX_WrongSaveCATBut", "_Speichern|_Abbrechen"),
+    (1037, "STR_TX_IdNotFoundGet", "ERROR: id %ld data not found to get !\n"),
+    (1038, "STR_TX_IdNotFoundSet", "ERROR: id %ld data not found to set !\n"),
+    (1051, "STR_TX_Error", "Fehler"),
+    (1052, "STR_TX_OpenFile", "%s-Datei <%s>\nkann nicht geöffnet werden !\n(%s)"),
+    (1053, "STR_TX_OpenFileWrite", "%s-Datei <%s>\nkann nicht geöffnet werden zum Schreiben !\n(%s)"),
+    (1054, "STR_TX_FileNoCatalog", "Datei <%s> ist kein Catalog !"),
+    (1055, "STR_TX_FileExists", "Die Datei\n<%s>\nexistiert bereits !\n\nDatei überschreiben oder mit neuem Namen anlegen ?"),
+    (1056, "STR_TX_FileExistsBut", "Über_schreiben|_Neu|_Abbrechen"),
+    (1057, "STR_TX_WriteFileOk", "%s-Datei <%s>\nwurde korrekt gespeichert."),
+    (1058, "STR_TX_WriteFileFailed", "%s-Datei <%s>\nkonnte nicht vollständig geschrieben werden !\n(%s)"),
+    (1059, "STR_TX_NameTooLong", "Der Catalog-Name <%s>\nist zu lang, er darf höchstens %ld Zeichen haben !"),
+    (1060, "STR_TX_PathTooLong", "Das Verzeichnis <%s>\nist zu lang, es darf höchstens %ld Zeichen haben !"),
+    (1061, "STR_TX_IdExists", "Die Id %ld ist bereits vergeben !\nBitte eine andere Id wählen."),
+
+    # Menu strip
+    (1101, "STR_TX_Menu_Project", "Projekt"),
+    (1102, "STR_TX_Menu_New", "N" + M + "Neu ..."),
+    (1103, "STR_TX_Menu_About", "?" + M + "Über ..."),
+    (1104, "STR_TX_Menu_Quit", "Q" + M + "Beenden"),
+    (1105, "STR_TX_Menu_Action", "Aktionen"),
+    (1106, "STR_TX_Menu_CheckTexts", "P" + M + "Prüfen Texte"),
+    (1107, "STR_TX_Menu_TransTexts", " " + M + "Fehlende Texte übersetzen"),
+    (1108, "STR_TX_Menu_ReadCD", "D" + M + "Lesen CD"),
+    (1109, "STR_TX_Menu_ReadCT", "T" + M + "Lesen CT"),
+    (1110, "STR_TX_Menu_ReadCatalog", "C" + M + "Lesen Catalog"),
+    (1111, "STR_TX_Menu_WriteCD", " " + M + "Schreiben CD"),
+    (1112, "STR_TX_Menu_WriteCT", " " + M + "Schreiben CT"),
+    (1113, "STR_TX_Menu_WriteCatalog", "W" + M + "Schreiben Catalog"),
+    (1114, "STR_TX_Menu_Setting", "Einstellungen"),
+    (1115, "STR_TX_Menu_ShowHint", " " + M + "Hinweise anzeigen ?"),
+    (1116, "STR_TX_Menu_Settings", " " + M + "Einstellungen ..."),
+
+    # Main window gadgets and list columns
+    (1121, "STR_TX_Gad_Name", "Catalog-Name:"),
+    (1122, "STR_TX_Gad_Path", "Basis-Verzeichnis"),
+    (1123, "STR_TX_Gad_Version", "Version:"),
+    (1124, "STR_TX_Gad_Language", "Language:"),
+    (1125, "STR_TX_Gad_Codeset", "Codeset:"),
+    (1126, "STR_TX_Gad_ReadCD", "Lesen CD"),
+    (1127, "STR_TX_Gad_ReadCT", "Lesen CT"),
+    (1128, "STR_TX_Gad_ReadCatalog", "Lesen Catalog"),
+    (1129, "STR_TX_Gad_WriteCD", "Schreiben CD"),
+    (1130, "STR_TX_Gad_WriteCT", "Schreiben CT"),
+    (1131, "STR_TX_Gad_WriteCatalog", "Schreiben Catalog"),
+    (1132, "STR_TX_Gad_ListId", "Id"),
+    (1133, "STR_TX_Gad_ListLabel", "Label"),
+    (1134, "STR_TX_Gad_ListMin", "Minlänge"),
+    (1135, "STR_TX_Gad_ListMax", "Maxlänge"),
+    (1136, "STR_TX_Gad_ListText", "Text"),
+    (1137, "STR_TX_Gad_ListTrans", "Übersetzt"),
+    (1138, "STR_TX_Gad_CatEdit", "_Bearbeiten"),
+    (1139, "STR_TX_Gad_CatNew", "_Neuer Eintrag"),
+    (1140, "STR_TX_Gad_CatDel", "Eintrag _löschen"),
+    (1141, "STR_TX_Gad_GroupProject", "Projekt Informationen"),
+    (1142, "STR_TX_Gad_GroupListe", "Catalog Texte"),
+    (1143, "STR_TX_Gad_GroupAction", "Aktionen"),
+
+    # Entry editor
+    (1171, "STR_TX_EditWindowTitle", "Tolkwerk - Eintrag bearbeiten"),
+    (1172, "STR_TX_Err_EditCantCreated", "Bearbeitungs-Fenster konnte nicht erzeugt werden !"),
+    (1173, "STR_TX_Gad_GroupData", "Daten"),
+    (1174, "STR_TX_Gad_Use", "Übernehmen"),
+    (1175, "STR_TX_Gad_Cancel", "Abbrechen"),
+
+    # Settings window
+    (1191, "STR_TX_PrefsWindowTitle", "Tolkwerk - Einstellungen"),
+    (1192, "STR_TX_Err_PrefsCantCreated", "Einstellungs-Fenster konnte nicht erzeugt werden !"),
+    (1193, "STR_TX_Err_PrefsFileWrongTyp", "Prefs-Datei ist keine Einstellungsdatei für Tolkwerk !"),
+    (1194, "STR_TX_Err_PrefsFileCantSave", "Prefs-Datei kann nicht gespeichert werden !\n(%s)"),
+    (1195, "STR_TX_VersionFromFile", "nur aus Dateien"),
+    (1196, "STR_TX_VersionAutomatic", "generieren wenn nicht vorhanden"),
+    (1197, "STR_TX_WinposCenter", "zentriert"),
+    (1198, "STR_TX_WinposLefttop", "links-oben"),
+    (1199, "STR_TX_WinposSave", "speichern"),
+    (1200, "STR_TX_WinsizeAuto", "automatisch"),
+    (1201, "STR_TX_WinsizeSave", "speichern"),
+    (1202, "STR_TX_Gad_Winpos", "Fenster Position"),
+    (1203, "STR_TX_Gad_Winsize", "Fenster Größe"),
+    (1204, "STR_TX_Gad_DefaultGroup", "Default Werte"),
+    (1205, "STR_TX_Gad_WindataGroup", "Fensterdaten"),
+]
+
+MENU_ITEMS = {1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116}
+
+
+def c_literal(text):
+    out = []
+    for b in text.encode("iso-8859-1"):
+        if b == 0x0A:
+            out.append("\\n")
+        elif b == 0x22:
+            out.append('\\"')
+        elif b == 0x5C:
+            out.append("\\\\")
+        elif 0x20 <= b < 0x7F:
+            out.append(chr(b))
+        else:
+            out.append("\\%03o" % b)
+    return '"' + "".join(out) + '"'
+
+
+def main():
+    ids = [t[0] for t in TEXTS]
+    assert ids == sorted(ids) and len(set(ids)) == len(ids), "IDs must be unique and ascending"
+    h = [
+        "// Generated by tools/gen_texts.py from its table; do not edit by hand.",
+        "#pragma once",
+        "",
+        '#include "platform/types.h"',
+        "",
+        "// The catalog IDs of the program's own texts.",
+        "enum TextId : ULONG {",
+    ]
+    for i, ident, _ in TEXTS:
+        h.append("    %s_ID = %d," % (ident, i))
+    h += ["};", "", "// The German defaults (ISO-8859-1). Menu items are \"<shortcut>\\0<label>\".", ""]
+    for _, ident, _ in TEXTS:
+        h.append("extern const char *const %s;" % ident)
+    h += [
+        "",
+        "struct TextDef {",
+        "    ULONG id;",
+        "    const char *identifier;",
+        "    const char *defaultText;",
+        "    ULONG length;  // bytes, NUL bytes of menu items included",
+        "    bool menuItem; // the two-part form of shortcut, NUL, label",
+        "};",
+        "",
+        "extern const TextDef gb_TextTable[];",
+        "extern const ULONG gb_TextCount;",
+        "",
+    ]
+    c = [
+        "// Generated by tools/gen_texts.py from its table; do not edit by hand.",
+        '#include "app/texts.h"',
+        "",
+    ]
+    for _, ident, text in TEXTS:
+        c.append("const char *const %s = %s;" % (ident, c_literal(text)))
+    c += ["", "const TextDef gb_TextTable[] = {"]
+    for i, ident, text in TEXTS:
+        c.append('    {%d, "%s", %s, %d, %s},' % (i, ident, c_literal(text), len(text.encode("iso-8859-1")),
+                                               "true" if i in MENU_ITEMS else "false"))
+    c += ["};", "", "const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);", ""]
+    open("src/app/texts.h", "w").write("\n".join(h))
+    open("src/app/texts.cpp", "w").write("\n".join(c))
+
+
+if __name__ == "__main__":
+    main()
