@@ -1,0 +1,152 @@
+// The settings record and its file "Tolkwerk.prefs". The record is the
+// file's byte image; only the 32-bit words differ in memory, where they are
+// held in host order so that callers can read and write the fields directly.
+#include "gui/prefs.h"
+
+#include "app/requester.h"
+#include "app/textlookup.h"
+#include "platform/dos.h"
+#include "platform/iff.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+const char *const PrefsFileName = "Tolkwerk.prefs";
+
+constexpr ULONG FreshFormSize = 376;
+constexpr ULONG ChunkDataSize = 364;
+
+// Offsets of every 32-bit number in the record; the tags and the two text
+// fields are bytes and pass unchanged.
+constexpr std::size_t WordOffsets[] = {
+    offsetof(PrefsData, formSize),        offsetof(PrefsData, chunkSize),
+    offsetof(PrefsData, defaultLanguage), offsetof(PrefsData, versionMode),
+    offsetof(PrefsData, winPos),          offsetof(PrefsData, winSize),
+    offsetof(PrefsData, winLeft),         offsetof(PrefsData, winTop),
+    offsetof(PrefsData, winWidth),        offsetof(PrefsData, winHeight),
+};
+
+void recordFromFile(const UBYTE *file, PrefsData *rec)
+{
+    std::memcpy(rec, file, sizeof(PrefsData));
+    auto *bytes = reinterpret_cast<UBYTE *>(rec);
+    for (std::size_t off : WordOffsets) {
+        ULONG v = GetBE32(file + off);
+        std::memcpy(bytes + off, &v, sizeof v);
+    }
+}
+
+void recordToFile(const PrefsData *rec, UBYTE *file)
+{
+    std::memcpy(file, rec, sizeof(PrefsData));
+    const auto *bytes = reinterpret_cast<const UBYTE *>(rec);
+    for (std::size_t off : WordOffsets) {
+        ULONG v;
+        std::memcpy(&v, bytes + off, sizeof v);
+        PutBE32(file + off, v);
+    }
+}
+
+}  // namespace
+
+twPrefs::twPrefs()
+{
+    // The global instance starts zeroed, but a test or a second instance may
+    // not be: clear everything, so the text fields are empty and the
+    // bytes after their NUL are zero as in a record that was never filled.
+    std::memset(&data_, 0, sizeof data_);
+    std::memcpy(data_.formTag, "FORM", 4);
+    data_.formSize = FreshFormSize;
+    std::memcpy(data_.formType, "PREF", 4);
+    std::memcpy(data_.chunkId, "TWK1", 4);
+    data_.chunkSize = ChunkDataSize;
+    data_.versionMode = VERSION_file;
+    data_.winPos = WINPOS_center;
+    data_.winSize = WINSIZE_auto;
+    data_.winLeft = -1;
+    data_.winTop = -1;
+    data_.winWidth = -1;
+    data_.winHeight = -1;
+}
+
+twPrefs::~twPrefs()
+{
+    DestroyAllWinObjects();
+}
+
+PrefsData *twPrefs::GetData()
+{
+    return &data_;
+}
+
+void twPrefs::setWinData(ULONG left, ULONG top, ULONG width, ULONG height)
+{
+    data_.winLeft = LONG(left);
+    data_.winTop = LONG(top);
+    data_.winWidth = LONG(width);
+    data_.winHeight = LONG(height);
+}
+
+bool twPrefs::Load()
+{
+    BPTR fh = Open(PrefsFileName, MODE_OLDFILE);
+    if (!fh)
+        return true;  // no settings yet: keep what the record holds
+
+    UBYTE buffer[sizeof(PrefsData)];
+    // Read until the record is full or the file ends, so a short read from
+    // the file system cannot pass for a short file.
+    LONG got = 0;
+    bool readError = false;
+    while (got < LONG(sizeof buffer)) {
+        LONG n = Read(fh, buffer + got, LONG(sizeof buffer) - got);
+        if (n < 0) {
+            readError = true;
+            break;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+
+    bool valid = !readError && got == LONG(sizeof buffer) && std::memcmp(buffer + 0, "FORM", 4) == 0 &&
+                 std::memcmp(buffer + 8, "PREF", 4) == 0 && std::memcmp(buffer + 12, "TWK1", 4) == 0 &&
+                 GetBE32(buffer + 16) == ChunkDataSize;
+    if (valid) {
+        recordFromFile(buffer, &data_);
+        // Everyone reads these two as NUL-terminated strings within their
+        // widths; a file that fills a field to the brim is cut at its last byte.
+        data_.defaultPath[sizeof data_.defaultPath - 1] = '\0';
+        data_.defaultCodeset[sizeof data_.defaultCodeset - 1] = '\0';
+    } else {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileWrongTyp), TX(STR_TX_Ok));
+    }
+    Close(fh);
+    return true;
+}
+
+bool twPrefs::Save()
+{
+    BPTR fh = Open(PrefsFileName, MODE_NEWFILE);
+    if (!fh) {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileCantSave), TX(STR_TX_Ok), baueErrorStr(IoErr()));
+        return true;
+    }
+    UBYTE buffer[sizeof(PrefsData)];
+    recordToFile(&data_, buffer);
+    // The new file replaces the old one only when Close succeeds, so a
+    // failed write leaves the previous settings in place; it must still be
+    // reported, or the user believes the settings were kept.
+    bool written = Write(fh, buffer, LONG(sizeof buffer)) == LONG(sizeof buffer);
+    if (!written) {
+        LONG err = IoErr();
+        AbortFile(fh);
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileCantSave), TX(STR_TX_Ok), baueErrorStr(err));
+        return true;
+    }
+    if (!Close(fh))
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileCantSave), TX(STR_TX_Ok), baueErrorStr(IoErr()));
+    return true;
+}
