@@ -139,6 +139,33 @@ def c_literal(text):
     return '"' + "".join(out) + '"'
 
 
+def escaped(text):
+    """The escaped form of a catalog source file."""
+    out = []
+    for ch in text:
+        if ch == "\n":
+            out.append("\\n")
+        elif ch == "\0":
+            out.append("\\0")
+        elif ch == '"':
+            out.append('\\"')
+        elif ch == "\\":
+            out.append("\\\\")
+        else:
+            out.append(ch)
+    return "".join(out)
+
+
+def write_cd(path):
+    lines = ["; $VER: Tolkwerk.catalog 1.0 (20.12.2026)",
+             "; The program's own texts: the German defaults, one entry per text ID.",
+             "; Menu items are the shortcut character, \\0 and the label.",
+             ";"]
+    for i, ident, text in TEXTS:
+        lines += ["%s (%d//)" % (ident, i), escaped(text), ";"]
+    open(path, "wb").write(("\n".join(lines) + "\n").encode("iso-8859-1"))
+
+
 def main():
     ids = [t[0] for t in TEXTS]
     assert ids == sorted(ids) and len(set(ids)) == len(ids), "IDs must be unique and ascending"
@@ -183,6 +210,7 @@ def main():
                                                "true" if i in MENU_ITEMS else "false"))
     c += ["};", "", "const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);", ""]
     open("src/app/texts.h", "w").write("\n".join(h))
+    write_cd("catalogs/Tolkwerk.cd")
     open("src/app/texts.cpp", "w").write("\n".join(c))
 
 
