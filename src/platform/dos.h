@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <ctime>
 
 // --- DOS error codes (the ones we map errno onto or raise ourselves) --------
 enum : LONG {
@@ -28,24 +29,33 @@ enum : LONG {
     ERROR_OBJECT_TOO_LARGE = 207,
     ERROR_ACTION_NOT_KNOWN = 209,
     ERROR_INVALID_COMPONENT_NAME = 210,
+    ERROR_INVALID_LOCK = 211,
     ERROR_OBJECT_WRONG_TYPE = 212,
     ERROR_DISK_WRITE_PROTECTED = 214,
     ERROR_RENAME_ACROSS_DEVICES = 215,
     ERROR_DIRECTORY_NOT_EMPTY = 216,
     ERROR_TOO_MANY_LEVELS = 217,
+    ERROR_DEVICE_NOT_MOUNTED = 218,
     ERROR_SEEK_ERROR = 219,
     ERROR_DISK_FULL = 221,
     ERROR_DELETE_PROTECTED = 222,
     ERROR_WRITE_PROTECTED = 223,
     ERROR_READ_PROTECTED = 224,
     ERROR_NOT_A_DOS_DISK = 225,
+    ERROR_NO_DISK = 226,
     ERROR_NOT_IMPLEMENTED = 236,
+    // A failure of the medium itself (EIO and the errno values that have no
+    // closer DOS meaning); DOS reports these only in its volume requesters.
+    ERROR_IO_FAILURE = 250,
+    ERROR_BUFFER_OVERFLOW = 303,
     ERROR_BREAK = 304,
 };
 
 LONG IoErr();
 LONG SetIoErr(LONG code);  // returns the previous code
-LONG ErrnoToDos(int err);  // errno -> DOS error code
+LONG ErrnoToDos(int err);  // errno -> DOS error code (EACCES as a read: 224)
+// The same, for an operation that writes (EACCES and EPERM: 223).
+LONG ErrnoToDos(int err, bool writing);
 
 // Writes header, ": " and the text of `code` into buffer (cut to len - 1
 // characters, always terminated). With an empty or null header only the text
@@ -78,6 +88,32 @@ bool FClose(BPTR fh);
 // Closes a MODE_NEWFILE handle without replacing the target (the temporary
 // file is removed). Used when a writer gives up half way.
 void AbortFile(BPTR fh);
+
+// Owns a handle for a scope. A handle still held when the guard goes is
+// abandoned (AbortFile), so an early return from a writer never replaces the
+// target with half a file; call close() to keep what was written.
+class FileGuard {
+public:
+    explicit FileGuard(BPTR fh = nullptr) : fh_(fh) {}
+    ~FileGuard() { AbortFile(fh_); }
+    FileGuard(const FileGuard &) = delete;
+    FileGuard &operator=(const FileGuard &) = delete;
+    BPTR get() const { return fh_; }
+    explicit operator bool() const { return fh_ != nullptr; }
+    bool close() {  // Close(); false (IoErr set) as Close reports it
+        BPTR fh = fh_;
+        fh_ = nullptr;
+        return Close(fh);
+    }
+    BPTR release() {
+        BPTR fh = fh_;
+        fh_ = nullptr;
+        return fh;
+    }
+
+private:
+    BPTR fh_;
+};
 
 LONG Read(BPTR fh, void *buffer, LONG length);         // bytes read, 0 at end, -1 on error
 LONG Write(BPTR fh, const void *buffer, LONG length);  // bytes written or -1
@@ -149,6 +185,8 @@ enum : LONG { FORMAT_DOS = 0, FORMAT_INT = 1, FORMAT_USA = 2, FORMAT_CDN = 3, FO
 // Today's date in the user's locale as a short numeric date (FORMAT_DEF), or
 // in the DOS formats. Writes at most size - 1 characters into buffer.
 bool DateToStr(char *buffer, ULONG size, LONG format);
+// The same for a given moment instead of now.
+bool DateToStrAt(char *buffer, ULONG size, LONG format, std::time_t when);
 
 // --- console ----------------------------------------------------------------
 // Console output of the program's own texts and of catalog bytes. Our texts
