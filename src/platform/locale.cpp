@@ -1,0 +1,189 @@
+#include "platform/locale.h"
+
+#include "platform/dos.h"
+#include "platform/iff.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+struct Catalog {
+    std::string language;
+    std::unordered_map<LONG, std::string> strings;  // each std::string keeps its own NUL after the bytes
+};
+
+namespace {
+
+// The number after the name in "$VER: <name> <V>.<R> (<date>)", or -1.
+long VersionOf(const unsigned char *data, std::size_t size) {
+    std::string text(reinterpret_cast<const char *>(data), size);
+    std::size_t p = text.find("$VER:");
+    if (p == std::string::npos) return -1;
+    p += 5;
+    auto blank = [&](std::size_t i) { return text[i] == ' ' || text[i] == '\t'; };
+    while (p < text.size() && blank(p)) ++p;
+    while (p < text.size() && !blank(p) && text[p] != '\0') ++p;
+    while (p < text.size() && blank(p)) ++p;
+    if (p >= text.size() || text[p] < '0' || text[p] > '9') return -1;
+    long v = 0;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9' && v < 100000000) v = v * 10 + (text[p++] - '0');
+    return v;
+}
+
+// STRS: records of ID, length L and L bytes padded to a multiple of four.
+bool ReadStrings(const unsigned char *p, std::size_t size, Catalog *cat) {
+    std::size_t at = 0;
+    while (at < size) {
+        if (size - at < 8) return false;
+        LONG id = LONG(GetBE32(p + at));
+        ULONG len = GetBE32(p + at + 4);
+        at += 8;
+        if (len > size - at) return false;
+        const unsigned char *s = p + at;
+        // Writers that count the terminating NUL in L give a NUL as last byte.
+        std::size_t n = (len > 0 && s[len - 1] == 0) ? len - 1 : len;
+        cat->strings.try_emplace(id, reinterpret_cast<const char *>(s), n);
+        std::size_t area = (std::size_t(len) + 3) & ~std::size_t(3);
+        at = area > size - at ? size : at + area;
+    }
+    return true;
+}
+
+}  // namespace
+
+Catalog *OpenCatalogBytes(const unsigned char *data, std::size_t size, ULONG version) {
+    const unsigned char *body;
+    std::size_t bodySize;
+    if (!IffOpenForm(data, size, MakeID('C', 'T', 'L', 'G'), &body, &bodySize)) return nullptr;
+    auto cat = new Catalog;
+    long found = -1;
+    IffWalker walk(body, bodySize);
+    IffChunk chunk;
+    bool ok = true;
+    while (ok && walk.Next(&chunk)) {
+        switch (chunk.id) {
+        case MakeID('F', 'V', 'E', 'R'):
+            if (found < 0) found = VersionOf(chunk.data, chunk.size);
+            break;
+        case MakeID('L', 'A', 'N', 'G'): {
+            const void *nul = std::memchr(chunk.data, 0, chunk.size);
+            std::size_t n = nul ? std::size_t(static_cast<const unsigned char *>(nul) - chunk.data) : chunk.size;
+            cat->language.assign(reinterpret_cast<const char *>(chunk.data), n);
+            break;
+        }
+        case MakeID('S', 'T', 'R', 'S'): ok = ReadStrings(chunk.data, chunk.size, cat); break;
+        default: break;
+        }
+    }
+    // A damaged catalog would give a half-translated program; the built-in
+    // texts serve better.
+    if (!ok || walk.truncated() || (version != 0 && found != long(version))) {
+        delete cat;
+        return nullptr;
+    }
+    return cat;
+}
+
+Catalog *OpenCatalogFile(const char *path, ULONG version) {
+    BPTR fh = Open(path, MODE_OLDFILE);
+    if (!fh) return nullptr;
+    std::string bytes;
+    char chunk[65536];
+    LONG n;
+    while ((n = Read(fh, chunk, sizeof chunk)) > 0) bytes.append(chunk, std::size_t(n));
+    Close(fh);
+    if (n < 0) return nullptr;
+    return OpenCatalogBytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), version);
+}
+
+Catalog *OpenCatalog(void *, const char *name, const char *builtInLanguage, ULONG version) {
+    if (!name) return nullptr;
+    for (const std::string &lang : PreferredLanguages()) {
+        if (builtInLanguage && Stricmp(lang.c_str(), builtInLanguage) == 0) return nullptr;
+        std::string path = std::string(GetProgramDir()) + "/Catalogs/" + lang + "/" + name;
+        if (Catalog *cat = OpenCatalogFile(path.c_str(), version)) return cat;
+    }
+    return nullptr;
+}
+
+void CloseCatalog(Catalog *catalog) { delete catalog; }
+
+const char *GetCatalogStr(const Catalog *catalog, LONG id, const char *def) {
+    if (!catalog) return def;
+    auto it = catalog->strings.find(id);
+    return it == catalog->strings.end() ? def : it->second.c_str();
+}
+
+LONG GetCatalogStrLength(const Catalog *catalog, LONG id) {
+    if (!catalog) return -1;
+    auto it = catalog->strings.find(id);
+    return it == catalog->strings.end() ? -1 : LONG(it->second.size());
+}
+
+const char *CatalogLanguage(const Catalog *catalog) { return catalog ? catalog->language.c_str() : ""; }
+
+// --- languages ----------------------------------------------------------------
+
+namespace {
+
+struct LanguageName {
+    const char *iso;
+    const char *name;  // the folder name under Catalogs/, UTF-8 like every Linux file name
+};
+
+const LanguageName kLanguages[] = {
+    {"bs", "bosanski"},   {"ca", "català"},    {"cs", "czech"},     {"da", "dansk"},
+    {"de", "deutsch"},    {"el", "greek"},      {"en", "english"},   {"es", "español"},
+    {"fi", "suomi"},      {"fr", "français"},  {"hr", "hrvatski"},  {"hu", "magyar"},
+    {"it", "italiano"},   {"nb", "norsk"},      {"nl", "nederlands"}, {"nn", "norsk"},
+    {"no", "norsk"},      {"pl", "polski"},     {"pt", "português"}, {"ru", "russian"},
+    {"sl", "slovensko"},  {"sr", "srpski"},     {"sv", "svenska"},   {"tr", "türkçe"},
+};
+
+void AddUnique(std::vector<std::string> *out, const std::string &name) {
+    for (const std::string &have : *out)
+        if (have == name) return;
+    out->push_back(name);
+}
+
+}  // namespace
+
+std::vector<std::string> LanguagesForLocale(const char *posixName) {
+    std::vector<std::string> out;
+    if (!posixName) return out;
+    std::string name = posixName;
+    name = name.substr(0, name.find_first_of(".@"));
+    if (name.empty() || name == "C" || name == "POSIX") return out;
+    std::string::size_type us = name.find_first_of("_-");
+    std::string lang = name.substr(0, us), territory = us == std::string::npos ? "" : name.substr(us + 1);
+    for (char &c : lang) c = char(ToLower8(UBYTE(c)));
+    for (char &c : territory) c = char(ToLower8(UBYTE(c)));
+    if (lang == "en" && territory == "gb") out.push_back("english-british");
+    for (const LanguageName &l : kLanguages)
+        if (lang == l.iso) out.push_back(l.name);
+    return out;
+}
+
+std::vector<std::string> PreferredLanguages() {
+    std::vector<std::string> out;
+    if (const char *list = std::getenv("LANGUAGE")) {
+        std::string s = list;
+        std::size_t start = 0;
+        for (;;) {
+            std::size_t colon = s.find(':', start);
+            for (const std::string &n : LanguagesForLocale(s.substr(start, colon - start).c_str())) AddUnique(&out, n);
+            if (colon == std::string::npos) break;
+            start = colon + 1;
+        }
+    }
+    // The messages locale is the first of these that is set, as for every
+    // other program of the session.
+    for (const char *var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char *v = std::getenv(var);
+        if (v && *v) {
+            for (const std::string &n : LanguagesForLocale(v)) AddUnique(&out, n);
+            break;
+        }
+    }
+    return out;
+}
