@@ -1,0 +1,382 @@
+// The window toolkit the windows are written against: window objects that own
+// their gadget tree and menu strip, layouts, buttons, string and integer
+// fields, choosers, file and drawer fields, the list browser, text editors,
+// menus, the busy pointer, iconification with an application icon, and input
+// as one 32-bit event per call.
+//
+// Texts passed in and out are bytes: the program's own texts are ISO-8859-1
+// and catalog texts are never converted, so every byte maps to exactly one
+// character on screen and comes back unchanged.
+//
+// Every setter takes the window the gadget is shown in, or null: the value is
+// stored either way and shown at once when the window is open.
+#pragma once
+
+#include "platform/exec.h"
+#include "platform/types.h"
+
+#include <initializer_list>
+
+struct Object;      // a toolkit object: a window object, a layout or a gadget
+struct DiskObject;  // the program's icon (platform/icon.h)
+
+// An open window as its owner sees it: the outer box on the screen and the
+// widths of the frame around the inner area. The toolkit keeps the numbers
+// current while the window is moved or resized; the pointer is valid until
+// the window closes.
+struct Window {
+    LONG LeftEdge, TopEdge, Width, Height;
+    LONG BorderLeft, BorderTop, BorderRight, BorderBottom;
+};
+
+// --- start and end --------------------------------------------------------------
+// Makes the toolkit ready: uses the running application object of the window
+// system or creates one from argc/argv (which it may shorten by the window
+// system's own options), and watches the break pipe so that Ctrl-C reaches
+// Wait. Safe to call more than once.
+void ToolkitOpen(int *argc, char **argv);
+// Frees the window-system parts of every object still alive, and the
+// application object if ToolkitOpen created it. Objects disposed of later
+// (the globals' destructors run after main) free only their own records.
+void ToolkitClose();
+bool ToolkitIsOpen();
+// The pump for SetWaitPump: runs the window system's events until one of
+// the masked signals is pending.
+void ToolkitWaitPump(ULONG mask);
+// The backend for SetRequesterBackend: a modal message box titled
+// "Tolkwerk" with the buttons in order; Escape picks the last. Returns 1,
+// 2, ... from the left and 0 for the last button.
+LONG ToolkitRequester(ULONG kind, const char *body, const char *buttons);
+
+// Test seam: asked before an object of the given kind is made (or a window
+// opened); returning true makes that step fail as if the system were out of
+// resources.
+enum : ULONG { TKFAIL_LAYOUT = 1, TKFAIL_WINDOWOBJECT = 2, TKFAIL_OPENWINDOW = 3, TKFAIL_MSGPORT = 4 };
+using ToolkitFailHook = bool (*)(ULONG what);
+void SetToolkitFailHook(ToolkitFailHook hook);
+
+// --- the application port -----------------------------------------------------------
+// A message port for application-icon messages; its signal bit is set when
+// the application icon is double-clicked.
+struct MsgPort {
+    BYTE mp_SigBit;
+};
+MsgPort *CreateMsgPort();  // null when no signal bit is free
+void DeleteMsgPort(MsgPort *port);
+
+// --- objects ------------------------------------------------------------------------------
+// Disposes of any object. A window object takes its whole gadget tree and
+// menu strip with it, a layout its children. Null is ignored.
+void DisposeObject(Object *object);
+
+// --- input events ---------------------------------------------------------------------
+enum : ULONG {
+    WMHI_LASTMSG = 0,
+    WMHI_CLASSMASK = 0xFFFF0000u,
+    WMHI_GADGETMASK = 0x0000FFFFu,
+    WMHI_MENUMASK = 0x0000FFFFu,
+    WMHI_KEYMASK = 0x000000FFu,
+    WMHI_CLOSEWINDOW = 0x00010000u,
+    WMHI_GADGETUP = 0x00020000u,
+    WMHI_MENUPICK = 0x00060000u,
+    WMHI_ICONIFY = 0x00090000u,
+    WMHI_UNICONIFY = 0x000A0000u,
+    WMHI_VANILLAKEY = 0x000C0000u,
+};
+
+// Which inputs a window reports (WindowAttrs::idcmp).
+enum : ULONG {
+    IDCMP_GADGETDOWN = 0x00000020u,
+    IDCMP_GADGETUP = 0x00000040u,
+    IDCMP_MENUPICK = 0x00000100u,
+    IDCMP_CLOSEWINDOW = 0x00000200u,
+    IDCMP_VANILLAKEY = 0x00200000u,
+    IDCMP_IDCMPUPDATE = 0x00800000u,
+};
+
+// --- menus ------------------------------------------------------------------------------------
+enum : UBYTE { NM_END = 0, NM_TITLE = 1, NM_ITEM = 2 };
+// The label of a separator bar.
+inline const char *const NM_BARLABEL = reinterpret_cast<const char *>(-1);
+enum : UWORD { CHECKIT = 0x0001, MENUTOGGLE = 0x0008, CHECKED = 0x0100 };
+
+// One record of a menu description; an array of them ends with NM_END.
+// nm_CommKey: the shortcut character (the window uses Ctrl + that key), or
+// null / an empty string for none. Labels are shown as they are (an
+// underscore is no mnemonic in a menu).
+struct NewMenu {
+    UBYTE nm_Type;
+    const char *nm_Label;
+    const char *nm_CommKey;
+    UWORD nm_Flags;
+    LONG nm_MutualExclude;
+    void *nm_UserData;
+};
+
+// Packed menu numbers: bits 0-4 the menu, 5-10 the item (separator bars
+// count), 11-15 the sub-item (31: none).
+enum : UWORD { NOMENU = 0x1F, NOITEM = 0x3F, NOSUB = 0x1F, MENUNULL = 0xFFFF };
+constexpr UWORD MENUNUM(UWORD n) { return n & 0x1F; }
+constexpr UWORD ITEMNUM(UWORD n) { return (n >> 5) & 0x3F; }
+constexpr UWORD SUBNUM(UWORD n) { return (n >> 11) & 0x1F; }
+constexpr UWORD FULLMENUNUM(UWORD menu, UWORD item, UWORD sub) {
+    return UWORD((menu & 0x1F) | ((item & 0x3F) << 5) | ((sub & 0x1F) << 11));
+}
+
+// The state of one menu item; Flags carries CHECKED while a toggle item is on.
+struct MenuItem {
+    UWORD Flags;
+};
+// The item of the window's menu strip with this packed number, its flags
+// read now; null when the window is not open or has no such item.
+const MenuItem *ItemAddress(Window *window, UWORD menuNumber);
+
+// --- gadget hints -------------------------------------------------------------------------
+// The hint table ends with a record whose hi_GadgetID is -1.
+struct HintInfo {
+    WORD hi_GadgetID;
+    WORD hi_Code;
+    const char *hi_Text;
+    ULONG hi_Flags;
+};
+
+// --- window objects -----------------------------------------------------------------------
+struct WindowAttrs {
+    const char *title = nullptr;
+    const char *screenTitle = nullptr;  // shown in the window's status line
+    ULONG idcmp = 0;
+    bool closeGadget = false;
+    bool sizeGadget = false;
+    bool depthGadget = false;
+    bool dragBar = false;
+    bool activate = false;
+    bool autoAdjust = false;
+    bool rmbTrap = false;
+    Object *layout = nullptr;           // the root layout; owned by the window object from now on
+    const NewMenu *newMenu = nullptr;   // read while the object is made; null for no menu strip
+    const HintInfo *hintInfo = nullptr; // must outlive the window object
+    bool gadgetHelp = false;
+    bool iconifyGadget = false;         // the window manager's minimise button iconifies
+    DiskObject *icon = nullptr;         // the application icon; must outlive the window object
+    const char *iconTitle = nullptr;    // the text under the application icon
+    MsgPort *appPort = nullptr;         // signalled when the application icon is double-clicked
+};
+// Null when it cannot be made; the layout is disposed of then.
+Object *NewWindowObject(const WindowAttrs &attrs);
+
+// Opens the window (again) and returns it, or null when it cannot be opened.
+// An open window is returned as it is.
+Window *WM_Open(Object *winObj);
+// Closes the window; the object and its gadgets stay as they are.
+void WM_Close(Object *winObj);
+// Closes the window and shows the application icon; a double-click on the
+// icon queues WMHI_UNICONIFY. False when the window has no application port.
+bool WM_Iconify(Object *winObj);
+// The next queued input event of the window object, WMHI_LASTMSG when none
+// is left. Gadget ups carry the gadget ID, menu picks the menu number, key
+// presses the character.
+ULONG WM_HandleInput(Object *winObj);
+// The signals to Wait on: the window object's own bit, which is set while it
+// has queued events, and the application port's bit.
+ULONG WindowSigMask(Object *winObj);
+Window *WindowOf(Object *winObj);  // the open window or null
+
+enum : ULONG { WPOS_NONE = 0, WPOS_CENTERSCREEN = 1, WPOS_TOPLEFT = 3 };
+// Where the window opens next: centred on the screen, at the top left
+// corner, or (WPOS_NONE) at the left and top edges set below. Setting an
+// edge or a size switches the mode to WPOS_NONE. A size that was never set
+// is the layout's natural size; an edge that was never set is left to the
+// window system. Closing or iconifying keeps the window's last place and
+// size for its next opening.
+void SetWindowPosition(Object *winObj, ULONG wpos);
+void SetWindowLeft(Object *winObj, LONG left);
+void SetWindowTop(Object *winObj, LONG top);
+void SetWindowInnerWidth(Object *winObj, LONG width);
+void SetWindowInnerHeight(Object *winObj, LONG height);
+
+void SetWindowBusy(Object *winObj, bool busy);
+bool GetWindowBusy(Object *winObj);
+void SetWindowGadgetHelp(Object *winObj, bool on);
+bool GetWindowGadgetHelp(Object *winObj);
+
+// --- layouts ---------------------------------------------------------------------------------
+enum : ULONG { LAYOUT_HORIZONTAL = 0, LAYOUT_VERTICAL = 1 };
+struct LayoutAttrs {
+    ULONG orientation = LAYOUT_VERTICAL;
+    bool frame = false;                 // a group frame ...
+    const char *frameLabel = nullptr;   // ... with this title
+    bool innerSpacing = false;          // the usual space between children
+    bool outerSpacing = false;          // the usual margin around the children
+    LONG spacing = -1;                  // pixels between children; -1: by innerSpacing
+    LONG topSpacing = -1;               // pixels above / below the children; -1: by outerSpacing
+    LONG bottomSpacing = -1;
+};
+struct LayoutChild {
+    Object *child;
+    const char *label = nullptr;        // a label in front, underscore marks the mnemonic
+    bool minimumHeight = false;         // height weight 0: keep the minimum height
+};
+// Children are owned by the layout from now on. Null when the layout cannot
+// be made or a child is null; every child given is disposed of then.
+Object *NewLayout(const LayoutAttrs &attrs, std::initializer_list<LayoutChild> children);
+// A blank of at least this size.
+Object *NewSpace(LONG minWidth, LONG minHeight);
+
+// --- gadgets -----------------------------------------------------------------------------------
+// Every gadget reports its release (WMHI_GADGETUP with its ID); a window
+// system name "gadget-<ID>" lets tests find it. Labels: an underscore marks
+// the next character as the keyboard shortcut.
+Object *NewButton(UWORD id, const char *label);
+
+// String field; maxChars is the number of characters that can be typed.
+Object *NewString(UWORD id, const char *text, LONG maxChars);
+void SetStringText(Object *gadget, Window *win, const char *text);
+// The field's text, copied into the gadget's own buffer now; valid until the
+// next call for this gadget.
+const char *GetStringText(Object *gadget);
+
+// Integer field. A value set by the program is shown and given back as it
+// is, even outside the range, until the user edits the field; an edited
+// value is kept within min and max.
+struct IntegerAttrs {
+    LONG value = 0;
+    LONG minimum = 0;
+    LONG maximum = 0x7FFFFFFF;
+    LONG maxChars = 10;
+    bool arrows = false;
+};
+Object *NewInteger(UWORD id, const IntegerAttrs &attrs);
+void SetIntegerValue(Object *gadget, Window *win, LONG value);
+LONG GetIntegerValue(Object *gadget);
+
+// Pop-up chooser over a null-terminated label array (read while the gadget
+// is made, at most maxLabels labels).
+struct ChooserAttrs {
+    const char *const *labels = nullptr;
+    LONG selected = 0;
+    LONG width = 0;       // the pop-up's minimum width in pixels, 0: by its labels
+    LONG maxLabels = 20;
+};
+Object *NewChooser(UWORD id, const ChooserAttrs &attrs);
+// A number that names no label is kept and given back until the user picks one.
+void SetChooserSelected(Object *gadget, Window *win, LONG index);
+LONG GetChooserSelected(Object *gadget);
+
+// File or drawer field: a text and a button that opens the requester. The
+// field holds a drawer part and a file part; its text shows the two joined
+// (the drawer alone in a drawers-only field). Only the button reports a
+// release.
+struct GetFileAttrs {
+    const char *title = nullptr;     // the requester's title
+    const char *pattern = "#?";      // "#?" is every file
+    bool drawersOnly = false;
+    bool rejectIcons = false;        // icon files (.info) are not shown
+    bool saveMode = false;
+    bool readOnlyText = false;       // the text can only change through the requester
+    bool fullFileExpand = true;
+};
+Object *NewGetFile(UWORD id, const GetFileAttrs &attrs);
+void SetFileDrawer(Object *gadget, Window *win, const char *drawer);
+void SetFileFile(Object *gadget, Window *win, const char *file);
+// Splits `path` into the drawer and the file part.
+void SetFileFullFile(Object *gadget, Window *win, const char *path);
+// Pointers into the gadget, valid until it changes.
+const char *GetFileDrawer(Object *gadget);
+const char *GetFileFile(Object *gadget);
+// Opens the gadget's requester modally over `win` (which may be null),
+// starting in the gadget's drawer, and stores the choice into the gadget.
+// True when the user chose something, false when cancelled.
+bool RequestFile(Object *gadget, Window *win);
+
+// What a file requester is asked, and the seam that answers it. The backend
+// writes the chosen drawer and file part (the file part stays empty for a
+// drawer) and returns true, or returns false for a cancel.
+struct FileRequest {
+    const char *title;
+    const char *drawer;
+    const char *file;
+    const char *pattern;
+    bool drawersOnly;
+    bool rejectIcons;
+    bool saveMode;
+};
+using FileRequesterBackend = bool (*)(const FileRequest *request, char *drawer, ULONG drawerSize, char *file,
+                                      ULONG fileSize);
+void SetFileRequesterBackend(FileRequesterBackend backend);  // null: the window system's file dialog
+
+// Multi-line text editor.
+Object *NewTextEditor(UWORD id, bool fixedFont);
+void TextEditorClear(Object *gadget, Window *win);
+void TextEditorInsertTop(Object *gadget, Window *win, const char *text);
+// The whole text as a new block that belongs to the caller (FreeVec it);
+// null when no memory is left.
+char *TextEditorExport(Object *gadget);
+
+// Any input gadget.
+void SetGadgetReadOnly(Object *gadget, Window *win, bool readOnly);
+bool GetGadgetReadOnly(Object *gadget);
+void ActivateGadget(Object *gadget, Window *win);
+
+// --- the list browser -------------------------------------------------------------------------
+// Column description: an array ended by ci_Width -1. A fixed column has
+// ci_Width pixels; the weighted ones share the rest by their ci_Width.
+enum : ULONG { CIF_WEIGHTED = 0, CIF_FIXED = 1 };
+struct ColumnInfo {
+    LONG ci_Width;
+    const char *ci_Title;
+    ULONG ci_Flags;
+};
+ColumnInfo *AllocLBColumnInfo(UWORD columns);  // cleared, terminated; null when out of memory
+void FreeLBColumnInfo(ColumnInfo *info);
+
+struct ListBrowserAttrs {
+    ColumnInfo *columnInfo = nullptr;   // must outlive the gadget
+    bool columnTitles = true;
+    bool separators = true;
+    LONG spacing = 0;                   // extra pixels between rows
+    bool showSelected = true;
+    bool multiSelect = false;
+    bool editable = false;
+    bool readOnly = false;
+    bool autoFit = false;
+    LONG minVisible = 0;                // rows that are always visible
+    bool horizontalProp = false;        // horizontal scroll bar
+    List *labels = nullptr;             // the rows; null: none
+};
+Object *NewListBrowser(UWORD id, const ListBrowserAttrs &attrs);
+
+// The value that detaches the rows from the list browser: while detached it
+// shows nothing and touches none of them, so rows may change or go.
+inline List *const LB_DETACHED = reinterpret_cast<List *>(~std::uintptr_t(0));
+// Sets the rows (or LB_DETACHED). The list browser reads the nodes of `labels`
+// from now on; the selection is cleared and the view scrolled to the top.
+void SetListBrowserLabels(Object *gadget, Window *win, List *labels);
+// Attaches `labels` and, in the same step, either clears the selection and
+// shows the top (select null) or selects `select` and scrolls it into view.
+void AttachListBrowser(Object *gadget, Window *win, List *labels, Node *select, bool horizontalProp = true);
+// Selects the row (null: none) and scrolls it into view.
+void SetListBrowserSelectedNode(Object *gadget, Window *win, Node *row);
+Node *GetListBrowserSelectedNode(Object *gadget);
+// What the release that was last taken from WM_HandleInput for this gadget
+// was: a plain click or a double-click.
+enum : ULONG { LBRE_NORMAL = 1, LBRE_DOUBLECLICK = 16 };
+ULONG GetListBrowserRelEvent(Object *gadget);
+// Redraws the rows, for cells changed while attached.
+void RefreshListBrowser(Object *gadget, Window *win);
+
+// Rows. A row is a Node (so rows live in a List) with a user-data pointer and
+// cells. A reference cell is read whenever the row is drawn, so the buffer it
+// points at must outlive the row or the row must be detached; a copy cell
+// holds its own text. Rows are allocated with AllocVec, so they fail when
+// memory runs out.
+enum : ULONG { LBJ_LEFT = 0, LBJ_RIGHT = 1, LBJ_CENTER = 2 };
+Node *AllocListBrowserNode(UWORD columns, void *userData);
+void FreeListBrowserNode(Node *row);
+void SetLBNodeTextRef(Node *row, UWORD column, const char *text);
+bool SetLBNodeTextCopy(Node *row, UWORD column, const char *text);  // false when out of memory
+void SetLBNodeNumberRef(Node *row, UWORD column, const ULONG *number, ULONG justify);
+void SetLBNodeNumber(Node *row, UWORD column, ULONG number, ULONG justify);
+void *GetLBNodeUserData(const Node *row);
+// The text a cell shows now (a number as decimal), into buf; for tests and
+// for the window system's drawing.
+const char *GetLBNodeCellText(const Node *row, UWORD column, char *buf, ULONG size);

@@ -1,0 +1,139 @@
+// The main window: its gadgets and menus, its run, the entry list, the
+// language table, and the project commands behind its buttons and menu items.
+#pragma once
+
+#include "app/toolkit.h"
+#include "platform/exec.h"
+#include "platform/types.h"
+
+struct TextNode;
+struct CatEntry;
+struct DiskObject;
+
+// Gadget IDs of the main window; 0 and everything above 15 name no gadget.
+enum : UWORD {
+    GAD_Name = 1,
+    GAD_Path = 2,
+    GAD_Version = 3,
+    GAD_Language = 4,
+    GAD_Codeset = 5,
+    GAD_List = 6,
+    GAD_CatEdit = 7,
+    GAD_CatNew = 8,
+    GAD_CatDel = 9,
+    GAD_ReadCD = 10,
+    GAD_ReadCT = 11,
+    GAD_ReadCatalog = 12,
+    GAD_WriteCD = 13,
+    GAD_WriteCT = 14,
+    GAD_WriteCatalog = 15,
+    GAD_Count = 16,  // size of the gadget array, which is indexed by ID
+};
+
+// Menu numbers of the main window's items (menu in bits 0-4, item in 5-10
+// with the bars counted, no sub-item).
+enum : UWORD {
+    MENU_New = 0xF800,
+    MENU_About = 0xF840,
+    MENU_Quit = 0xF880,
+    MENU_CheckTexts = 0xF801,
+    MENU_TransTexts = 0xF821,
+    MENU_ReadCD = 0xF861,
+    MENU_ReadCT = 0xF881,
+    MENU_ReadCatalog = 0xF8A1,
+    MENU_WriteCD = 0xF8C1,
+    MENU_WriteCT = 0xF8E1,
+    MENU_WriteCatalog = 0xF901,
+    MENU_ShowHint = 0xF802,
+    MENU_Settings = 0xF822,
+};
+
+// Which file kinds have been read into the project (loadedFiles).
+enum : ULONG { LOADED_CD = 1, LOADED_CT = 2, LOADED_CATALOG = 4 };
+
+constexpr int LANGUAGE_COUNT = 20;  // rows of the language table; the last is not offered
+struct LanguageRow {
+    ULONG number;
+    char name[20];
+};
+
+class twGUI {
+public:
+    // --- building and tearing down (window.cpp) ---
+    bool CreateAllWinObjects();
+    void DestroyAllWinObjects();
+    void SetupGUI();
+    Window *getWin();
+    Object *getWinObj();
+
+    // --- the run (loop.cpp) ---
+    BYTE rungui();
+    BYTE HandleWinMsg(BYTE state);
+    void ShowWin(bool uniconify);
+    void CloseWin(bool iconify);
+
+    // --- the language table (languages.cpp) ---
+    void erstelleSprachen();
+    void erstelleLang(ULONG number, const char *name);
+    ULONG lang2id(const char *name);
+    const char *id2lang(ULONG number);
+    const char *getLanguageList(ULONG index);
+
+    // --- the entry list (list.cpp) ---
+    bool ClearAll(bool ask);
+    void AktualisiereListe();
+    void BaueTextListe(List *entries);
+    Node *CreateEntry(TextNode *node);
+    void DeleteEntry(Node *row);
+    void FreigebenListe();
+    LONG selectedId();
+    TextNode *selectedNode();
+    Node *getListNode(unsigned long id);
+    void selectNode(unsigned long id, bool select);
+    void UpdateEntry(Node *row, CatEntry *entry);
+
+    // --- project commands (commands.cpp) ---
+    void selectFileReq();
+    bool handleNameAndPath();
+    char *truncate(char *name);
+    void handleVersion();
+    void doReadCD();
+    void doReadCT();
+    void doReadCatalog();
+    void doWriteCD();
+    void doWriteCT();
+    void doWriteCatalog();
+    LONG doEditEntry(long id);
+    void doCreateNode();
+    void doDelNode(TextNode *entry);
+    void doTransTexts();
+
+    // --- translation check (check.cpp) ---
+    LONG zaehlePlatzhalter(const char *text);
+    const char *CheckEntry(TextNode *entry);
+    bool doCheckTexts(bool show);
+
+    // --- command dispatch (dispatch.cpp): act on one gadget release or one
+    // menu pick and return the run state (0 ends the run) ---
+    BYTE handleGadgetUp(UWORD id, BYTE state);
+    BYTE handleMenuPick(UWORD number, BYTE state);
+
+    // --- members, in order; the global instance starts zeroed ---
+    Window *window = nullptr;
+    Object *winObj = nullptr;
+    MsgPort *appPort = nullptr;
+    Object *rootLayout = nullptr;
+    Object *mainLayout = nullptr;
+    Object *gadgets[GAD_Count] = {};  // indexed by gadget ID; [0] unused
+    ULONG winSigMask = 0;
+    ColumnInfo *columnInfo = nullptr;
+    List listLabels;
+    LanguageRow languages[LANGUAGE_COUNT] = {};
+    const char *languageLabels[LANGUAGE_COUNT] = {};
+    NewMenu menu[20] = {};
+    HintInfo hints[1] = {};
+    ULONG loadedFiles = 0;
+    // The program's icon, shown while iconified; it lives as long as the
+    // window object.
+    DiskObject *appIcon = nullptr;
+};
