@@ -34,6 +34,8 @@ struct TextNode {
     ULONG seq;  // insertion number; list order is insertion order
     TextNode *idNext, *idPrev;
     TextNode *labelNext, *labelPrev;
+    // Entries with exactly the same label, also in list order.
+    TextNode *exactNext, *exactPrev;
 };
 
 inline TextNode *AsTextNode(Node *n) { return reinterpret_cast<TextNode *>(n); }
@@ -87,7 +89,10 @@ public:
     void setData(CatEntry *entry);
 
     // The ID and the label of an entry are lookup keys: change them only
-    // through these, so the index stays in step with the list.
+    // through these, so the index stays in step with the list. Entries join
+    // the list only through CreateEntry (at its end); a node unlinked with
+    // DeleteEntry(node, false) is no longer found and may still be changed
+    // through these or freed with deleteEntry.
     void setNodeId(TextNode *node, ULONG id);
     void setNodeLabel(TextNode *node, const char *label);  // cut to 31
 
@@ -144,7 +149,11 @@ private:
     static std::string foldLabel(const char *label);
 
     std::unordered_map<ULONG, Chain> byId_;
-    std::unordered_map<std::string, Chain> byLabel_;
+    std::unordered_map<std::string, Chain> byLabel_;  // key: the case-folded label
+    std::unordered_map<std::string, Chain> byExact_;  // key: the label as stored
     std::size_t count_ = 0;
     ULONG nextSeq_ = 0;
+    // The highest ID, recomputed from byId_ only after the entry that held it went.
+    ULONG maxId_ = 0;
+    bool maxIdValid_ = true;
 };

@@ -1,0 +1,204 @@
+// The escaped text form and its conversions, and the two line parsers the
+// source readers share.
+//
+// Each converter owns one static buffer of TEXT_BUFFER bytes; its result is
+// valid until the same converter runs again. Inputs of more than 973
+// characters are handed back unconverted, as the input pointer itself.
+
+#include "project/cat.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t CONVERT_LIMIT = 973;  // longer inputs stay as they are
+constexpr std::size_t NUMBER_SCRATCH = 20;  // a number text counts with its first 19 characters
+
+// Builds a converter's output into its buffer, cut at TEXT_BUFFER - 1.
+class Output {
+public:
+    explicit Output(char *buffer) : buf_(buffer) { std::memset(buf_, 0, TEXT_BUFFER); }
+    void put(char c) {
+        if (len_ < TEXT_BUFFER - 1)
+            buf_[len_++] = c;
+        else
+            cut_ = true;
+    }
+    // A cut through an escape pair would leave a lone backslash at the end;
+    // written to a source file it would join the next line onto this text,
+    // so the half pair goes too.
+    char *finishEscaped() {
+        if (cut_) DropDanglingBackslash(buf_, &len_);
+        buf_[len_] = '\0';
+        return buf_;
+    }
+    char *finish() { return buf_; }
+
+    static void DropDanglingBackslash(char *s, std::size_t *len) {
+        std::size_t run = 0;
+        while (run < *len && s[*len - 1 - run] == '\\') ++run;
+        if (run % 2 == 1) s[--*len] = '\0';
+    }
+
+private:
+    char *buf_;
+    std::size_t len_ = 0;
+    bool cut_ = false;
+};
+
+// The binary form of the escape that follows a backslash at `p`; returns the
+// position after it, or null when `p` starts no escape (the backslash is
+// then copied as it is).
+const char *WriteEscape(const char *p, char **out) {
+    switch (*p) {
+    case 'n': *(*out)++ = '\n'; return p + 1;
+    case '\\': *(*out)++ = '\\'; return p + 1;
+    case '"': *(*out)++ = '"'; return p + 1;
+    case '0': *(*out)++ = '\0'; return p + 1;
+    // A continued source line: the binary text goes straight on with the
+    // next line, without the backslash and the line end.
+    case '\n': return p + 1;
+    default: return nullptr;
+    }
+}
+
+// Copies the text between from and to (exclusive) into a number scratch
+// buffer and converts it by the atol rule.
+LONG ParseNumberField(const char *from, const char *to) {
+    char scratch[NUMBER_SCRATCH];
+    std::size_t n = static_cast<std::size_t>(to - from);
+    if (n > NUMBER_SCRATCH - 1) n = NUMBER_SCRATCH - 1;
+    std::memcpy(scratch, from, n);
+    scratch[n] = '\0';
+    return AtolRule(scratch);
+}
+
+}  // namespace
+
+// --- the editor form ------------------------------------------------------------
+
+char *twCat::Unmask(const char *s) {
+    static char buffer[TEXT_BUFFER];
+    if (std::strlen(s) > CONVERT_LIMIT) return const_cast<char *>(s);
+    Output out(buffer);
+    for (const char *p = s; *p; ++p) {
+        if (p[0] == '\\' && p[1] == '"') continue;  // the quote itself follows
+        out.put(*p);
+    }
+    return out.finish();
+}
+
+char *twCat::Demask(const char *s) {
+    static char buffer[TEXT_BUFFER];
+    if (std::strlen(s) > CONVERT_LIMIT) return const_cast<char *>(s);
+    Output out(buffer);
+    for (const char *p = s; *p; ++p) {
+        if (*p == '"') out.put('\\');
+        out.put(*p);
+    }
+    return out.finishEscaped();
+}
+
+// --- binary text and comments ------------------------------------------------------
+
+char *twCat::ReplaceNL(const char *s) {
+    static char buffer[TEXT_BUFFER];
+    if (std::strlen(s) > CONVERT_LIMIT) return const_cast<char *>(s);
+    Output out(buffer);
+    for (const char *p = s; *p; ++p) {
+        switch (*p) {
+        case '\n':
+            out.put('\\');
+            out.put('n');
+            break;
+        case '"':
+            out.put('\\');
+            out.put('"');
+            break;
+        case '\\':
+            out.put('\\');
+            out.put('\\');
+            break;
+        default: out.put(*p); break;
+        }
+    }
+    return out.finishEscaped();
+}
+
+char *twCat::ReplaceNULL(const char *s, ULONG len) {
+    static char buffer[TEXT_BUFFER];
+    if (len > CONVERT_LIMIT) return const_cast<char *>(s);
+    Output out(buffer);
+    for (ULONG i = 0; i < len; ++i) {
+        if (s[i] == '\0') {
+            out.put('\\');
+            out.put('0');
+        } else {
+            out.put(s[i]);
+        }
+    }
+    return out.finishEscaped();
+}
+
+const char *twCat::MaskNL(const char *s, bool comment) {
+    static char buffer[TEXT_BUFFER];
+    if (std::strlen(s) > CONVERT_LIMIT) return s;
+    Output out(buffer);
+    for (const char *p = s; *p; ++p) {
+        out.put(*p);
+        if (*p == '\n' && comment) {
+            out.put(';');
+            out.put(' ');
+        }
+    }
+    return out.finishEscaped();
+}
+
+LONG twCat::ChangeToWrite(const char *src, char *dst) {
+    char *out = dst;
+    const char *p = src;
+    while (*p) {
+        if (*p == '\\') {
+            if (const char *next = WriteEscape(p + 1, &out)) {
+                p = next;
+                continue;
+            }
+        }
+        *out++ = *p++;
+    }
+    *out = '\0';
+    return static_cast<LONG>(out - dst);
+}
+
+// --- line parsers ------------------------------------------------------------
+
+bool twCat::splitLabelLine(const char *line, CatEntry *record) {
+    // LABEL (ID/MIN/MAX); only a blank ends the label.
+    const char *blank = std::strchr(line, ' ');
+    if (!blank) return false;
+    std::size_t labelLen = static_cast<std::size_t>(blank - line);
+    if (labelLen > sizeof(record->label) - 1) labelLen = sizeof(record->label) - 1;
+    std::memcpy(record->label, line, labelLen);
+    record->label[labelLen] = '\0';
+
+    const char *open = std::strchr(blank, '(');
+    if (!open) return false;
+    const char *idEnd = std::strchr(open + 1, '/');
+    if (!idEnd) return false;
+    record->id = static_cast<ULONG>(ParseNumberField(open + 1, idEnd));
+    const char *minEnd = std::strchr(idEnd + 1, '/');
+    if (!minEnd) return false;
+    record->minLen = static_cast<UWORD>(ParseNumberField(idEnd + 1, minEnd));
+    const char *maxEnd = std::strchr(minEnd + 1, ')');
+    if (!maxEnd) return false;
+    record->maxLen = static_cast<UWORD>(ParseNumberField(minEnd + 1, maxEnd));
+    return true;
+}
+
+bool twCat::getTextLine(const char *line, CatEntry *record) {
+    std::size_t len = std::strlen(line);
+    bool continued = len >= 2 && line[len - 2] == '\\';
+    record->text[sizeof(record->text) - 1] = '\0';
+    Strlcat(record->text, line, sizeof(record->text));
+    return !continued;
+}
