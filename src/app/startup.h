@@ -14,6 +14,7 @@ extern LONG gb_AppIconPosX;       // -1: no position given
 extern LONG gb_AppIconPosY;
 extern const char version[];      // "\0$VER: Tolkwerk <version> (<dd.mm.yyyy>)"
 extern const char *const gb_ArgTemplate;  // "DEBUG/K"
+extern const char *gb_Args[1];            // the parsed DEBUG value, or null
 
 enum : ULONG {
     DEBUG_SCANNER = 1,   // file readers: lines, entries, nodes, chunks

@@ -1,0 +1,48 @@
+// The translation check of one entry: length limits, a missing translation
+// and the number of "%" placeholders. Pure project code; the main window and
+// the command-line tool both show its report their own way.
+
+#include "project/check.h"
+
+#include "app/textlookup.h"
+#include "project/cat.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t REPORT_BUFFER = 250;
+constexpr std::size_t MESSAGE_BUFFER = 100;
+
+// A message with its limit in it, formatted on its own before it joins the
+// report (at most 99 characters).
+void AppendLimit(char *report, const char *format, UWORD limit) {
+    char message[MESSAGE_BUFFER];
+    std::snprintf(message, sizeof(message), format, static_cast<long>(limit));
+    Strlcat(report, message, REPORT_BUFFER);
+}
+
+}  // namespace
+
+LONG zaehlePlatzhalter(const char *text) {
+    LONG count = 0;
+    for (const char *p = text; *p; ++p)
+        if (*p == '%') ++count;
+    return count;
+}
+
+const char *CheckEntry(const TextNode *entry) {
+    static char report[REPORT_BUFFER];
+    report[0] = '\0';
+    // Lengths count the bytes of the stored, escaped translation.
+    std::size_t length = std::strlen(entry->translation);
+
+    if (entry->minLen != 0 && length < entry->minLen) AppendLimit(report, TX(STR_TX_TextToShort), entry->minLen);
+    if (entry->maxLen != 0 && length > entry->maxLen) AppendLimit(report, TX(STR_TX_TextToLong), entry->maxLen);
+    if (length == 0) Strlcat(report, TX(STR_TX_TextMissing), sizeof(report));
+    if (zaehlePlatzhalter(entry->text) != zaehlePlatzhalter(entry->translation))
+        Strlcat(report, TX(STR_TX_TextPlaceholder), sizeof(report));
+
+    return report[0] ? report : nullptr;
+}
