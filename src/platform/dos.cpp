@@ -336,7 +336,12 @@ static BPTR OpenFile(const char *name, LONG mode, ULONG bufSize) {
         }
         std::string dir = DirOf(fh->target);
         std::string base = fh->target.substr(fh->target.rfind('/') == std::string::npos ? 0 : fh->target.rfind('/') + 1);
-        if (base.size() > 200) base.resize(200);  // the temporary name must fit NAME_MAX
+        // Found out now, not by the rename at Close after all the work.
+        if (base.size() > NAME_MAX) {
+            SetIoErr(ERROR_INVALID_COMPONENT_NAME);
+            return nullptr;
+        }
+        if (base.size() > 200) base.resize(200);  // the temporary name must fit NAME_MAX too
         std::string tmpl = dir + "/." + base + ".tw-XXXXXX";
         int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
         if (fd < 0) {
