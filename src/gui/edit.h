@@ -1,11 +1,23 @@
 // The modal window in which one catalog entry is edited.
 #pragma once
 
+#include "app/toolkit.h"
 #include "platform/types.h"
 
-struct Object;  // a window-toolkit object (src/app/toolkit.h)
-struct Window;  // an open system window
 struct CatEntry;
+
+// The editor's own gadget IDs: the six input gadgets in the order they are
+// shown, then the two buttons, the only ones acted upon.
+enum : UWORD {
+    EDIT_Id = 1,
+    EDIT_Label = 2,
+    EDIT_Min = 3,
+    EDIT_Max = 4,
+    EDIT_Text = 5,
+    EDIT_Trans = 6,
+    EDIT_Use = 7,
+    EDIT_Cancel = 8,
+};
 
 class twEdit {
 public:
@@ -32,5 +44,6 @@ public:
     Object *gadText = nullptr, *gadTrans = nullptr;
     Object *gadUse = nullptr, *gadCancel = nullptr, *space = nullptr;
     ULONG sigMask = 0;
+    HintInfo hints[1] = {};
     CatEntry *entry = nullptr;
 };

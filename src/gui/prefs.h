@@ -3,14 +3,24 @@
 // window that edits it.
 #pragma once
 
+#include "app/toolkit.h"
 #include "platform/types.h"
-
-struct Object;  // a window-toolkit object (src/app/toolkit.h)
-struct Window;  // an open system window
 
 enum : ULONG { VERSION_file = 0, VERSION_auto = 1 };
 enum : ULONG { WINPOS_center = 0, WINPOS_lefttop = 1, WINPOS_save = 2 };
 enum : ULONG { WINSIZE_auto = 0, WINSIZE_save = 1 };
+
+// The settings window's gadget IDs, in the order the gadgets are made.
+enum : UWORD {
+    PREFS_Path = 1,
+    PREFS_Language = 2,
+    PREFS_Codeset = 3,
+    PREFS_Version = 4,
+    PREFS_WinPos = 5,
+    PREFS_WinSize = 6,
+    PREFS_Use = 7,
+    PREFS_Cancel = 8,
+};
 
 // Numbers are held in host order; Load and Save convert every 32-bit field
 // from and to big-endian, so the file's bytes are as the layout says.
@@ -63,6 +73,7 @@ public:
     Object *gadUse = nullptr, *gadCancel = nullptr;
     Object *buttonSpace = nullptr, *fillSpace = nullptr;
     ULONG sigMask = 0;
+    HintInfo hints[1] = {};
     const char *languageLabels[20] = {};
     const char *versionLabels[3] = {};
     const char *posLabels[4] = {};

@@ -1,0 +1,229 @@
+// The entry editor: one modal window, built on first use and kept for the
+// run, that shows a CatEntry record and hands it back edited or untouched.
+#include "gui/edit.h"
+
+#include "app/requester.h"
+#include "app/startup.h"
+#include "app/textlookup.h"
+#include "gui/globals.h"
+#include "platform/exec.h"
+#include "project/cat.h"
+
+twEdit::twEdit() {}
+
+twEdit::~twEdit()
+{
+    DestroyAllWinObjects();
+}
+
+bool twEdit::ChangeData(CatEntry *rec, bool readOnly)
+{
+    BYTE state = 1;
+    entry = rec;
+
+    if (!winObj)
+        CreateAllWinObjects();
+    if (!winObj) {
+        DisplayRequester(REQ_KIND_FAILURE, TX(STR_TX_Err_EditCantCreated), TX(STR_TX_Ok));
+        return false;
+    }
+
+    ShowWin();
+    if (!win) {
+        // Without an open window there is nothing to wait for but the break
+        // signal, which would confirm a record the user never saw.
+        DisplayRequester(REQ_KIND_FAILURE, TX(STR_TX_Err_EditCantCreated), TX(STR_TX_Ok));
+        return false;
+    }
+    SetupGUI();
+
+    SetGadgetReadOnly(gadId, win, readOnly);
+    SetGadgetReadOnly(gadLabel, win, readOnly);
+    SetGadgetReadOnly(gadMin, win, readOnly);
+    SetGadgetReadOnly(gadMax, win, readOnly);
+    SetGadgetReadOnly(gadText, win, readOnly);
+    ActivateGadget(gadTrans, win);
+
+    while (state == 1) {
+        ULONG got = Wait(sigMask | SIGBREAKF_CTRL_C);
+        if (got & sigMask)
+            state = HandleWinMsg(state);
+        if (got & SIGBREAKF_CTRL_C)
+            state = 0;
+    }
+
+    if (state == 0)
+        ReadoutGUI();
+    CloseWin();
+    return state == 0;
+}
+
+bool twEdit::CreateAllWinObjects()
+{
+    hints[0] = HintInfo{-1, -1, nullptr, 0};
+
+    IntegerAttrs idAttrs;
+    idAttrs.minimum = 0;
+    idAttrs.maximum = 99999;
+    idAttrs.maxChars = 5;
+    idAttrs.arrows = true;
+    gadId = NewInteger(EDIT_Id, idAttrs);
+    gadLabel = NewString(EDIT_Label, "", 50);
+    IntegerAttrs minAttrs;
+    minAttrs.minimum = 0;
+    minAttrs.maximum = 100;
+    minAttrs.maxChars = 4;
+    minAttrs.arrows = true;
+    gadMin = NewInteger(EDIT_Min, minAttrs);
+    IntegerAttrs maxAttrs = minAttrs;
+    maxAttrs.maximum = 1000;
+    gadMax = NewInteger(EDIT_Max, maxAttrs);
+    gadText = NewTextEditor(EDIT_Text, false);
+    gadTrans = NewTextEditor(EDIT_Trans, false);
+    gadUse = NewButton(EDIT_Use, TX(STR_TX_Gad_Use));
+    gadCancel = NewButton(EDIT_Cancel, TX(STR_TX_Gad_Cancel));
+    space = NewSpace(12, 5);
+
+    LayoutAttrs dataAttrs;
+    dataAttrs.orientation = LAYOUT_VERTICAL;
+    dataAttrs.frame = true;
+    dataAttrs.frameLabel = TX(STR_TX_Gad_GroupData);
+    dataAttrs.spacing = 4;
+    Object *dataGroup = NewLayout(dataAttrs, {
+                                                 {gadId, TX(STR_TX_Gad_ListId)},
+                                                 {gadLabel, TX(STR_TX_Gad_ListLabel)},
+                                                 {gadMin, TX(STR_TX_Gad_ListMin)},
+                                                 {gadMax, TX(STR_TX_Gad_ListMax)},
+                                                 {gadText, TX(STR_TX_Gad_ListText)},
+                                                 {gadTrans, TX(STR_TX_Gad_ListTrans)},
+                                             });
+
+    LayoutAttrs rowAttrs;
+    rowAttrs.orientation = LAYOUT_HORIZONTAL;
+    rowAttrs.topSpacing = 10;
+    rowAttrs.bottomSpacing = 4;
+    Object *buttonRow = NewLayout(rowAttrs, {{gadUse}, {space}, {gadCancel}});
+
+    LayoutAttrs mainAttrs;
+    mainAttrs.orientation = LAYOUT_VERTICAL;
+    mainAttrs.innerSpacing = true;
+    mainAttrs.outerSpacing = true;
+    mainLayout = NewLayout(mainAttrs, {{dataGroup}, {buttonRow, nullptr, true}});
+    rootLayout = NewLayout(LayoutAttrs{}, {{mainLayout}});
+
+    if (rootLayout) {
+        WindowAttrs wa;
+        wa.title = TX(STR_TX_EditWindowTitle);
+        wa.screenTitle = VersionTitle();
+        wa.idcmp = IDCMP_GADGETDOWN | IDCMP_GADGETUP | IDCMP_VANILLAKEY;
+        wa.closeGadget = false;
+        wa.sizeGadget = wa.depthGadget = wa.dragBar = wa.activate = wa.autoAdjust = true;
+        wa.rmbTrap = true;
+        wa.layout = rootLayout;
+        wa.hintInfo = hints;
+        wa.gadgetHelp = true;
+        winObj = NewWindowObject(wa);
+    }
+    if (!winObj) {
+        // A layout that could not be made, and a window object that could
+        // not be made, have disposed of everything given to them.
+        rootLayout = mainLayout = nullptr;
+        gadId = gadLabel = gadMin = gadMax = gadText = gadTrans = nullptr;
+        gadUse = gadCancel = space = nullptr;
+    }
+    return winObj != nullptr;
+}
+
+void twEdit::DestroyAllWinObjects()
+{
+    if (!winObj)
+        return;
+    DisposeObject(winObj);
+    winObj = nullptr;
+    win = nullptr;
+    sigMask = 0;
+    rootLayout = mainLayout = nullptr;
+    gadId = gadLabel = gadMin = gadMax = gadText = gadTrans = nullptr;
+    gadUse = gadCancel = space = nullptr;
+}
+
+void twEdit::ShowWin()
+{
+    // Lie over the main window's inner area, whatever size it has now.
+    if (Window *mw = gb_GUI.getWin()) {
+        SetWindowLeft(winObj, mw->LeftEdge + mw->BorderLeft);
+        SetWindowTop(winObj, mw->TopEdge + mw->BorderTop);
+        SetWindowInnerWidth(winObj, mw->Width - 2 * (mw->BorderLeft + mw->BorderRight));
+        SetWindowInnerHeight(winObj, mw->Height - 2 * (mw->BorderTop + mw->BorderBottom));
+    }
+    win = WM_Open(winObj);
+    if (win)
+        sigMask = WindowSigMask(winObj);
+}
+
+void twEdit::CloseWin()
+{
+    if (!win)
+        return;
+    WM_Close(winObj);
+    win = nullptr;
+    sigMask = 0;
+}
+
+void twEdit::SetupGUI()
+{
+    SetIntegerValue(gadId, win, LONG(entry->id));
+    SetStringText(gadLabel, win, entry->label);
+    SetIntegerValue(gadMin, win, LONG(entry->minLen));
+    SetIntegerValue(gadMax, win, LONG(entry->maxLen));
+    TextEditorClear(gadText, win);
+    TextEditorInsertTop(gadText, win, entry->text);
+    TextEditorClear(gadTrans, win);
+    TextEditorInsertTop(gadTrans, win, entry->translation);
+}
+
+void twEdit::ReadoutGUI()
+{
+    entry->id = ULONG(GetIntegerValue(gadId));
+    Strlcpy(entry->label, GetStringText(gadLabel), sizeof entry->label);
+    entry->minLen = UWORD(GetIntegerValue(gadMin) & 0xFFFF);
+    entry->maxLen = UWORD(GetIntegerValue(gadMax) & 0xFFFF);
+    // Without memory for the copy the text stays as it was rather than
+    // becoming empty.
+    if (char *t = TextEditorExport(gadText)) {
+        Strlcpy(entry->text, t, sizeof entry->text);
+        FreeVec(t);
+    }
+    if (char *t = TextEditorExport(gadTrans)) {
+        Strlcpy(entry->translation, t, sizeof entry->translation);
+        FreeVec(t);
+    }
+}
+
+BYTE twEdit::HandleWinMsg(BYTE state)
+{
+    ULONG result;
+    while ((result = WM_HandleInput(winObj)) != WMHI_LASTMSG) {
+        switch (result & WMHI_CLASSMASK) {
+        case WMHI_GADGETUP:
+            switch (result & WMHI_GADGETMASK) {
+            case EDIT_Use:
+                state = 0;
+                break;
+            case EDIT_Cancel:
+                state = -1;
+                break;
+            default:
+                break;
+            }
+            break;
+        case WMHI_VANILLAKEY:
+            if ((result & WMHI_KEYMASK) == 27)
+                state = -1;
+            break;
+        default:
+            break;
+        }
+    }
+    return state;
+}

@@ -1,0 +1,243 @@
+// The settings window: a modal window over the main window that edits the
+// settings record in memory. It never touches the settings file; the main
+// window writes that when it closes.
+#include "gui/prefs.h"
+
+#include "app/requester.h"
+#include "app/startup.h"
+#include "app/textlookup.h"
+#include "gui/globals.h"
+#include "platform/exec.h"
+
+bool twPrefs::runPrefs()
+{
+    BYTE state = 1;
+
+    if (!winObj)
+        CreateAllWinObjects();
+    if (!winObj) {
+        DisplayRequester(REQ_KIND_FAILURE, TX(STR_TX_Err_PrefsCantCreated), TX(STR_TX_Ok));
+        return false;
+    }
+
+    ShowWin();
+    if (!win) {
+        // With no window only the break signal could end the wait, and it
+        // would take over values the user never saw.
+        DisplayRequester(REQ_KIND_FAILURE, TX(STR_TX_Err_PrefsCantCreated), TX(STR_TX_Ok));
+        return false;
+    }
+    SetupGUI();
+
+    while (state > 0) {
+        ULONG got = Wait(sigMask | SIGBREAKF_CTRL_C);
+        if (got & sigMask)
+            state = HandleWinMsg(state);
+        if (got & SIGBREAKF_CTRL_C)
+            state = 0;
+    }
+
+    if (state == 0)
+        ReadoutGUI();
+    CloseWin();
+    return state == 0;
+}
+
+bool twPrefs::CreateAllWinObjects()
+{
+    for (ULONG i = 0; i < 20; i++)
+        languageLabels[i] = gb_GUI.getLanguageList(i);
+    versionLabels[0] = TX(STR_TX_VersionFromFile);
+    versionLabels[1] = TX(STR_TX_VersionAutomatic);
+    posLabels[0] = TX(STR_TX_WinposCenter);
+    posLabels[1] = TX(STR_TX_WinposLefttop);
+    posLabels[2] = TX(STR_TX_WinposSave);
+    sizeLabels[0] = TX(STR_TX_WinsizeAuto);
+    sizeLabels[1] = TX(STR_TX_WinsizeSave);
+
+    hints[0] = HintInfo{-1, -1, nullptr, 0};
+
+    GetFileAttrs pathAttrs;
+    pathAttrs.title = TX(STR_TX_Gad_Path);
+    pathAttrs.pattern = "#?";
+    pathAttrs.drawersOnly = true;
+    pathAttrs.rejectIcons = true;
+    pathAttrs.saveMode = false;
+    pathAttrs.readOnlyText = true;
+    gadPath = NewGetFile(PREFS_Path, pathAttrs);
+
+    ChooserAttrs langAttrs;
+    langAttrs.labels = languageLabels;
+    langAttrs.width = 100;
+    langAttrs.maxLabels = 20;
+    gadLanguage = NewChooser(PREFS_Language, langAttrs);
+
+    gadCodeset = NewString(PREFS_Codeset, "", 30);
+
+    ChooserAttrs versionAttrs;
+    versionAttrs.labels = versionLabels;
+    versionAttrs.width = 100;
+    versionAttrs.maxLabels = 20;
+    gadVersion = NewChooser(PREFS_Version, versionAttrs);
+
+    ChooserAttrs posAttrs;
+    posAttrs.labels = posLabels;
+    posAttrs.width = 100;
+    posAttrs.maxLabels = 5;
+    gadWinPos = NewChooser(PREFS_WinPos, posAttrs);
+
+    ChooserAttrs sizeAttrs;
+    sizeAttrs.labels = sizeLabels;
+    sizeAttrs.width = 100;
+    sizeAttrs.maxLabels = 5;
+    gadWinSize = NewChooser(PREFS_WinSize, sizeAttrs);
+
+    gadUse = NewButton(PREFS_Use, TX(STR_TX_Gad_Use));
+    gadCancel = NewButton(PREFS_Cancel, TX(STR_TX_Gad_Cancel));
+    buttonSpace = NewSpace(12, 5);
+    fillSpace = NewSpace(12, 10);
+
+    LayoutAttrs defAttrs;
+    defAttrs.orientation = LAYOUT_VERTICAL;
+    defAttrs.frame = true;
+    defAttrs.frameLabel = TX(STR_TX_Gad_DefaultGroup);
+    defAttrs.spacing = 4;
+    Object *defaultsGroup = NewLayout(defAttrs, {
+                                                    {gadPath, TX(STR_TX_Gad_Path)},
+                                                    {gadLanguage, TX(STR_TX_Gad_Language)},
+                                                    {gadCodeset, TX(STR_TX_Gad_Codeset)},
+                                                    {gadVersion, TX(STR_TX_Gad_Version)},
+                                                });
+
+    LayoutAttrs winAttrs = defAttrs;
+    winAttrs.frameLabel = TX(STR_TX_Gad_WindataGroup);
+    Object *windowGroup = NewLayout(winAttrs, {
+                                                  {gadWinPos, TX(STR_TX_Gad_Winpos)},
+                                                  {gadWinSize, TX(STR_TX_Gad_Winsize)},
+                                              });
+
+    Object *filler = NewLayout(LayoutAttrs{}, {{fillSpace}});
+
+    LayoutAttrs rowAttrs;
+    rowAttrs.orientation = LAYOUT_HORIZONTAL;
+    rowAttrs.topSpacing = 10;
+    rowAttrs.bottomSpacing = 4;
+    Object *buttonRow = NewLayout(rowAttrs, {{gadUse}, {buttonSpace}, {gadCancel}});
+
+    LayoutAttrs mainAttrs;
+    mainAttrs.orientation = LAYOUT_VERTICAL;
+    mainAttrs.innerSpacing = true;
+    mainAttrs.outerSpacing = true;
+    // The filler takes all extra height, so the groups keep their minimum.
+    mainLayout = NewLayout(mainAttrs, {
+                                          {defaultsGroup, nullptr, true},
+                                          {windowGroup, nullptr, true},
+                                          {filler},
+                                          {buttonRow, nullptr, true},
+                                      });
+    rootLayout = NewLayout(LayoutAttrs{}, {{mainLayout}});
+
+    if (rootLayout) {
+        WindowAttrs wa;
+        wa.title = TX(STR_TX_PrefsWindowTitle);
+        wa.screenTitle = VersionTitle();
+        wa.idcmp = IDCMP_GADGETDOWN | IDCMP_GADGETUP | IDCMP_VANILLAKEY;
+        wa.closeGadget = false;
+        wa.sizeGadget = wa.depthGadget = wa.dragBar = wa.activate = wa.autoAdjust = true;
+        wa.rmbTrap = true;
+        wa.layout = rootLayout;
+        wa.hintInfo = hints;
+        wa.gadgetHelp = true;
+        winObj = NewWindowObject(wa);
+    }
+    if (!winObj) {
+        // The layouts and the window object that failed took their children
+        // with them.
+        rootLayout = mainLayout = nullptr;
+        gadPath = gadLanguage = gadCodeset = gadVersion = gadWinPos = gadWinSize = nullptr;
+        gadUse = gadCancel = buttonSpace = fillSpace = nullptr;
+    }
+    return winObj != nullptr;
+}
+
+void twPrefs::DestroyAllWinObjects()
+{
+    if (!winObj)
+        return;
+    DisposeObject(winObj);
+    winObj = nullptr;
+    win = nullptr;
+    sigMask = 0;
+    rootLayout = mainLayout = nullptr;
+    gadPath = gadLanguage = gadCodeset = gadVersion = gadWinPos = gadWinSize = nullptr;
+    gadUse = gadCancel = buttonSpace = fillSpace = nullptr;
+}
+
+void twPrefs::ShowWin()
+{
+    if (Window *mw = gb_GUI.getWin()) {
+        SetWindowLeft(winObj, mw->LeftEdge + mw->BorderLeft);
+        SetWindowTop(winObj, mw->TopEdge + mw->BorderTop);
+        SetWindowInnerWidth(winObj, mw->Width - 2 * (mw->BorderLeft + mw->BorderRight));
+        SetWindowInnerHeight(winObj, mw->Height - 2 * (mw->BorderTop + mw->BorderBottom));
+    }
+    win = WM_Open(winObj);
+    if (win)
+        sigMask = WindowSigMask(winObj);
+}
+
+void twPrefs::CloseWin()
+{
+    if (!win)
+        return;
+    WM_Close(winObj);
+    win = nullptr;
+    sigMask = 0;
+}
+
+void twPrefs::SetupGUI()
+{
+    SetFileDrawer(gadPath, win, data_.defaultPath);
+    SetChooserSelected(gadLanguage, win, LONG(data_.defaultLanguage));
+    SetStringText(gadCodeset, win, data_.defaultCodeset);
+    SetChooserSelected(gadVersion, win, LONG(data_.versionMode));
+    SetChooserSelected(gadWinPos, win, LONG(data_.winPos));
+    SetChooserSelected(gadWinSize, win, LONG(data_.winSize));
+}
+
+void twPrefs::ReadoutGUI()
+{
+    Strlcpy(data_.defaultPath, GetFileDrawer(gadPath), sizeof data_.defaultPath);
+    data_.defaultLanguage = ULONG(GetChooserSelected(gadLanguage));
+    Strlcpy(data_.defaultCodeset, GetStringText(gadCodeset), sizeof data_.defaultCodeset);
+    data_.versionMode = ULONG(GetChooserSelected(gadVersion));
+    data_.winPos = ULONG(GetChooserSelected(gadWinPos));
+    data_.winSize = ULONG(GetChooserSelected(gadWinSize));
+}
+
+BYTE twPrefs::HandleWinMsg(BYTE state)
+{
+    ULONG result;
+    while ((result = WM_HandleInput(winObj)) != WMHI_LASTMSG) {
+        switch (result & WMHI_CLASSMASK) {
+        case WMHI_GADGETUP:
+            switch (result & WMHI_GADGETMASK) {
+            case PREFS_Use:
+                state = 0;
+                break;
+            case PREFS_Cancel:
+                state = -1;
+                break;
+            case PREFS_Path:
+                RequestFile(gadPath, win);
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return state;
+}
