@@ -107,3 +107,35 @@ std::string CaptureFd::finish() {
 CaptureFd::~CaptureFd() { finish(); }
 
 }  // namespace tw::test
+
+namespace tw::test {
+
+static void PutBE32To(std::string &out, ULONG v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((v >> shift) & 0xFF));
+}
+
+static void PutChunk(std::string &out, const char *id, const std::string &data) {
+    out.append(id, 4);
+    PutBE32To(out, ULONG(data.size()));
+    out += data;
+    if (data.size() % 2) out.push_back('\0');
+}
+
+std::string CatalogBytes(const std::vector<std::pair<ULONG, std::string>> &strings, const std::string &fver) {
+    std::string strs;
+    for (const auto &[id, text] : strings) {
+        PutBE32To(strs, id);
+        PutBE32To(strs, ULONG(text.size() + 1));
+        strs += text;
+        strs.push_back('\0');
+        while (strs.size() % 4) strs.push_back('\0');
+    }
+    std::string body = "CTLG";
+    PutChunk(body, "FVER", fver + std::string(1, '\0'));
+    PutChunk(body, "STRS", strs);
+    std::string file = "FORM";
+    PutBE32To(file, ULONG(body.size()));
+    return file + body;
+}
+
+}  // namespace tw::test

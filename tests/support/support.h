@@ -78,3 +78,13 @@ private:
 };
 
 }  // namespace tw::test
+
+namespace tw::test {
+
+// The bytes of an IFF CTLG catalog file with an FVER chunk holding `fver`
+// and one STRS record per string (its length counts the terminating NUL,
+// the data is padded with zeros to a multiple of four).
+std::string CatalogBytes(const std::vector<std::pair<ULONG, std::string>> &strings,
+                         const std::string &fver = "$VER: Tolkwerk.catalog 1.0 (20.12.2026)");
+
+}  // namespace tw::test

@@ -1,0 +1,192 @@
+#include "project/cat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Conversion {
+    std::string in;
+    std::string out;
+};
+
+TEST(Escape, ReplaceNLWritesTheEscapedForm) {
+    const Conversion cases[] = {
+        {"one\ntwo \"three\"", "one\\ntwo \\\"three\\\""},
+        {"back\\slash", "back\\\\slash"},
+        {"", ""},
+        {"\xE4\xF6\xFC plain", "\xE4\xF6\xFC plain"},
+    };
+    twCat cat;
+    for (const Conversion &c : cases) EXPECT_EQ(cat.ReplaceNL(c.in.c_str()), c.out) << c.in;
+}
+
+TEST(Escape, ChangeToWriteGivesTheBinaryForm) {
+    const Conversion cases[] = {
+        {"one\\ntwo", "one\ntwo"},
+        {"back\\\\slash", "back\\slash"},
+        {"\\\"quoted\\\"", "\"quoted\""},
+        {"Q\\0Quit", std::string("Q\0Quit", 6)},
+        {"tab\\t", "tab\\t"},  // not an escape: both characters stay
+        {"end\\", "end\\"},    // a backslash at the very end stays
+        // A continued source line joins onto the next one in binary form.
+        {"first \\\nsecond", "first second"},
+        {"a\\\n\\\nb", "ab"},
+    };
+    twCat cat;
+    for (const Conversion &c : cases) {
+        char dst[64];
+        std::memset(dst, 'x', sizeof(dst));
+        LONG n = cat.ChangeToWrite(c.in.c_str(), dst);
+        EXPECT_EQ(std::string(dst, std::size_t(n)), c.out) << c.in;
+        EXPECT_EQ(dst[n], '\0') << c.in;
+    }
+}
+
+TEST(Escape, RoundTripsThroughTheBinaryForm) {
+    twCat cat;
+    char dst[64];
+    const char *binary = "Back\\slash, \"quote\"\nand line";
+    std::string escaped = cat.ReplaceNL(binary);
+    EXPECT_EQ(cat.ChangeToWrite(escaped.c_str(), dst), LONG(std::strlen(binary)));
+    EXPECT_STREQ(dst, binary);
+
+    const char withNul[] = {'Q', '\0', 'Q', 'u', 'i', 't'};
+    std::string nulEscaped = cat.ReplaceNULL(withNul, 6);
+    EXPECT_EQ(nulEscaped, "Q\\0Quit");
+    ASSERT_EQ(cat.ChangeToWrite(nulEscaped.c_str(), dst), 6);
+    EXPECT_EQ(std::memcmp(dst, withNul, 6), 0);
+}
+
+TEST(Escape, MaskNLMakesCommentLines) {
+    twCat cat;
+    EXPECT_STREQ(cat.MaskNL("one\ntwo\n", true), "one\n; two\n; ");
+    EXPECT_STREQ(cat.MaskNL("one\ntwo", false), "one\ntwo");
+}
+
+// Each converter leaves an input above 973 characters alone and hands back
+// the input itself; 973 characters are still converted.
+TEST(Escape, LongInputsComeBackUnconverted) {
+    twCat cat;
+    std::string at("\"\n", 2);
+    std::string limit = std::string(971, 'x') + at;  // 973
+    std::string over = limit + "y";                  // 974
+
+    EXPECT_EQ(cat.ReplaceNL(over.c_str()), over.c_str());
+    EXPECT_EQ(cat.MaskNL(over.c_str(), true), over.c_str());
+    EXPECT_EQ(cat.Unmask(over.c_str()), over.c_str());
+    EXPECT_EQ(cat.Demask(over.c_str()), over.c_str());
+    EXPECT_EQ(cat.ReplaceNULL(over.c_str(), ULONG(over.size())), over.c_str());
+
+    EXPECT_EQ(std::string(cat.ReplaceNL(limit.c_str())), std::string(971, 'x') + "\\\"\\n");
+    EXPECT_EQ(std::string(cat.MaskNL(limit.c_str(), true)), limit + "; ");
+    EXPECT_EQ(std::string(cat.Demask(limit.c_str())), std::string(971, 'x') + "\\\"\n");
+    EXPECT_NE(cat.ReplaceNULL(limit.c_str(), ULONG(limit.size())), limit.c_str());
+}
+
+TEST(Escape, OutputIsCutWithoutSplittingAnEscape) {
+    twCat cat;
+    // 600 quotes give 1200 characters, cut at 1003; the last pair would be
+    // split, so it goes as a whole and the text does not end in a lone
+    // backslash (which a source file would read as a continued line).
+    std::string quotes(600, '"');
+    std::string demasked = cat.Demask(quotes.c_str());
+    EXPECT_EQ(demasked.size(), 1002u);
+    EXPECT_EQ(demasked.substr(1000), "\\\"");
+
+    std::string lines(700, '\n');
+    EXPECT_EQ(std::strlen(cat.ReplaceNL(lines.c_str())), 1002u);
+    std::string x = "x" + std::string(700, '\n');
+    std::string replaced = cat.ReplaceNL(x.c_str());
+    EXPECT_EQ(replaced.size(), 1003u);  // cut falls after a whole pair
+    EXPECT_EQ(replaced.substr(1001), "\\n");
+
+    std::string nuls(900, '\0');
+    EXPECT_EQ(std::strlen(cat.ReplaceNULL(nuls.data(), 900)), 1002u);
+
+    std::string comment(500, '\n');
+    EXPECT_EQ(std::strlen(cat.MaskNL(comment.c_str(), true)), 1003u);
+}
+
+TEST(Escape, UnmaskAndDemaskTouchOnlyQuotes) {
+    twCat cat;
+    EXPECT_STREQ(cat.Unmask("\\\\\""), "\\\"");  // backslash, backslash, quote
+    EXPECT_STREQ(cat.Unmask("say \\\"hi\\\" \\n \\\\"), "say \"hi\" \\n \\\\");
+    EXPECT_STREQ(cat.Demask("say \"hi\" \\n"), "say \\\"hi\\\" \\n");
+    EXPECT_STREQ(cat.Demask("\\\""), "\\\\\"");
+}
+
+TEST(Escape, ResultsOfDifferentConvertersLiveSideBySide) {
+    twCat cat;
+    const char *a = cat.ReplaceNL("a\n");
+    const char *b = cat.MaskNL("b\n", true);
+    const char *c = cat.Unmask("\\\"c");
+    const char *d = cat.Demask("\"d");
+    const char *e = cat.ReplaceNULL("e\0", 2);
+    EXPECT_STREQ(a, "a\\n");
+    EXPECT_STREQ(b, "b\n; ");
+    EXPECT_STREQ(c, "\"c");
+    EXPECT_STREQ(d, "\\\"d");
+    EXPECT_STREQ(e, "e\\0");
+}
+
+TEST(Escape, SplitLabelLine) {
+    struct Case {
+        const char *line;
+        bool ok;
+        const char *label;
+        ULONG id;
+        UWORD minLen, maxLen;
+    };
+    const Case cases[] = {
+        {"MSG_OK (12/0/40)\n", true, "MSG_OK", 12, 0, 40},
+        {"MSG_A (5//)", true, "MSG_A", 5, 0, 0},
+        {"MSG_A (//30)", true, "MSG_A", 0, 0, 30},
+        {"MSG_A junk ( -7/ +3/ 9x) trailing", true, "MSG_A", ULONG(-7), 3, 9},
+        {"MSG_A (1/2/70000)", true, "MSG_A", 1, 2, UWORD(70000)},
+        {"MSG_A (00000000000000000000123/0/0)", true, "MSG_A", 0, 0, 0},  // only 19 characters count
+        {"MSG_A (0000000000000000123/0/0)", true, "MSG_A", 123, 0, 0},
+        {"0123456789012345678901234567890123 (1/2/3)", true, "0123456789012345678901234567890", 1, 2, 3},
+        // Failures; what was parsed before the failing step is kept.
+        {"MSG_A(5//)", false, "", 0, 0, 0},
+        {"MSG_A\t(5//)", false, "", 0, 0, 0},
+        {"MSG_A 5//", false, "MSG_A", 0, 0, 0},
+        {"MSG_A (5)", false, "MSG_A", 0, 0, 0},
+        {"MSG_A (5/6)", false, "MSG_A", 5, 0, 0},
+        {"MSG_A (5/6/7", false, "MSG_A", 5, 6, 0},
+    };
+    twCat cat;
+    for (const Case &c : cases) {
+        CatEntry e{};
+        EXPECT_EQ(cat.splitLabelLine(c.line, &e), c.ok) << c.line;
+        EXPECT_STREQ(e.label, c.label) << c.line;
+        EXPECT_EQ(e.id, c.id) << c.line;
+        EXPECT_EQ(e.minLen, c.minLen) << c.line;
+        EXPECT_EQ(e.maxLen, c.maxLen) << c.line;
+    }
+}
+
+TEST(Escape, GetTextLineAssemblesContinuedLines) {
+    twCat cat;
+    CatEntry e{};
+    EXPECT_FALSE(cat.getTextLine("first \\\n", &e));
+    EXPECT_FALSE(cat.getTextLine("\\\n", &e));
+    EXPECT_TRUE(cat.getTextLine("last\n", &e));
+    EXPECT_STREQ(e.text, "first \\\n\\\nlast\n");
+
+    CatEntry empty{};
+    EXPECT_TRUE(cat.getTextLine("\n", &empty));
+    EXPECT_STREQ(empty.text, "\n");
+    EXPECT_TRUE(cat.getTextLine("\\", &empty));  // one character: no continuation
+    EXPECT_STREQ(empty.text, "\n\\");
+
+    CatEntry full{};
+    std::string longLine(1500, 'x');
+    EXPECT_FALSE(cat.getTextLine((longLine + "\\\n").c_str(), &full));
+    EXPECT_TRUE(cat.getTextLine("more\n", &full));
+    EXPECT_EQ(std::string(full.text), std::string(1003, 'x'));
+}
+
+}  // namespace
