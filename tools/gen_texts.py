@@ -51,6 +51,7 @@ TEXTS = [
     (1059, "STR_TX_NameTooLong", "Der Catalog-Name <%s>\nist zu lang, er darf höchstens %ld Zeichen haben !"),
     (1060, "STR_TX_PathTooLong", "Das Verzeichnis <%s>\nist zu lang, es darf höchstens %ld Zeichen haben !"),
     (1061, "STR_TX_IdExists", "Die Id %ld ist bereits vergeben !\nBitte eine andere Id wählen."),
+    (1062, "STR_TX_ReadFileFailed", "%s-Datei <%s>\nkonnte nicht vollständig gelesen werden !\n(%s)"),
 
     # Menu strip
     (1101, "STR_TX_Menu_Project", "Projekt"),
@@ -118,6 +119,39 @@ TEXTS = [
     (1203, "STR_TX_Gad_Winsize", "Fenster Größe"),
     (1204, "STR_TX_Gad_DefaultGroup", "Default Werte"),
     (1205, "STR_TX_Gad_WindataGroup", "Fensterdaten"),
+
+    # The command-line tool (console texts)
+    (1221, "STR_TX_Cli_Usage", "Aufruf: tolkwerk-cli show DATEI... | convert EINGABE... -o AUSGABE [--force] [--strict]"
+                               " | check DATEI... | --help | --version\n"),
+    (1222, "STR_TX_Cli_Help",
+     "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\n"
+     "die Dateiart ergibt sich aus der Endung.\n"
+     "\n"
+     "  show DATEI...\n"
+     "      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus.\n"
+     "  convert EINGABE... -o AUSGABE [--force] [--strict]\n"
+     "      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n"
+     "      Vor einer .ct- oder .catalog-Datei werden die Übersetzungen geprüft.\n"
+     "      --force   eine vorhandene AUSGABE wird überschrieben\n"
+     "      --strict  bei fehlerhaften Einträgen wird nichts geschrieben\n"
+     "  check DATEI...\n"
+     "      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n"
+     "  --help      diese Hilfe\n"
+     "  --version   die Version\n"
+     "\n"
+     "Rückgabewerte: 0 fertig, 1 fehlerhafte Einträge, 2 falscher Aufruf,\n"
+     "3 eine Datei konnte nicht gelesen oder geschrieben werden.\n"),
+    (1223, "STR_TX_Cli_Version", "tolkwerk-cli %s (%s)\n"),
+    (1224, "STR_TX_Cli_UnknownCommand", "Unbekannter Befehl <%s>\n"),
+    (1225, "STR_TX_Cli_UnknownOption", "Unbekannte Option <%s>\n"),
+    (1226, "STR_TX_Cli_OptionNeedsValue", "Die Option <%s> braucht einen Wert\n"),
+    (1227, "STR_TX_Cli_OptionNotHere", "Die Option <%s> gilt nicht für <%s>\n"),
+    (1228, "STR_TX_Cli_NoFiles", "Es wurde keine Datei angegeben\n"),
+    (1229, "STR_TX_Cli_NoOutput", "Es wurde keine Ausgabedatei angegeben (-o AUSGABE)\n"),
+    (1230, "STR_TX_Cli_TwoOutputs", "Es darf nur eine Ausgabedatei angegeben werden\n"),
+    (1231, "STR_TX_Cli_UnknownKind", "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n"),
+    (1232, "STR_TX_Cli_FileExists", "Die Datei <%s> existiert bereits; mit --force wird sie überschrieben\n"),
+    (1233, "STR_TX_Cli_NotWritten", "Fehlerhafte Einträge gefunden: <%s> wurde nicht geschrieben\n"),
 ]
 
 MENU_ITEMS = {1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116}

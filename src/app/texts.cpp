@@ -40,6 +40,7 @@ const char *const STR_TX_WriteFileFailed = "%s-Datei <%s>\nkonnte nicht vollst\3
 const char *const STR_TX_NameTooLong = "Der Catalog-Name <%s>\nist zu lang, er darf h\366chstens %ld Zeichen haben !";
 const char *const STR_TX_PathTooLong = "Das Verzeichnis <%s>\nist zu lang, es darf h\366chstens %ld Zeichen haben !";
 const char *const STR_TX_IdExists = "Die Id %ld ist bereits vergeben !\nBitte eine andere Id w\344hlen.";
+const char *const STR_TX_ReadFileFailed = "%s-Datei <%s>\nkonnte nicht vollst\344ndig gelesen werden !\n(%s)";
 const char *const STR_TX_Menu_Project = "Projekt";
 const char *const STR_TX_Menu_New = "N\000Neu ...";
 const char *const STR_TX_Menu_About = "?\000\334ber ...";
@@ -99,6 +100,19 @@ const char *const STR_TX_Gad_Winpos = "Fenster Position";
 const char *const STR_TX_Gad_Winsize = "Fenster Gr\366\337e";
 const char *const STR_TX_Gad_DefaultGroup = "Default Werte";
 const char *const STR_TX_Gad_WindataGroup = "Fensterdaten";
+const char *const STR_TX_Cli_Usage = "Aufruf: tolkwerk-cli show DATEI... | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... | --help | --version\n";
+const char *const STR_TX_Cli_Help = "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\ndie Dateiart ergibt sich aus der Endung.\n\n  show DATEI...\n      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus.\n  convert EINGABE... -o AUSGABE [--force] [--strict]\n      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n      Vor einer .ct- oder .catalog-Datei werden die \334bersetzungen gepr\374ft.\n      --force   eine vorhandene AUSGABE wird \374berschrieben\n      --strict  bei fehlerhaften Eintr\344gen wird nichts geschrieben\n  check DATEI...\n      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n  --help      diese Hilfe\n  --version   die Version\n\nR\374ckgabewerte: 0 fertig, 1 fehlerhafte Eintr\344ge, 2 falscher Aufruf,\n3 eine Datei konnte nicht gelesen oder geschrieben werden.\n";
+const char *const STR_TX_Cli_Version = "tolkwerk-cli %s (%s)\n";
+const char *const STR_TX_Cli_UnknownCommand = "Unbekannter Befehl <%s>\n";
+const char *const STR_TX_Cli_UnknownOption = "Unbekannte Option <%s>\n";
+const char *const STR_TX_Cli_OptionNeedsValue = "Die Option <%s> braucht einen Wert\n";
+const char *const STR_TX_Cli_OptionNotHere = "Die Option <%s> gilt nicht f\374r <%s>\n";
+const char *const STR_TX_Cli_NoFiles = "Es wurde keine Datei angegeben\n";
+const char *const STR_TX_Cli_NoOutput = "Es wurde keine Ausgabedatei angegeben (-o AUSGABE)\n";
+const char *const STR_TX_Cli_TwoOutputs = "Es darf nur eine Ausgabedatei angegeben werden\n";
+const char *const STR_TX_Cli_UnknownKind = "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n";
+const char *const STR_TX_Cli_FileExists = "Die Datei <%s> existiert bereits; mit --force wird sie \374berschrieben\n";
+const char *const STR_TX_Cli_NotWritten = "Fehlerhafte Eintr\344ge gefunden: <%s> wurde nicht geschrieben\n";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -140,6 +154,7 @@ const TextDef gb_TextTable[] = {
     {1059, "STR_TX_NameTooLong", "Der Catalog-Name <%s>\nist zu lang, er darf h\366chstens %ld Zeichen haben !", 72, false},
     {1060, "STR_TX_PathTooLong", "Das Verzeichnis <%s>\nist zu lang, es darf h\366chstens %ld Zeichen haben !", 71, false},
     {1061, "STR_TX_IdExists", "Die Id %ld ist bereits vergeben !\nBitte eine andere Id w\344hlen.", 62, false},
+    {1062, "STR_TX_ReadFileFailed", "%s-Datei <%s>\nkonnte nicht vollst\344ndig gelesen werden !\n(%s)", 60, false},
     {1101, "STR_TX_Menu_Project", "Projekt", 7, false},
     {1102, "STR_TX_Menu_New", "N\000Neu ...", 9, true},
     {1103, "STR_TX_Menu_About", "?\000\334ber ...", 10, true},
@@ -199,6 +214,19 @@ const TextDef gb_TextTable[] = {
     {1203, "STR_TX_Gad_Winsize", "Fenster Gr\366\337e", 13, false},
     {1204, "STR_TX_Gad_DefaultGroup", "Default Werte", 13, false},
     {1205, "STR_TX_Gad_WindataGroup", "Fensterdaten", 12, false},
+    {1221, "STR_TX_Cli_Usage", "Aufruf: tolkwerk-cli show DATEI... | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... | --help | --version\n", 126, false},
+    {1222, "STR_TX_Cli_Help", "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\ndie Dateiart ergibt sich aus der Endung.\n\n  show DATEI...\n      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus.\n  convert EINGABE... -o AUSGABE [--force] [--strict]\n      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n      Vor einer .ct- oder .catalog-Datei werden die \334bersetzungen gepr\374ft.\n      --force   eine vorhandene AUSGABE wird \374berschrieben\n      --strict  bei fehlerhaften Eintr\344gen wird nichts geschrieben\n  check DATEI...\n      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n  --help      diese Hilfe\n  --version   die Version\n\nR\374ckgabewerte: 0 fertig, 1 fehlerhafte Eintr\344ge, 2 falscher Aufruf,\n3 eine Datei konnte nicht gelesen oder geschrieben werden.\n", 837, false},
+    {1223, "STR_TX_Cli_Version", "tolkwerk-cli %s (%s)\n", 21, false},
+    {1224, "STR_TX_Cli_UnknownCommand", "Unbekannter Befehl <%s>\n", 24, false},
+    {1225, "STR_TX_Cli_UnknownOption", "Unbekannte Option <%s>\n", 23, false},
+    {1226, "STR_TX_Cli_OptionNeedsValue", "Die Option <%s> braucht einen Wert\n", 35, false},
+    {1227, "STR_TX_Cli_OptionNotHere", "Die Option <%s> gilt nicht f\374r <%s>\n", 36, false},
+    {1228, "STR_TX_Cli_NoFiles", "Es wurde keine Datei angegeben\n", 31, false},
+    {1229, "STR_TX_Cli_NoOutput", "Es wurde keine Ausgabedatei angegeben (-o AUSGABE)\n", 51, false},
+    {1230, "STR_TX_Cli_TwoOutputs", "Es darf nur eine Ausgabedatei angegeben werden\n", 47, false},
+    {1231, "STR_TX_Cli_UnknownKind", "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n", 70, false},
+    {1232, "STR_TX_Cli_FileExists", "Die Datei <%s> existiert bereits; mit --force wird sie \374berschrieben\n", 69, false},
+    {1233, "STR_TX_Cli_NotWritten", "Fehlerhafte Eintr\344ge gefunden: <%s> wurde nicht geschrieben\n", 60, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

@@ -44,6 +44,7 @@ enum TextId : ULONG {
     STR_TX_NameTooLong_ID = 1059,
     STR_TX_PathTooLong_ID = 1060,
     STR_TX_IdExists_ID = 1061,
+    STR_TX_ReadFileFailed_ID = 1062,
     STR_TX_Menu_Project_ID = 1101,
     STR_TX_Menu_New_ID = 1102,
     STR_TX_Menu_About_ID = 1103,
@@ -103,6 +104,19 @@ enum TextId : ULONG {
     STR_TX_Gad_Winsize_ID = 1203,
     STR_TX_Gad_DefaultGroup_ID = 1204,
     STR_TX_Gad_WindataGroup_ID = 1205,
+    STR_TX_Cli_Usage_ID = 1221,
+    STR_TX_Cli_Help_ID = 1222,
+    STR_TX_Cli_Version_ID = 1223,
+    STR_TX_Cli_UnknownCommand_ID = 1224,
+    STR_TX_Cli_UnknownOption_ID = 1225,
+    STR_TX_Cli_OptionNeedsValue_ID = 1226,
+    STR_TX_Cli_OptionNotHere_ID = 1227,
+    STR_TX_Cli_NoFiles_ID = 1228,
+    STR_TX_Cli_NoOutput_ID = 1229,
+    STR_TX_Cli_TwoOutputs_ID = 1230,
+    STR_TX_Cli_UnknownKind_ID = 1231,
+    STR_TX_Cli_FileExists_ID = 1232,
+    STR_TX_Cli_NotWritten_ID = 1233,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -146,6 +160,7 @@ extern const char *const STR_TX_WriteFileFailed;
 extern const char *const STR_TX_NameTooLong;
 extern const char *const STR_TX_PathTooLong;
 extern const char *const STR_TX_IdExists;
+extern const char *const STR_TX_ReadFileFailed;
 extern const char *const STR_TX_Menu_Project;
 extern const char *const STR_TX_Menu_New;
 extern const char *const STR_TX_Menu_About;
@@ -205,6 +220,19 @@ extern const char *const STR_TX_Gad_Winpos;
 extern const char *const STR_TX_Gad_Winsize;
 extern const char *const STR_TX_Gad_DefaultGroup;
 extern const char *const STR_TX_Gad_WindataGroup;
+extern const char *const STR_TX_Cli_Usage;
+extern const char *const STR_TX_Cli_Help;
+extern const char *const STR_TX_Cli_Version;
+extern const char *const STR_TX_Cli_UnknownCommand;
+extern const char *const STR_TX_Cli_UnknownOption;
+extern const char *const STR_TX_Cli_OptionNeedsValue;
+extern const char *const STR_TX_Cli_OptionNotHere;
+extern const char *const STR_TX_Cli_NoFiles;
+extern const char *const STR_TX_Cli_NoOutput;
+extern const char *const STR_TX_Cli_TwoOutputs;
+extern const char *const STR_TX_Cli_UnknownKind;
+extern const char *const STR_TX_Cli_FileExists;
+extern const char *const STR_TX_Cli_NotWritten;
 
 struct TextDef {
     ULONG id;
