@@ -1,0 +1,152 @@
+// The catalog description (.cd): every message with its ID, label, length
+// limits and built-in text. Reading merges into the project by ID; writing
+// puts out the whole list. Texts pass through in their escaped form.
+
+#include "project/cat.h"
+
+#include "app/startup.h"
+#include "app/textlookup.h"
+#include "formats/fileio.h"
+#include "platform/dos.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A comment: ";" anywhere, "#" only in the header (before the first line
+// that is not a comment), and a line that starts with a NUL byte.
+bool IsCdComment(const char *line, bool header) {
+    return line[0] == ';' || line[0] == '\0' || (line[0] == '#' && header);
+}
+
+// IDs as the 32-bit signed numbers "%ld" stands for, as every catalog tool
+// writes them.
+long AsLong(ULONG value) { return static_cast<long>(static_cast<LONG>(value)); }
+
+}  // namespace
+
+UBYTE twCat::readCD() {
+    char *fileName = BuildFilename(FILE_CD, FILENAME_READ);
+    BPTR fh = FOpen(fileName, MODE_OLDFILE, 0);
+    if (!fh) {
+        ShowFileError(TX(STR_TX_OpenFile), KIND_NAME_CD, fileName, IoErr());
+        return 0;
+    }
+    FReadLineData *lineData = AllocDosObject(DOS_FREADLINEDATA);
+    if (!lineData) {
+        FClose(fh);
+        return 0;
+    }
+
+    CatEntry scratch;
+    std::memset(&scratch, 0, sizeof(scratch));
+    bool header = true;
+    bool expectLabel = true;
+    bool goOn = true;
+    ULONG lastId = ULONG(-1);  // the first entry without an ID gets 0
+    std::size_t gathered = 0;  // bytes of the text lines of the entry under way
+    std::string line;
+    LONG length = 0;
+
+    while (goOn && (length = ReadSourceLine(fh, lineData, line)) > 0) {
+        const char *l = line.c_str();
+
+        if (IsCdComment(l, header)) {
+            const char *dollar = std::strchr(l, '$');
+            if (dollar && std::strncmp(dollar + 1, "VER:", 4) == 0) {
+                std::string version(dollar);
+                if (!version.empty() && version.back() == '\n') version.pop_back();
+                setDaten(version.c_str(), nullptr, nullptr);
+                if (gb_Debug & DEBUG_SCANDATA) Printf("## gefunden version <%s>\n", versionString);
+            }
+            continue;
+        }
+        header = false;
+
+        if (expectLabel) {
+            // A line that is no label line ends the reading; what came before stays.
+            if (splitLabelLine(l, &scratch))
+                expectLabel = false;
+            else
+                goOn = false;
+            continue;
+        }
+
+        gathered += line.size();
+        if (!getTextLine(l, &scratch)) continue;
+
+        FinishGatheredText(scratch.text, gathered);
+        if (scratch.id == 0) {
+            scratch.id = lastId + 1;
+            lastId = scratch.id;
+        }
+        if (gb_Debug & DEBUG_SCANNER)
+            Printf("ENTRY %ld <%s> complete <%s> [min=%ld max=%ld]\n", AsLong(scratch.id), scratch.label,
+                   scratch.text, static_cast<long>(scratch.minLen), static_cast<long>(scratch.maxLen));
+        expectLabel = true;
+        lastId = scratch.id;
+
+        if (TextNode *node = getNodeFromID(scratch.id)) {
+            if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
+            node->minLen = scratch.minLen;
+            node->maxLen = scratch.maxLen;
+            setNodeLabel(node, scratch.label);
+            CopyIntoBuffer(node->text, node->textSize, scratch.text);
+        } else {
+            if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
+            // Without memory the entry is skipped and reading goes on.
+            CreateEntry(scratch.id, scratch.minLen, scratch.maxLen, scratch.label, scratch.text, "");
+        }
+        std::memset(&scratch, 0, sizeof(scratch));
+        gathered = 0;
+    }
+
+    bool readFailed = length < 0;
+    LONG readError = IoErr();
+    FreeDosObject(DOS_FREADLINEDATA, lineData);
+    FClose(fh);
+    // What was merged before a read error stays, but the file was not read
+    // to its end and must not pass for read.
+    if (readFailed) {
+        ShowFileError(TX(STR_TX_ReadFileFailed), KIND_NAME_CD, fileName, readError);
+        return 0;
+    }
+    return 1;
+}
+
+UBYTE twCat::writeCD() {
+    char *fileName = BuildFilename(FILE_CD, FILENAME_WRITE);
+    if (!fileName) return 0;
+    BPTR fh = Open(fileName, MODE_NEWFILE);
+    if (!fh) {
+        ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_CD, fileName, IoErr());
+        return 0;
+    }
+
+    if (versionString[0]) FPrintf(fh, "; %s\n", versionString);
+    if (language[0]) FPrintf(fh, "; language %s\n", language);
+    if (codeset[0]) FPrintf(fh, "; codeset %s\n", codeset);
+    FPuts(fh, ";\n");
+
+    // After a failed write the file is lost anyway; FinishWrite reports it.
+    for (Node *n = GetHead(&entries); n && !FileHasError(fh); n = GetSucc(n)) {
+        const TextNode *e = AsTextNode(n);
+        if (e->label[0])
+            FPrintf(fh, "%s (%ld/", e->label, AsLong(e->id));
+        else
+            FPrintf(fh, "MSG_%04ld (%ld/", AsLong(e->id), AsLong(e->id));
+        if (e->minLen)
+            FPrintf(fh, "%ld/", static_cast<long>(e->minLen));
+        else
+            FPuts(fh, "/");
+        if (e->maxLen)
+            FPrintf(fh, "%ld)\n", static_cast<long>(e->maxLen));
+        else
+            FPuts(fh, ")\n");
+        FPrintf(fh, "%s\n", e->text);
+        FPuts(fh, ";\n");
+    }
+
+    return FinishWrite(fh, KIND_NAME_CD, fileName) ? 1 : 0;
+}

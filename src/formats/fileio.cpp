@@ -1,0 +1,62 @@
+// Shared pieces of the catalog file readers and writers.
+
+#include "formats/fileio.h"
+
+#include "app/requester.h"
+#include "app/textlookup.h"
+#include "project/cat.h"
+
+#include <climits>
+#include <cstring>
+
+LONG ReadSourceLine(BPTR fh, FReadLineData *data, std::string &line) {
+    LONG n = FReadLine(fh, data);
+    if (n <= 0) return n;
+
+    const char *raw = data->frld_Line;
+    std::size_t len = data->frld_LineLength;
+    // The line end, in either of its two spellings, is put back below as one
+    // line feed; a carriage return is never part of a catalog text.
+    if (len > 0 && raw[len - 1] == '\n') --len;
+    if (len > 0 && raw[len - 1] == '\r') --len;
+
+    line.clear();
+    line.reserve(len + 2);
+    for (std::size_t i = 0; i < len; ++i) {
+        if (raw[i] == '\0' && i > 0)
+            line += "\\0";
+        else
+            line += raw[i];
+    }
+    line += '\n';
+    return line.size() > std::size_t(INT32_MAX) ? INT32_MAX : LONG(line.size());
+}
+
+void FinishGatheredText(char *text, std::size_t gathered) {
+    std::size_t len = std::strlen(text);
+    if (len > 0 && text[len - 1] == '\n') text[--len] = '\0';
+    if (gathered > TEXT_BUFFER - 1)
+        while (len > 0 && text[len - 1] == '\\') text[--len] = '\0';
+}
+
+void CopyIntoBuffer(char *buffer, std::size_t capacity, const char *text) {
+    if (capacity > 0) Strlcpy(buffer, text, capacity);
+}
+
+void ShowFileError(const char *format, const char *kindName, const char *fileName, LONG code) {
+    DisplayRequester(REQ_KIND_INFO, format, TX(STR_TX_Ok), kindName, fileName, baueErrorStr(code));
+}
+
+void ShowNoCatalog(const char *fileName) {
+    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FileNoCatalog), TX(STR_TX_Ok), fileName);
+}
+
+bool FinishWrite(BPTR fh, const char *kindName, const char *fileName) {
+    if (!Close(fh)) {
+        LONG code = IoErr();
+        ShowFileError(TX(STR_TX_WriteFileFailed), kindName, fileName, code);
+        return false;
+    }
+    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WriteFileOk), TX(STR_TX_Ok), kindName, fileName);
+    return true;
+}

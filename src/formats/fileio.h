@@ -1,0 +1,44 @@
+// What the readers and writers of the three catalog files share: source
+// lines in the one form the parsers expect, copies into a node's own
+// buffers, and the messages around opening, reading and finishing a file.
+#pragma once
+
+#include "platform/dos.h"
+#include "platform/types.h"
+
+#include <cstddef>
+#include <string>
+
+// The short names of the file kinds in the file messages.
+inline constexpr const char *KIND_NAME_CD = "CD";
+inline constexpr const char *KIND_NAME_CT = "CT";
+inline constexpr const char *KIND_NAME_CATALOG = "Catalog";
+
+// Reads the next line of a .cd or .ct file into `line`, in the form the line
+// parsers are written for: it always ends in exactly one line feed (a last
+// line without one gets it, a carriage return before it goes), and a NUL byte
+// inside the line is written as the escape backslash-0, so that nothing after
+// it is lost to the C string. A NUL as the very first byte stays: such a line
+// is a comment. Returns the length of `line`, 0 at the end of the file, -1 on
+// a read error (IoErr set).
+LONG ReadSourceLine(BPTR fh, FReadLineData *data, std::string &line);
+
+// Ends a text gathered with getTextLine: takes off its final line end and,
+// when the text was cut at its buffer (`gathered` counts the bytes of all its
+// lines), the backslashes the cut left at its end, because written back they
+// would continue the text into the next line of the file.
+void FinishGatheredText(char *text, std::size_t gathered);
+
+// Copies `text` into a node's buffer of `capacity` bytes, cut to fit.
+void CopyIntoBuffer(char *buffer, std::size_t capacity, const char *text);
+
+// The file messages: a format with the kind name, the file name and the text
+// of the DOS error `code`, and the one "_Ok" button.
+void ShowFileError(const char *format, const char *kindName, const char *fileName, LONG code);
+void ShowNoCatalog(const char *fileName);
+
+// Closes a file that was written and tells the user how it went: the success
+// message, or the message that the file could not be written completely
+// (the old file is then left as it was). True when everything reached the
+// file.
+bool FinishWrite(BPTR fh, const char *kindName, const char *fileName);
