@@ -1,0 +1,46 @@
+// tolkwerk-cli, the command-line tool: reads catalog files into one project
+// and shows, converts or checks it, for build scripts and for checking files
+// without a window.
+#pragma once
+
+#include "platform/types.h"
+
+#include <string>
+#include <vector>
+
+class twCat;
+
+// The exit codes of the tool.
+enum : int {
+    CLI_DONE = 0,         // done
+    CLI_FAULTY = 1,       // faulty entries (check, convert --strict)
+    CLI_USAGE = 2,        // wrong usage
+    CLI_FILE_FAILED = 3,  // a file could not be read or written
+};
+
+enum class CliCommand { None, Show, Convert, Check, Help, Version };
+
+// Everything the command line asks for.
+struct CliOptions {
+    CliCommand command = CliCommand::None;
+    std::vector<std::string> files;  // the inputs, in the order given
+    std::string output;              // convert: the file to write
+    bool haveOutput = false;
+    bool force = false;   // answer the overwrite question with "overwrite"
+    bool strict = false;  // faulty entries: write nothing, exit 1
+};
+
+// Parses argv into *options. Returns -1 when the tool can go on, otherwise
+// the exit code (the message and the usage line are already printed).
+int ParseCliOptions(int argc, char **argv, CliOptions *options);
+
+// Prints the usage line to standard error.
+void PrintUsage();
+
+// The project as one JSON object: header fields and every entry in list
+// order, the strings in their stored escaped form, bytes 0x80-0xFF as the
+// characters U+0080-U+00FF (UTF-8), control bytes as JSON escapes.
+std::string ProjectToJson(twCat &cat);
+
+// printf into a string.
+std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));

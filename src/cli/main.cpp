@@ -1,0 +1,243 @@
+// tolkwerk-cli: the catalog readers and writers of the editor without its
+// window. Every file goes through the project's own readers and writers, so
+// the tool reads and writes exactly what the editor does; their messages,
+// which the editor shows in requesters, go to standard error.
+
+#include "cli/cli.h"
+
+#include "app/requester.h"
+#include "app/startup.h"
+#include "app/textlookup.h"
+#include "platform/dos.h"
+#include "platform/locale.h"
+#include "project/cat.h"
+#include "project/check.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t NAME_MAX_CHARS = sizeof(twCat::name) - 1;  // 29
+constexpr std::size_t PATH_MAX_CHARS = sizeof(twCat::path) - 1;  // 119
+
+// --- the requester on the console ---------------------------------------------
+
+bool g_forceOverwrite = false;
+bool g_overwriteRefused = false;
+
+// The overwrite question is answered from the command line; every other
+// requester only tells something and is printed.
+LONG ConsoleRequester(ULONG kind, const char *body, const char *buttons) {
+    if (std::strcmp(buttons, TX(STR_TX_FileExistsBut)) == 0) {
+        if (g_forceOverwrite) return 1;  // "Überschreiben"
+        g_overwriteRefused = true;
+        return 0;  // "Abbrechen": the writer writes nothing
+    }
+    PutStrErr(body);
+    PutStrErr("\n");
+    return 0;
+}
+
+void PrintErr(const std::string &text) { PutStrErr(text.c_str()); }
+
+// --- files ---------------------------------------------------------------------
+
+struct KindDef {
+    const char *extension;
+    UBYTE kind;
+};
+const KindDef KINDS[] = {{".cd", FILE_CD}, {".ct", FILE_CT}, {".catalog", FILE_CATALOG}};
+
+// The kind of a file by its extension, exactly as the readers and writers
+// append it; 0 for any other.
+UBYTE KindOf(const std::string &file, std::size_t *extensionLength) {
+    std::size_t slash = file.rfind('/');
+    std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
+    for (const KindDef &k : KINDS) {
+        std::size_t n = std::strlen(k.extension);
+        if (file.size() - baseStart > n && file.compare(file.size() - n, n, k.extension) == 0) {
+            *extensionLength = n;
+            return k.kind;
+        }
+    }
+    return 0;
+}
+
+// One file of the command line split the way the project composes names:
+// its directory as base directory ("" for the current one) and its name
+// without the extension as catalog name.
+struct Place {
+    std::string file;
+    UBYTE kind = 0;
+    std::string path;
+    std::string name;
+};
+
+// Splits the file; on failure the message is printed and the exit code returned.
+int MakePlace(const std::string &file, Place *place) {
+    std::size_t extensionLength = 0;
+    place->file = file;
+    place->kind = KindOf(file, &extensionLength);
+    if (!place->kind) {
+        PrintErr(Format(TX(STR_TX_Cli_UnknownKind), file.c_str()));
+        return CLI_USAGE;
+    }
+    std::size_t slash = file.rfind('/');
+    std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
+    place->path = slash == std::string::npos ? std::string() : file.substr(0, slash == 0 ? 1 : slash);
+    place->name = file.substr(baseStart, file.size() - baseStart - extensionLength);
+    // Cutting either would make the readers and writers use another file.
+    if (place->path.size() > PATH_MAX_CHARS) {
+        PrintErr(Format(TX(STR_TX_PathTooLong), place->path.c_str(), static_cast<long>(PATH_MAX_CHARS)) + "\n");
+        return CLI_FILE_FAILED;
+    }
+    if (place->name.size() > NAME_MAX_CHARS) {
+        PrintErr(Format(TX(STR_TX_NameTooLong), place->name.c_str(), static_cast<long>(NAME_MAX_CHARS)) + "\n");
+        return CLI_FILE_FAILED;
+    }
+    return -1;
+}
+
+void Enter(twCat &cat, const Place &place) {
+    cat.setPath(place.path.c_str());
+    cat.setName(place.name.c_str());
+}
+
+bool ReadFile(twCat &cat, const Place &place) {
+    Enter(cat, place);
+    switch (place.kind) {
+    case FILE_CD: return cat.readCD() != 0;
+    case FILE_CT: return cat.readCT();
+    default: return cat.readCatalog();
+    }
+}
+
+bool WriteFile(twCat &cat, const Place &place) {
+    Enter(cat, place);
+    switch (place.kind) {
+    case FILE_CD: return cat.writeCD() != 0;
+    case FILE_CT: return cat.writeCT();
+    default: return cat.writeCatalog();
+    }
+}
+
+// --- the translation check ------------------------------------------------------
+
+// Prints every faulty entry ("Label", ID and label, then one message a line)
+// to `out`; returns how many there were.
+long CheckAll(twCat &cat, std::FILE *out) {
+    List *entries;
+    cat.getDaten(nullptr, nullptr, nullptr, &entries);
+    long faulty = 0;
+    for (Node *n = GetHead(entries); n; n = GetSucc(n)) {
+        const TextNode *e = AsTextNode(n);
+        const char *report = CheckEntry(e);
+        if (!report) continue;
+        ++faulty;
+        std::string line = Format("%s %ld %s %s\n", TX(STR_TX_TextLabel), static_cast<long>(static_cast<LONG>(e->id)),
+                                  e->label, report);
+        if (out == stdout)
+            Printf("%s", line.c_str());
+        else
+            PrintErr(line);
+    }
+    return faulty;
+}
+
+// --- the commands ---------------------------------------------------------------
+
+int Show(twCat &cat) {
+    std::string json = ProjectToJson(cat);
+    if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0) {
+        PrintErr(std::string(baueErrorStr(ErrnoToDos(errno))) + "\n");
+        return CLI_FILE_FAILED;
+    }
+    return CLI_DONE;
+}
+
+int Check(twCat &cat, bool descriptionRead) {
+    // Without the description there are no limits and no texts to check against.
+    if (!descriptionRead) {
+        PrintErr(std::string(TX(STR_TX_FirstLoadCD)) + "\n");
+        return CLI_USAGE;
+    }
+    if (CheckAll(cat, stdout) > 0) return CLI_FAULTY;
+    Printf("%s\n", TX(STR_TX_AllTextsOk));
+    return CLI_DONE;
+}
+
+int Convert(twCat &cat, const CliOptions &options, const Place &output, bool descriptionRead) {
+    if (output.kind != FILE_CD) {
+        if (descriptionRead) {
+            if (CheckAll(cat, stderr) > 0 && options.strict) {
+                PrintErr(Format(TX(STR_TX_Cli_NotWritten), output.file.c_str()));
+                return CLI_FAULTY;
+            }
+        } else if (options.strict) {
+            // --strict promises a checked file, which needs the description.
+            PrintErr(std::string(TX(STR_TX_FirstLoadCD)) + "\n");
+            return CLI_USAGE;
+        }
+    }
+    g_forceOverwrite = options.force;
+    g_overwriteRefused = false;
+    if (WriteFile(cat, output)) return CLI_DONE;
+    if (g_overwriteRefused) PrintErr(Format(TX(STR_TX_Cli_FileExists), output.file.c_str()));
+    return CLI_FILE_FAILED;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    InitConsoleCharset();
+    SetRequesterBackend(ConsoleRequester);
+    gb_Catalog = OpenCatalog(nullptr, "Tolkwerk.catalog", nullptr, 1);
+
+    CliOptions options;
+    int result = ParseCliOptions(argc, argv, &options);
+    if (result < 0) {
+        switch (options.command) {
+        case CliCommand::Help:
+            Printf("%s", TX(STR_TX_Cli_Help));
+            result = CLI_DONE;
+            break;
+        case CliCommand::Version:
+            Printf(TX(STR_TX_Cli_Version), VersionNumber(), VersionDate());
+            result = CLI_DONE;
+            break;
+        default: {
+            // Every file is looked at before the first one is read.
+            std::vector<Place> inputs(options.files.size());
+            Place output;
+            for (std::size_t i = 0; i < options.files.size() && result < 0; ++i)
+                result = MakePlace(options.files[i], &inputs[i]);
+            if (result < 0 && options.command == CliCommand::Convert) result = MakePlace(options.output, &output);
+            if (result >= 0) break;
+
+            static twCat cat;
+            bool descriptionRead = false;
+            for (const Place &input : inputs) {
+                if (!ReadFile(cat, input)) {
+                    result = CLI_FILE_FAILED;
+                    break;
+                }
+                if (input.kind == FILE_CD) descriptionRead = true;
+            }
+            if (result >= 0) break;
+
+            switch (options.command) {
+            case CliCommand::Show: result = Show(cat); break;
+            case CliCommand::Check: result = Check(cat, descriptionRead); break;
+            default: result = Convert(cat, options, output, descriptionRead); break;
+            }
+            break;
+        }
+        }
+    }
+
+    CloseCatalog(gb_Catalog);
+    gb_Catalog = nullptr;
+    return result;
+}

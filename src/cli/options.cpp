@@ -1,0 +1,146 @@
+// The command line of tolkwerk-cli, parsed in this one place: a command
+// word, the files, and the options of the table below.
+
+#include "cli/cli.h"
+
+#include "app/textlookup.h"
+#include "platform/dos.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct CommandDef {
+    const char *word;
+    CliCommand command;
+};
+const CommandDef COMMANDS[] = {
+    {"show", CliCommand::Show},
+    {"convert", CliCommand::Convert},
+    {"check", CliCommand::Check},
+};
+
+enum class OptionId { Output, Force, Strict, Help, Version };
+
+constexpr unsigned Bit(CliCommand c) { return 1u << static_cast<unsigned>(c); }
+constexpr unsigned ANY_COMMAND = ~0u;
+
+struct OptionDef {
+    const char *name;
+    OptionId id;
+    bool takesValue;
+    unsigned commands;  // the commands it may be given with
+};
+const OptionDef OPTIONS[] = {
+    {"-o", OptionId::Output, true, Bit(CliCommand::Convert)},
+    {"--force", OptionId::Force, false, Bit(CliCommand::Convert)},
+    {"--strict", OptionId::Strict, false, Bit(CliCommand::Convert)},
+    {"--help", OptionId::Help, false, ANY_COMMAND},
+    {"--version", OptionId::Version, false, ANY_COMMAND},
+};
+
+const OptionDef *FindOption(const char *arg) {
+    for (const OptionDef &o : OPTIONS)
+        if (std::strcmp(arg, o.name) == 0) return &o;
+    return nullptr;
+}
+
+const char *CommandWord(CliCommand command) {
+    for (const CommandDef &c : COMMANDS)
+        if (c.command == command) return c.word;
+    return "";
+}
+
+void PrintError(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    char text[1024];
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    PutStrErr(text);
+}
+
+int UsageError() {
+    PrintUsage();
+    return CLI_USAGE;
+}
+
+}  // namespace
+
+void PrintUsage() { PutStrErr(TX(STR_TX_Cli_Usage)); }
+
+int ParseCliOptions(int argc, char **argv, CliOptions *options) {
+    bool help = false, version = false;
+    bool optionsEnd = false;
+    const char *commandWord = nullptr;
+    std::vector<const OptionDef *> given;
+
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (!optionsEnd && std::strcmp(arg, "--") == 0) {
+            optionsEnd = true;
+            continue;
+        }
+        if (!optionsEnd && arg[0] == '-' && arg[1] != '\0') {
+            const OptionDef *option = FindOption(arg);
+            if (!option) {
+                PrintError(TX(STR_TX_Cli_UnknownOption), arg);
+                return UsageError();
+            }
+            given.push_back(option);
+            switch (option->id) {
+            case OptionId::Output:
+                if (i + 1 >= argc) {
+                    PrintError(TX(STR_TX_Cli_OptionNeedsValue), arg);
+                    return UsageError();
+                }
+                if (options->haveOutput) {
+                    PrintError(TX(STR_TX_Cli_TwoOutputs));
+                    return UsageError();
+                }
+                options->output = argv[++i];
+                options->haveOutput = true;
+                break;
+            case OptionId::Force: options->force = true; break;
+            case OptionId::Strict: options->strict = true; break;
+            case OptionId::Help: help = true; break;
+            case OptionId::Version: version = true; break;
+            }
+            continue;
+        }
+        if (!commandWord) {
+            commandWord = arg;
+            continue;
+        }
+        options->files.push_back(arg);
+    }
+
+    if (help || version) {
+        options->command = help ? CliCommand::Help : CliCommand::Version;
+        return -1;
+    }
+    if (!commandWord) return UsageError();
+    for (const CommandDef &c : COMMANDS)
+        if (std::strcmp(commandWord, c.word) == 0) options->command = c.command;
+    if (options->command == CliCommand::None) {
+        PrintError(TX(STR_TX_Cli_UnknownCommand), commandWord);
+        return UsageError();
+    }
+    for (const OptionDef *option : given) {
+        if (!(option->commands & Bit(options->command))) {
+            PrintError(TX(STR_TX_Cli_OptionNotHere), option->name, CommandWord(options->command));
+            return UsageError();
+        }
+    }
+    if (options->files.empty()) {
+        PrintError(TX(STR_TX_Cli_NoFiles));
+        return UsageError();
+    }
+    if (options->command == CliCommand::Convert && !options->haveOutput) {
+        PrintError(TX(STR_TX_Cli_NoOutput));
+        return UsageError();
+    }
+    return -1;
+}
