@@ -109,6 +109,8 @@ TEST(TextLookup, ConversionsMatch) {
         {"%q", "%s", false},
         {"%hs", "%s", false},
         {"%+05d", "% #d", true},
+        {"", "%n", false},  // would write through an argument
+        {"%s", "%1$s", false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ConversionsMatch(c.a, c.b), c.match) << c.a << " / " << c.b;
