@@ -1,0 +1,44 @@
+// The translation check in the main window: the rules themselves are shared
+// with the command-line tool; here the first faulty entry is selected and,
+// when asked, reported.
+#include "gui/globals.h"
+
+#include "app/requester.h"
+#include "app/textlookup.h"
+#include "project/cat.h"
+#include "project/check.h"
+
+LONG twGUI::zaehlePlatzhalter(const char *text)
+{
+    return ::zaehlePlatzhalter(text);
+}
+
+const char *twGUI::CheckEntry(TextNode *entry)
+{
+    return ::CheckEntry(entry);
+}
+
+bool twGUI::doCheckTexts(bool show)
+{
+    // Without a description there are no limits or original texts to check
+    // against.
+    if (!(loadedFiles & LOADED_CD)) {
+        if (show)
+            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FirstLoadCD), TX(STR_TX_Ok));
+        return true;
+    }
+    for (Node *n = GetHead(&gb_Cat.entries); n; n = GetSucc(n)) {
+        TextNode *entry = AsTextNode(n);
+        const char *report = CheckEntry(entry);
+        if (!report)
+            continue;
+        selectNode(entry->id, true);
+        if (show)
+            DisplayRequester(REQ_KIND_INFO, "%s %ld %s %s", TX(STR_TX_Ok), TX(STR_TX_TextLabel), long(entry->id),
+                             entry->label, report);
+        return false;
+    }
+    if (show)
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_AllTextsOk), TX(STR_TX_Ok));
+    return true;
+}

@@ -1,0 +1,243 @@
+// The commands behind the main window's buttons and menu items: choosing
+// the catalog, reading and writing the three file kinds, the version
+// string, and editing, creating, deleting and walking entries.
+#include "gui/globals.h"
+
+#include "app/requester.h"
+#include "app/textlookup.h"
+#include "platform/dos.h"
+#include "project/cat.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// What the project's fields can hold; a longer choice would name another
+// file than the one the user picked.
+constexpr std::size_t NAME_MAX_CHARS = sizeof(twCat::name) - 1;
+constexpr std::size_t PATH_MAX_CHARS = sizeof(twCat::path) - 1;
+constexpr std::size_t VERSION_MAX_CHARS = 50;  // what the version field takes
+
+}  // namespace
+
+void twGUI::selectFileReq()
+{
+    char drawer[512];
+    Strlcpy(drawer, GetFileDrawer(gadgets[GAD_Path]), sizeof drawer);
+    SetFileDrawer(gadgets[GAD_Name], window, drawer);
+    RequestFile(gadgets[GAD_Name], window);
+}
+
+bool twGUI::handleNameAndPath()
+{
+    char drawer[1024];
+    char file[1024];
+    Strlcpy(drawer, GetFileDrawer(gadgets[GAD_Name]), sizeof drawer);
+    Strlcpy(file, GetFileFile(gadgets[GAD_Name]), sizeof file);
+
+    if (file[0] == '\0') {
+        SetFileFullFile(gadgets[GAD_Name], window, "");
+        return false;
+    }
+    truncate(file);
+    if (std::strlen(drawer) > PATH_MAX_CHARS) {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PathTooLong), TX(STR_TX_Ok), drawer, long(PATH_MAX_CHARS));
+        SetFileFullFile(gadgets[GAD_Name], window, "");
+        return false;
+    }
+    if (std::strlen(file) > NAME_MAX_CHARS) {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_NameTooLong), TX(STR_TX_Ok), file, long(NAME_MAX_CHARS));
+        SetFileFullFile(gadgets[GAD_Name], window, "");
+        return false;
+    }
+
+    gb_Cat.setPath(drawer);
+    SetFileDrawer(gadgets[GAD_Path], window, drawer);
+    SetFileFullFile(gadgets[GAD_Name], window, file);
+    gb_Cat.setName(file);
+    return true;
+}
+
+char *twGUI::truncate(char *name)
+{
+    std::size_t n = std::strlen(name);
+    if (n > 3 && (Stricmp(name + n - 3, ".cd") == 0 || Stricmp(name + n - 3, ".ct") == 0))
+        name[n - 3] = '\0';
+    // Measured before the cut above, so at most one extension goes.
+    if (n > 8 && Strnicmp(name + n - 8, ".catalog", 8) == 0)
+        name[n - 8] = '\0';
+    return name;
+}
+
+void twGUI::handleVersion()
+{
+    if (gb_Prefs.GetData()->versionMode != VERSION_auto)
+        return;
+    if (GetStringText(gadgets[GAD_Version])[0] != '\0')
+        return;
+
+    char date[32];
+    if (!DateToStr(date, sizeof date, FORMAT_DEF))
+        date[0] = '\0';
+    // The catalog that is written carries the project's name, which the
+    // name field no longer shows after a new project was started.
+    char full[128];
+    std::snprintf(full, sizeof full, "$VER: %s.catalog 1.0 (%s)", gb_Cat.name, date);
+    char version[VERSION_MAX_CHARS + 1];
+    Strlcpy(version, full, sizeof version);
+    SetStringText(gadgets[GAD_Version], window, version);
+    gb_Cat.setDaten(version, nullptr, nullptr);
+}
+
+void twGUI::doReadCD()
+{
+    if (!gb_Cat.checkName()) {
+        selectFileReq();
+        if (!handleNameAndPath())
+            return;
+    }
+    if (gb_Cat.readCD()) {
+        loadedFiles |= LOADED_CD;
+        AktualisiereListe();
+    }
+}
+
+void twGUI::doReadCT()
+{
+    if (!(loadedFiles & (LOADED_CD | LOADED_CATALOG))) {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FirstLoadCDorCAT), TX(STR_TX_Ok));
+        return;
+    }
+    if (gb_Cat.readCT()) {
+        loadedFiles |= LOADED_CT;
+        AktualisiereListe();
+    }
+}
+
+void twGUI::doReadCatalog()
+{
+    if (!gb_Cat.checkName()) {
+        selectFileReq();
+        if (!handleNameAndPath())
+            return;
+    }
+    if (gb_Cat.readCatalog()) {
+        loadedFiles |= LOADED_CATALOG;
+        AktualisiereListe();
+    }
+}
+
+void twGUI::doWriteCD()
+{
+    handleVersion();
+    gb_Cat.writeCD();
+}
+
+void twGUI::doWriteCT()
+{
+    if (!doCheckTexts(false) && DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongSaveCT), TX(STR_TX_WrongSaveCTBut)) != 1)
+        return;
+    handleVersion();
+    gb_Cat.writeCT();
+}
+
+void twGUI::doWriteCatalog()
+{
+    if (!doCheckTexts(false) &&
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongSaveCAT), TX(STR_TX_WrongSaveCATBut)) != 1)
+        return;
+    handleVersion();
+    gb_Cat.writeCatalog();
+}
+
+LONG twGUI::doEditEntry(long id)
+{
+    const bool existing = id == -1;
+    if (existing)
+        id = selectedId();
+    if (id < 0)
+        return -1;
+    TextNode *node = gb_Cat.getNodeFromID(ULONG(id));
+    if (!node)
+        return -1;
+
+    // Our own copy: the project's record is overwritten by every getData,
+    // and a refused ID must not lose what the user typed.
+    CatEntry record = *gb_Cat.getData(ULONG(id), true);
+
+    SetWindowBusy(winObj, true);
+    bool accepted = gb_Edit.ChangeData(&record, existing);
+    // Only a new entry can change its ID; it goes into that entry alone, and
+    // an ID another entry has is sent back to the editor with everything
+    // still in it.
+    while (accepted && !existing && record.id != node->id) {
+        TextNode *other = gb_Cat.getNodeFromID(record.id);
+        if (!other) {
+            gb_Cat.setNodeId(node, record.id);
+            break;
+        }
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_IdExists), TX(STR_TX_Ok), long(record.id));
+        SetWindowBusy(winObj, true);
+        accepted = gb_Edit.ChangeData(&record, existing);
+    }
+    if (accepted) {
+        // An existing entry is stored back by its own ID, whatever a read-only
+        // field may have made of a number outside its range.
+        if (existing)
+            record.id = node->id;
+        gb_Cat.setData(&record);
+        CatEntry *raw = gb_Cat.getData(node->id, false);
+        if (Node *row = getListNode(node->id))
+            UpdateEntry(row, raw);
+    }
+    SetWindowBusy(winObj, false);
+    return accepted ? 1 : 0;
+}
+
+void twGUI::doCreateNode()
+{
+    TextNode *node = gb_Cat.createEntry();
+    if (!node)
+        return;
+    SetListBrowserLabels(gadgets[GAD_List], window, LB_DETACHED);
+    Node *row = CreateEntry(node);
+    AttachListBrowser(gadgets[GAD_List], window, &listLabels, row);
+    doEditEntry(long(node->id));
+}
+
+void twGUI::doDelNode(TextNode *entry)
+{
+    // The row that shows this very entry: another entry may carry the same
+    // ID, and its row must not be left pointing at freed memory.
+    Node *row = nullptr;
+    for (Node *n = GetHead(&listLabels); n; n = GetSucc(n)) {
+        if (GetLBNodeUserData(n) == entry) {
+            row = n;
+            break;
+        }
+    }
+    SetListBrowserLabels(gadgets[GAD_List], window, LB_DETACHED);
+    gb_Cat.deleteEntry(entry);
+    if (row)
+        DeleteEntry(row);
+    AttachListBrowser(gadgets[GAD_List], window, &listLabels, nullptr);
+}
+
+void twGUI::doTransTexts()
+{
+    if (IsListEmpty(&gb_Cat.entries))
+        return;
+    bool anyMissing = false;
+    for (Node *n = GetHead(&gb_Cat.entries); n; n = GetSucc(n)) {
+        TextNode *entry = AsTextNode(n);
+        if (entry->translation[0] != '\0')
+            continue;
+        anyMissing = true;
+        selectNode(entry->id, true);
+        if (doEditEntry(-1) == 0)
+            break;
+    }
+    if (!anyMissing)
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_NoMissingTrans), TX(STR_TX_Ok));
+}

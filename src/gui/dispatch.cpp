@@ -1,0 +1,158 @@
+// What a click does: the main window's gadget releases and menu picks, each
+// table one switch, and the questions, the About requester, the settings
+// command and the gadget-help switch that belong to no other command.
+#include "gui/globals.h"
+
+#include "app/requester.h"
+#include "app/startup.h"
+#include "app/textlookup.h"
+#include "project/cat.h"
+
+#include <cstring>
+
+namespace {
+
+// The lines under the About requester's first one; ISO-8859-1 like every
+// text of the program's own.
+const char *const AboutFormat = "%s %s (%s)\n"
+                                "\n"
+                                "Editor f\374r die Catalog-Dateien des Locale-Systems:\n"
+                                "Beschreibungen (.cd), \334bersetzungen (.ct)\n"
+                                "und bin\344re Catalogs (.catalog) lesen,\n"
+                                "bearbeiten, pr\374fen und schreiben.";
+
+constexpr std::size_t PATH_MAX_CHARS = sizeof(twCat::path) - 1;
+
+}  // namespace
+
+BYTE twGUI::handleGadgetUp(UWORD id, BYTE state)
+{
+    Object *gad = id < GAD_Count ? gadgets[id] : nullptr;
+    switch (id) {
+    case GAD_Name:
+        if (ClearAll(false)) {
+            selectFileReq();
+            handleNameAndPath();
+        }
+        break;
+    case GAD_Path: {
+        char before[1024];
+        Strlcpy(before, GetFileDrawer(gad), sizeof before);
+        RequestFile(gad, window);
+        const char *drawer = GetFileDrawer(gad);
+        // A directory the project cannot hold in full would be cut to another
+        // one; the field goes back to the directory the project still has.
+        if (std::strlen(drawer) > PATH_MAX_CHARS) {
+            char refused[1024];
+            Strlcpy(refused, drawer, sizeof refused);
+            SetFileDrawer(gad, window, before);
+            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PathTooLong), TX(STR_TX_Ok), refused, long(PATH_MAX_CHARS));
+        } else {
+            gb_Cat.setPath(drawer);
+        }
+        break;
+    }
+    case GAD_Version:
+        gb_Cat.setDaten(GetStringText(gad), nullptr, nullptr);
+        break;
+    case GAD_Language:
+        gb_Cat.setDaten(nullptr, id2lang(ULONG(GetChooserSelected(gad))), nullptr);
+        break;
+    case GAD_Codeset:
+        gb_Cat.setDaten(nullptr, nullptr, GetStringText(gad));
+        break;
+    case GAD_List:
+        if (GetListBrowserRelEvent(gad) == LBRE_DOUBLECLICK)
+            doEditEntry(-1);
+        break;
+    case GAD_CatEdit:
+        doEditEntry(-1);
+        break;
+    case GAD_CatNew:
+        if (!IsListEmpty(&listLabels) &&
+            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_CreateEntry), TX(STR_TX_CreateEntryBut)) == 1)
+            doCreateNode();
+        break;
+    case GAD_CatDel:
+        if (TextNode *entry = selectedNode()) {
+            if (DisplayRequester(REQ_KIND_INFO, TX(STR_TX_DelEntry), TX(STR_TX_DelEntryBut), long(entry->id),
+                                 entry->label) == 1)
+                doDelNode(entry);
+        }
+        break;
+    case GAD_ReadCD:
+        doReadCD();
+        break;
+    case GAD_ReadCT:
+        doReadCT();
+        break;
+    case GAD_ReadCatalog:
+        doReadCatalog();
+        break;
+    case GAD_WriteCD:
+        doWriteCD();
+        break;
+    case GAD_WriteCT:
+        doWriteCT();
+        break;
+    case GAD_WriteCatalog:
+        if (doCheckTexts(false))
+            doWriteCatalog();
+        break;
+    default:
+        break;
+    }
+    return state;
+}
+
+BYTE twGUI::handleMenuPick(UWORD number, BYTE state)
+{
+    switch (number) {
+    case MENU_New:
+        ClearAll(true);
+        break;
+    case MENU_About:
+        DisplayRequester(REQ_KIND_INFO, AboutFormat, TX(STR_TX_Ok), "Tolkwerk", VersionNumber(), VersionDate());
+        break;
+    case MENU_Quit:
+        state = 0;
+        break;
+    case MENU_CheckTexts:
+        doCheckTexts(true);
+        break;
+    case MENU_TransTexts:
+        doTransTexts();
+        break;
+    case MENU_ReadCD:
+        doReadCD();
+        break;
+    case MENU_ReadCT:
+        doReadCT();
+        break;
+    case MENU_ReadCatalog:
+        doReadCatalog();
+        break;
+    case MENU_WriteCD:
+        doWriteCD();
+        break;
+    case MENU_WriteCT:
+        doWriteCT();
+        break;
+    case MENU_WriteCatalog:
+        doWriteCatalog();
+        break;
+    case MENU_ShowHint: {
+        const MenuItem *item = ItemAddress(window, MENU_ShowHint);
+        SetWindowGadgetHelp(winObj, item && (item->Flags & CHECKED));
+        break;
+    }
+    case MENU_Settings:
+        SetWindowBusy(winObj, true);
+        gb_Prefs.runPrefs();
+        SetWindowBusy(winObj, false);
+        break;
+    default:
+        break;
+    }
+    return state;
+}
