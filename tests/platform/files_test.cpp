@@ -133,22 +133,38 @@ TEST(OpenFile, ReportsWhyItFailed) {
     EXPECT_EQ(IoErr(), ERROR_DIR_NOT_FOUND);
 }
 
-TEST(OpenFile, PermissionsAreReported) {
-    if (geteuid() == 0) GTEST_SKIP() << "root is not stopped by file permissions";
-    TempDir dir;
+// Returns 0 when every check holds, else the number of the first that failed.
+static int PermissionChecks(const TempDir &dir) {
     std::string locked = dir.file("locked");
-    ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
-    EXPECT_EQ(Open((locked + "/x.cd").c_str(), MODE_NEWFILE), nullptr);
-    EXPECT_EQ(IoErr(), ERROR_WRITE_PROTECTED);
-    ASSERT_TRUE(WriteFile(dir.file("secret"), "x"));
-    chmod(dir.file("secret").c_str(), 0);
-    EXPECT_EQ(Open(dir.file("secret").c_str(), MODE_OLDFILE), nullptr);
-    EXPECT_EQ(IoErr(), ERROR_READ_PROTECTED);
-    ASSERT_TRUE(WriteFile(dir.file("ro"), "old"));
-    chmod(dir.file("ro").c_str(), 0444);
-    EXPECT_EQ(Open(dir.file("ro").c_str(), MODE_NEWFILE), nullptr);
-    EXPECT_EQ(IoErr(), ERROR_WRITE_PROTECTED);
-    EXPECT_EQ(ReadFile(dir.file("ro")), "old");
+    if (mkdir(locked.c_str(), 0555) != 0) return 1;
+    if (Open((locked + "/x.cd").c_str(), MODE_NEWFILE) || IoErr() != ERROR_WRITE_PROTECTED) return 2;
+    if (!WriteFile(dir.file("secret"), "x") || chmod(dir.file("secret").c_str(), 0) != 0) return 3;
+    if (Open(dir.file("secret").c_str(), MODE_OLDFILE) || IoErr() != ERROR_READ_PROTECTED) return 4;
+    if (!WriteFile(dir.file("ro"), "old") || chmod(dir.file("ro").c_str(), 0444) != 0) return 5;
+    if (Open(dir.file("ro").c_str(), MODE_NEWFILE) || IoErr() != ERROR_WRITE_PROTECTED) return 6;
+    if (ReadFile(dir.file("ro")) != "old") return 7;
+    return 0;
+}
+
+TEST(OpenFile, PermissionsAreReported) {
+    TempDir dir;
+    if (geteuid() != 0) {
+        EXPECT_EQ(PermissionChecks(dir), 0);
+        return;
+    }
+    // Root passes every permission check: run them as an ordinary user.
+    ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+        _exit(PermissionChecks(dir));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "cannot become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "first failed check";
 }
 
 TEST(NewFile, ReplacesTheTargetOnlyAtClose) {
