@@ -152,6 +152,7 @@ struct WindowAttrs {
     bool activate = false;
     bool autoAdjust = false;
     bool rmbTrap = false;
+    bool appModal = false;              // the other windows wait while this one is open
     Object *layout = nullptr;           // the root layout; owned by the window object from now on
     const NewMenu *newMenu = nullptr;   // read while the object is made; null for no menu strip
     const HintInfo *hintInfo = nullptr; // must outlive the window object

@@ -1,0 +1,494 @@
+// Layouts and gadgets on Qt widgets. A gadget's release reaches its window's
+// event queue; values the program sets never report a release.
+#include "app/qt/tk_internal.h"
+
+#include "platform/dos.h"
+#include "platform/exec.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QValidator>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+Object *Gadget(Object *o, Kind kind) { return o && o->kind == kind ? o : nullptr; }
+
+QString KeepLatin1(const QString &s) {
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s)
+        if (c.unicode() <= 0xFF) out += c;
+    return out;
+}
+
+// Our texts are bytes: a character that has no byte cannot be typed.
+class Latin1Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override { return HasNonLatin1(input) ? Invalid : Acceptable; }
+};
+
+// A text editor that takes only characters our byte texts can hold, from the
+// keyboard, from an input method and from the clipboard alike.
+class Latin1TextEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        if (HasNonLatin1(e->text())) {
+            e->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+    void inputMethodEvent(QInputMethodEvent *e) override {
+        if (!HasNonLatin1(e->commitString())) {
+            QPlainTextEdit::inputMethodEvent(e);
+            return;
+        }
+        QInputMethodEvent filtered(e->preeditString(), e->attributes());
+        filtered.setCommitString(KeepLatin1(e->commitString()), e->replacementStart(), e->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&filtered);
+    }
+    void insertFromMimeData(const QMimeData *source) override {
+        if (source && source->hasText()) insertPlainText(KeepLatin1(source->text()));
+    }
+};
+
+void ShowFileText(Object *o) {
+    if (!o->line) return;
+    std::string shown;
+    if (o->fileAttrs.drawersOnly || o->file.empty()) {
+        shown = o->drawer;
+    } else {
+        char buf[2048];
+        Strlcpy(buf, o->drawer.c_str(), sizeof buf);
+        shown = AddPart(buf, o->file.c_str(), sizeof buf) ? std::string(buf) : o->drawer + "/" + o->file;
+    }
+    QSignalBlocker block(o->line);
+    o->line->setText(FromBytes(shown.c_str()));
+}
+
+void SplitPath(const char *path, std::string *drawer, std::string *file) {
+    const char *slash = std::strrchr(path, '/');
+    if (!slash) {
+        drawer->clear();
+        *file = path;
+    } else if (slash == path) {
+        *drawer = "/";
+        *file = slash + 1;
+    } else {
+        drawer->assign(path, std::size_t(slash - path));
+        *file = slash + 1;
+    }
+}
+
+}  // namespace
+
+// --- layouts ----------------------------------------------------------------------------------
+Object *NewLayout(const LayoutAttrs &attrs, std::initializer_list<LayoutChild> children) {
+    const bool complete = std::all_of(children.begin(), children.end(), [](const LayoutChild &c) { return c.child; });
+    if (!QtAlive() || !complete || ToolkitFails(TKFAIL_LAYOUT)) {
+        for (const LayoutChild &c : children) DisposeObject(c.child);
+        return nullptr;
+    }
+    QWidget *container;
+    if (attrs.frame) {
+        auto *box = new QGroupBox(Mnemonic(attrs.frameLabel));
+        container = box;
+    } else {
+        container = new QWidget;
+    }
+    Object *o = NewObjectRecord(Kind::Layout, 0, container);
+
+    const int usual = 6;
+    int left = attrs.outerSpacing ? usual : 0, right = left, top = left, bottom = left;
+    // A frame keeps its contents off its border.
+    if (attrs.frame && !attrs.outerSpacing) left = right = top = bottom = 4;
+    if (attrs.topSpacing >= 0) top = attrs.topSpacing;
+    if (attrs.bottomSpacing >= 0) bottom = attrs.bottomSpacing;
+    const int spacing = attrs.spacing >= 0 ? attrs.spacing : (attrs.innerSpacing ? usual : 0);
+
+    auto place = [&](const LayoutChild &c) {
+        Object *child = c.child;
+        UnregisterRoot(child);
+        child->parent = o;
+        o->children.push_back(child);
+        if (c.minimumHeight) {
+            QSizePolicy p = child->widget->sizePolicy();
+            p.setVerticalPolicy(QSizePolicy::Maximum);
+            child->widget->setSizePolicy(p);
+        }
+    };
+    auto makeLabel = [&](const LayoutChild &c) {
+        auto *label = new QLabel(Mnemonic(c.label), container);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QWidget *buddy = c.child->line ? static_cast<QWidget *>(c.child->line.data()) : c.child->widget.data();
+        label->setBuddy(buddy);
+        return label;
+    };
+
+    if (attrs.orientation == LAYOUT_VERTICAL) {
+        auto *grid = new QGridLayout(container);
+        grid->setContentsMargins(left, top, right, bottom);
+        grid->setHorizontalSpacing(spacing > 0 ? spacing : usual);
+        grid->setVerticalSpacing(spacing);
+        grid->setColumnStretch(1, 1);
+        int row = 0;
+        for (const LayoutChild &c : children) {
+            place(c);
+            if (c.label) {
+                grid->addWidget(makeLabel(c), row, 0);
+                grid->addWidget(c.child->widget, row, 1);
+            } else {
+                grid->addWidget(c.child->widget, row, 0, 1, 2);
+            }
+            grid->setRowStretch(row, c.minimumHeight ? 0 : 1);
+            ++row;
+        }
+    } else {
+        auto *box = new QHBoxLayout(container);
+        box->setContentsMargins(left, top, right, bottom);
+        box->setSpacing(spacing);
+        for (const LayoutChild &c : children) {
+            place(c);
+            if (c.label) box->addWidget(makeLabel(c), 0);
+            box->addWidget(c.child->widget, 1);
+        }
+    }
+    return o;
+}
+
+Object *NewSpace(LONG minWidth, LONG minHeight) {
+    if (!QtAlive()) return nullptr;
+    auto *w = new QWidget;
+    w->setMinimumSize(minWidth, minHeight);
+    return NewObjectRecord(Kind::Space, 0, w);
+}
+
+// --- buttons ------------------------------------------------------------------------------------
+Object *NewButton(UWORD id, const char *label) {
+    if (!QtAlive()) return nullptr;
+    auto *b = new QPushButton(Mnemonic(label));
+    b->setAutoDefault(false);
+    Object *o = NewObjectRecord(Kind::Button, id, b);
+    QObject::connect(b, &QPushButton::clicked, b, [o] { QueueGadgetUp(o); });
+    return o;
+}
+
+// --- string fields ------------------------------------------------------------------------------
+Object *NewString(UWORD id, const char *text, LONG maxChars) {
+    if (!QtAlive()) return nullptr;
+    auto *e = new QLineEdit;
+    e->setValidator(new Latin1Validator(e));
+    if (maxChars > 0) e->setMaxLength(maxChars);
+    e->setText(FromBytes(text));
+    Object *o = NewObjectRecord(Kind::String, id, e);
+    o->line = e;
+    QObject::connect(e, &QLineEdit::editingFinished, e, [o] { QueueGadgetUp(o); });
+    return o;
+}
+
+void SetStringText(Object *gadget, Window *, const char *text) {
+    Object *o = Gadget(gadget, Kind::String);
+    if (!o || !o->line) return;
+    QSignalBlocker block(o->line);
+    o->line->setText(FromBytes(text));
+}
+
+const char *GetStringText(Object *gadget) {
+    Object *o = Gadget(gadget, Kind::String);
+    if (!o) return "";
+    if (o->line) o->textBuffer = ToBytes(o->line->text()).toStdString();
+    return o->textBuffer.c_str();
+}
+
+// --- integer fields -----------------------------------------------------------------------------
+static void ShowInteger(Object *o) {
+    if (!o->line) return;
+    QSignalBlocker block(o->line);
+    o->line->setText(QString::number(o->intValue));
+}
+
+// The value the user typed, kept within the range; shown as kept.
+static void TakeEditedInteger(Object *o) {
+    if (!o->intEdited || !o->line) return;
+    bool ok = false;
+    const long long typed = o->line->text().toLongLong(&ok);
+    long long v = ok ? typed : o->intMin;
+    v = std::clamp<long long>(v, o->intMin, o->intMax);
+    o->intValue = LONG(v);
+    o->intEdited = false;
+    ShowInteger(o);
+}
+
+Object *NewInteger(UWORD id, const IntegerAttrs &attrs) {
+    if (!QtAlive()) return nullptr;
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *e = new QLineEdit(box);
+    e->setObjectName(QStringLiteral("gadget-%1-text").arg(id));
+    e->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(attrs.minimum < 0 ? QStringLiteral("-?[0-9]*") : QStringLiteral("[0-9]*")), e));
+    if (attrs.maxChars > 0) e->setMaxLength(attrs.maxChars);
+    row->addWidget(e, 1);
+    Object *o = NewObjectRecord(Kind::Integer, id, box);
+    o->line = e;
+    o->intMin = attrs.minimum;
+    o->intMax = std::max(attrs.minimum, attrs.maximum);
+    o->intValue = attrs.value;
+    ShowInteger(o);
+    QObject::connect(e, &QLineEdit::textEdited, e, [o] { o->intEdited = true; });
+    QObject::connect(e, &QLineEdit::editingFinished, e, [o] {
+        TakeEditedInteger(o);
+        QueueGadgetUp(o);
+    });
+    if (attrs.arrows) {
+        auto step = [o](int by) {
+            if (o->readOnly) return;
+            TakeEditedInteger(o);
+            o->intValue = LONG(std::clamp<long long>(static_cast<long long>(o->intValue) + by, o->intMin, o->intMax));
+            ShowInteger(o);
+            QueueGadgetUp(o);
+        };
+        for (int by : {-1, 1}) {
+            auto *b = new QToolButton(box);
+            b->setArrowType(by < 0 ? Qt::DownArrow : Qt::UpArrow);
+            b->setObjectName(QStringLiteral("gadget-%1-%2").arg(id).arg(by < 0 ? "down" : "up"));
+            b->setFocusPolicy(Qt::NoFocus);
+            row->addWidget(b);
+            QObject::connect(b, &QToolButton::clicked, b, [step, by] { step(by); });
+        }
+    }
+    return o;
+}
+
+void SetIntegerValue(Object *gadget, Window *, LONG value) {
+    Object *o = Gadget(gadget, Kind::Integer);
+    if (!o) return;
+    o->intValue = value;
+    o->intEdited = false;
+    ShowInteger(o);
+}
+
+LONG GetIntegerValue(Object *gadget) {
+    Object *o = Gadget(gadget, Kind::Integer);
+    if (!o) return 0;
+    TakeEditedInteger(o);
+    return o->intValue;
+}
+
+// --- choosers ------------------------------------------------------------------------------------
+Object *NewChooser(UWORD id, const ChooserAttrs &attrs) {
+    if (!QtAlive()) return nullptr;
+    auto *c = new QComboBox;
+    c->setEditable(false);
+    if (attrs.labels) {
+        for (LONG i = 0; attrs.labels[i] && i < attrs.maxLabels; ++i) c->addItem(FromBytes(attrs.labels[i]));
+    }
+    if (attrs.width > 0) c->view()->setMinimumWidth(attrs.width);
+    Object *o = NewObjectRecord(Kind::Chooser, id, c);
+    o->combo = c;
+    o->chooserIndex = attrs.selected;
+    c->setCurrentIndex(attrs.selected >= 0 && attrs.selected < c->count() ? attrs.selected : -1);
+    QObject::connect(c, &QComboBox::activated, c, [o](int index) {
+        o->chooserIndex = index;
+        QueueGadgetUp(o);
+    });
+    return o;
+}
+
+void SetChooserSelected(Object *gadget, Window *, LONG index) {
+    Object *o = Gadget(gadget, Kind::Chooser);
+    if (!o) return;
+    o->chooserIndex = index;
+    if (!o->combo) return;
+    QSignalBlocker block(o->combo);
+    o->combo->setCurrentIndex(index >= 0 && index < o->combo->count() ? index : -1);
+}
+
+LONG GetChooserSelected(Object *gadget) {
+    Object *o = Gadget(gadget, Kind::Chooser);
+    return o ? o->chooserIndex : 0;
+}
+
+// --- file and drawer fields ---------------------------------------------------------------------
+Object *NewGetFile(UWORD id, const GetFileAttrs &attrs) {
+    if (!QtAlive()) return nullptr;
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    auto *e = new QLineEdit(box);
+    e->setObjectName(QStringLiteral("gadget-%1-text").arg(id));
+    e->setValidator(new Latin1Validator(e));
+    e->setReadOnly(attrs.readOnlyText);
+    auto *button = new QToolButton(box);
+    button->setObjectName(QStringLiteral("gadget-%1-button").arg(id));
+    button->setIcon(box->style()->standardIcon(attrs.drawersOnly ? QStyle::SP_DirOpenIcon : QStyle::SP_FileIcon));
+    row->addWidget(e, 1);
+    row->addWidget(button);
+
+    Object *o = NewObjectRecord(Kind::GetFile, id, box);
+    o->line = e;
+    o->fileAttrs = attrs;
+    o->fileTitle = attrs.title ? attrs.title : "";
+    o->filePattern = attrs.pattern ? attrs.pattern : "#?";
+    QObject::connect(button, &QToolButton::clicked, button, [o] { QueueGadgetUp(o); });
+    // A typed name replaces the parts it names; only the button reports.
+    QObject::connect(e, &QLineEdit::editingFinished, e, [o] {
+        const std::string typed = ToBytes(o->line->text()).toStdString();
+        if (o->fileAttrs.drawersOnly)
+            o->drawer = typed;
+        else
+            SplitPath(typed.c_str(), &o->drawer, &o->file);
+    });
+    return o;
+}
+
+void SetFileDrawer(Object *gadget, Window *, const char *drawer) {
+    Object *o = Gadget(gadget, Kind::GetFile);
+    if (!o) return;
+    o->drawer = drawer ? drawer : "";
+    ShowFileText(o);
+}
+
+void SetFileFile(Object *gadget, Window *, const char *file) {
+    Object *o = Gadget(gadget, Kind::GetFile);
+    if (!o) return;
+    o->file = file ? file : "";
+    ShowFileText(o);
+}
+
+void SetFileFullFile(Object *gadget, Window *, const char *path) {
+    Object *o = Gadget(gadget, Kind::GetFile);
+    if (!o) return;
+    SplitPath(path ? path : "", &o->drawer, &o->file);
+    ShowFileText(o);
+}
+
+const char *GetFileDrawer(Object *gadget) {
+    Object *o = Gadget(gadget, Kind::GetFile);
+    return o ? o->drawer.c_str() : "";
+}
+
+const char *GetFileFile(Object *gadget) {
+    Object *o = Gadget(gadget, Kind::GetFile);
+    return o ? o->file.c_str() : "";
+}
+
+bool RunFileRequester(const FileRequest *request, QWidget *parent, char *drawer, ULONG drawerSize, char *file,
+                      ULONG fileSize);
+
+bool RequestFile(Object *gadget, Window *) {
+    Object *o = Gadget(gadget, Kind::GetFile);
+    if (!o || !QtAlive()) return false;
+    const FileRequest req{o->fileTitle.c_str(), o->drawer.c_str(),    o->file.c_str(),
+                          o->filePattern.c_str(), o->fileAttrs.drawersOnly, o->fileAttrs.rejectIcons,
+                          o->fileAttrs.saveMode};
+    char drawer[1024] = "", file[512] = "";
+    QWidget *parent = o->owner && o->owner->open ? o->owner->main.data() : nullptr;
+    if (!RunFileRequester(&req, parent, drawer, sizeof drawer, file, sizeof file)) return false;
+    o->drawer = drawer;
+    o->file = o->fileAttrs.drawersOnly ? "" : file;
+    ShowFileText(o);
+    return true;
+}
+
+// --- text editors -------------------------------------------------------------------------------
+Object *NewTextEditor(UWORD id, bool fixedFont) {
+    if (!QtAlive()) return nullptr;
+    auto *e = new Latin1TextEdit;
+    e->setTabChangesFocus(true);
+    if (fixedFont) e->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Object *o = NewObjectRecord(Kind::TextEditor, id, e);
+    o->editor = e;
+    return o;
+}
+
+void TextEditorClear(Object *gadget, Window *) {
+    Object *o = Gadget(gadget, Kind::TextEditor);
+    if (o && o->editor) o->editor->clear();
+}
+
+void TextEditorInsertTop(Object *gadget, Window *, const char *text) {
+    Object *o = Gadget(gadget, Kind::TextEditor);
+    if (!o || !o->editor) return;
+    QTextCursor c(o->editor->document());
+    c.movePosition(QTextCursor::Start);
+    c.insertText(FromBytes(text));
+    o->editor->moveCursor(QTextCursor::Start);
+}
+
+char *TextEditorExport(Object *gadget) {
+    Object *o = Gadget(gadget, Kind::TextEditor);
+    const QByteArray bytes = o && o->editor ? ToBytes(o->editor->toPlainText()) : QByteArray();
+    auto *copy = static_cast<char *>(AllocVec(std::size_t(bytes.size()) + 1));
+    if (!copy) return nullptr;
+    std::memcpy(copy, bytes.constData(), std::size_t(bytes.size()));
+    copy[bytes.size()] = '\0';
+    return copy;
+}
+
+// --- any input gadget ---------------------------------------------------------------------------
+void SetGadgetReadOnly(Object *gadget, Window *, bool readOnly) {
+    if (!gadget) return;
+    gadget->readOnly = readOnly;
+    if (!QtAlive()) return;
+    switch (gadget->kind) {
+    case Kind::String:
+        if (gadget->line) gadget->line->setReadOnly(readOnly);
+        break;
+    case Kind::Integer:
+        if (gadget->line) gadget->line->setReadOnly(readOnly);
+        if (gadget->widget)
+            for (QToolButton *b : gadget->widget->findChildren<QToolButton *>()) b->setEnabled(!readOnly);
+        break;
+    case Kind::GetFile:
+        if (gadget->line) gadget->line->setReadOnly(readOnly || gadget->fileAttrs.readOnlyText);
+        if (gadget->widget)
+            for (QToolButton *b : gadget->widget->findChildren<QToolButton *>()) b->setEnabled(!readOnly);
+        break;
+    case Kind::TextEditor:
+        if (gadget->editor) gadget->editor->setReadOnly(readOnly);
+        break;
+    case Kind::Chooser:
+    case Kind::Button:
+        if (gadget->widget) gadget->widget->setEnabled(!readOnly);
+        break;
+    default:
+        break;
+    }
+}
+
+bool GetGadgetReadOnly(Object *gadget) { return gadget && gadget->readOnly; }
+
+void ActivateGadget(Object *gadget, Window *) {
+    if (!gadget || !QtAlive()) return;
+    QWidget *w = gadget->line ? static_cast<QWidget *>(gadget->line.data())
+                 : gadget->editor ? static_cast<QWidget *>(gadget->editor.data())
+                                  : gadget->widget.data();
+    if (!w) return;
+    if (QWidget *top = w->window()) top->activateWindow();
+    w->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,381 @@
+// The list browser: a tree view over a table model that reads the rows'
+// cells whenever a row is drawn. Nothing is copied on a refresh but the row
+// pointers, so a list of a few hundred thousand entries stays quick.
+#include "app/qt/tk_internal.h"
+
+#include "platform/exec.h"
+
+#include <QAbstractTableModel>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QScrollBar>
+#include <QTreeView>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+enum : ULONG { CELL_EMPTY = 0, CELL_TEXTREF, CELL_TEXTCOPY, CELL_NUMBERREF, CELL_NUMBER };
+
+struct LBCell {
+    ULONG kind = CELL_EMPTY;
+    ULONG justify = LBJ_LEFT;
+    const char *text = nullptr;       // a referred text or the copy
+    const ULONG *numberRef = nullptr;
+    ULONG number = 0;
+};
+
+// A row: the list links first, so the row is a Node; the cells follow in
+// the same block.
+struct LBNode {
+    Node node;
+    void *userData = nullptr;
+    UWORD columns = 0;
+    LBCell *cells = nullptr;
+};
+
+LBNode *Row(Node *n) { return reinterpret_cast<LBNode *>(n); }
+const LBNode *Row(const Node *n) { return reinterpret_cast<const LBNode *>(n); }
+
+LBCell *Cell(Node *row, UWORD column) {
+    if (!row || column >= Row(row)->columns) return nullptr;
+    return &Row(row)->cells[column];
+}
+
+void DropCopy(LBCell *c) {
+    if (c->kind == CELL_TEXTCOPY) FreeVec(const_cast<char *>(c->text));
+    *c = LBCell{};
+}
+
+Object *Browser(Object *o) { return o && o->kind == Kind::ListBrowser ? o : nullptr; }
+
+}  // namespace
+
+class LBModel : public QAbstractTableModel {
+public:
+    LBModel(const ColumnInfo *info, QObject *parent) : QAbstractTableModel(parent) {
+        for (const ColumnInfo *c = info; c && c->ci_Width != -1; ++c) {
+            titles_.push_back(FromBytes(c->ci_Title));
+        }
+    }
+
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(titles_.size()); }
+
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid() || std::size_t(index.row()) >= rows_.size()) return {};
+        Node *row = rows_[std::size_t(index.row())];
+        const LBCell *c = Cell(row, UWORD(index.column()));
+        if (!c) return {};
+        if (role == Qt::TextAlignmentRole) {
+            const Qt::Alignment h = c->justify == LBJ_RIGHT    ? Qt::AlignRight
+                                    : c->justify == LBJ_CENTER ? Qt::AlignHCenter
+                                                               : Qt::AlignLeft;
+            return QVariant::fromValue(h | Qt::AlignVCenter);
+        }
+        if (role != Qt::DisplayRole) return {};
+        char buf[16];
+        QString s = FromBytes(GetLBNodeCellText(row, UWORD(index.column()), buf, sizeof buf));
+        // A continued source line keeps its line end; one row shows one line.
+        s.replace(QLatin1Char('\n'), QChar(0x21B5));
+        return s;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(titles_.size()))
+            return {};
+        return titles_[std::size_t(section)];
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override {
+        if (!index.isValid()) return Qt::NoItemFlags;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    }
+
+    void setRows(List *labels) {
+        beginResetModel();
+        rows_.clear();
+        attached_ = labels && labels != LB_DETACHED;
+        if (attached_)
+            for (Node *n = GetHead(labels); n; n = GetSucc(n)) rows_.push_back(n);
+        endResetModel();
+    }
+
+    int rowOf(const Node *row) const {
+        for (std::size_t i = 0; i < rows_.size(); ++i)
+            if (rows_[i] == row) return int(i);
+        return -1;
+    }
+    Node *nodeAt(int r) const { return r >= 0 && std::size_t(r) < rows_.size() ? rows_[std::size_t(r)] : nullptr; }
+
+private:
+    std::vector<QString> titles_;
+    std::vector<Node *> rows_;
+    bool attached_ = false;
+};
+
+namespace {
+
+// A fixed column keeps its pixels; the weighted ones share what is left in
+// the proportion of their weights.
+void ApplyColumnWidths(Object *o) {
+    if (!o->tree || !o->columnInfo) return;
+    QHeaderView *h = o->tree->header();
+    int fixed = 0, weights = 0, count = 0;
+    for (const ColumnInfo *c = o->columnInfo; c->ci_Width != -1; ++c, ++count) {
+        if (c->ci_Flags & CIF_FIXED)
+            fixed += c->ci_Width;
+        else
+            weights += c->ci_Width;
+    }
+    const int rest = std::max(0, o->tree->viewport()->width() - fixed);
+    int given = 0, lastWeighted = -1;
+    for (int i = 0; i < count; ++i)
+        if (!(o->columnInfo[i].ci_Flags & CIF_FIXED)) lastWeighted = i;
+    for (int i = 0; i < count; ++i) {
+        const ColumnInfo &c = o->columnInfo[i];
+        int w;
+        if (c.ci_Flags & CIF_FIXED) {
+            w = c.ci_Width;
+        } else if (i == lastWeighted) {
+            w = rest - given;
+        } else {
+            w = weights > 0 ? rest * c.ci_Width / weights : 0;
+            given += w;
+        }
+        h->resizeSection(i, std::max(w, 8));
+    }
+}
+
+// Draws the vertical line between two columns.
+class SeparatorDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index.column() + 1 >= index.model()->columnCount()) return;
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+
+class BrowserFilter : public QObject {
+public:
+    BrowserFilter(Object *o, QObject *parent) : QObject(parent), obj_(o) {}
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) ApplyColumnWidths(obj_);
+        return false;
+    }
+
+private:
+    Object *obj_;
+};
+
+void ScrollTopNoSelection(Object *o) {
+    if (!o->tree || !o->tree->selectionModel()) return;
+    o->tree->selectionModel()->clear();
+    o->tree->scrollToTop();
+}
+
+void SelectRow(Object *o, Node *row) {
+    if (!o->tree || !o->model) return;
+    const int r = row ? o->model->rowOf(row) : -1;
+    if (r < 0) {
+        if (o->tree->selectionModel()) o->tree->selectionModel()->clear();
+        return;
+    }
+    const QModelIndex index = o->model->index(r, 0);
+    o->tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    o->tree->scrollTo(index);
+}
+
+}  // namespace
+
+void DisposeListBrowser(Object *object) { object->model = nullptr; }
+
+Object *NewListBrowser(UWORD id, const ListBrowserAttrs &attrs) {
+    if (!QtAlive()) return nullptr;
+    auto *tree = new QTreeView;
+    auto *model = new LBModel(attrs.columnInfo, tree);
+    tree->setModel(model);
+    tree->setRootIsDecorated(false);
+    tree->setItemsExpandable(false);
+    tree->setUniformRowHeights(true);
+    tree->setAllColumnsShowFocus(true);
+    tree->setSortingEnabled(false);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setSelectionMode(attrs.readOnly || !attrs.showSelected ? QAbstractItemView::NoSelection
+                           : attrs.multiSelect                   ? QAbstractItemView::ExtendedSelection
+                                                                 : QAbstractItemView::SingleSelection);
+    tree->setHeaderHidden(!attrs.columnTitles);
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(QHeaderView::Fixed);
+    tree->header()->setSectionsMovable(false);
+    tree->setHorizontalScrollBarPolicy(attrs.horizontalProp ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    tree->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    if (attrs.separators) tree->setItemDelegate(new SeparatorDelegate(tree));
+
+    // Room for the rows that must always show: the header, the frame and
+    // that many rows at the height the view gives them.
+    if (attrs.minVisible > 0) {
+        const int rowHeight = tree->fontMetrics().height() + 6 + attrs.spacing;
+        const int header = attrs.columnTitles ? tree->header()->sizeHint().height() : 0;
+        tree->setMinimumHeight(header + attrs.minVisible * rowHeight + 2 * tree->frameWidth());
+    }
+
+    // Wide enough that every weighted column shows a few words.
+    int fixed = 0, weights = 0;
+    for (const ColumnInfo *c = attrs.columnInfo; c && c->ci_Width != -1; ++c)
+        (c->ci_Flags & CIF_FIXED ? fixed : weights) += c->ci_Width;
+    tree->setMinimumWidth(fixed + weights * 5 + 2 * tree->frameWidth());
+
+    Object *o = NewObjectRecord(Kind::ListBrowser, id, tree);
+    o->tree = tree;
+    o->model = model;
+    o->columnInfo = attrs.columnInfo;
+    tree->viewport()->installEventFilter(new BrowserFilter(o, tree));
+    model->setRows(attrs.labels);
+    QObject::connect(tree, &QTreeView::clicked, tree, [o] { QueueGadgetUp(o, LBRE_NORMAL); });
+    QObject::connect(tree, &QTreeView::doubleClicked, tree, [o] { QueueGadgetUp(o, LBRE_DOUBLECLICK); });
+    return o;
+}
+
+void SetListBrowserLabels(Object *gadget, Window *, List *labels) {
+    Object *o = Browser(gadget);
+    if (!o || !o->model) return;
+    o->model->setRows(labels);
+    ScrollTopNoSelection(o);
+}
+
+void AttachListBrowser(Object *gadget, Window *, List *labels, Node *select, bool horizontalProp) {
+    Object *o = Browser(gadget);
+    if (!o || !o->model) return;
+    o->model->setRows(labels);
+    if (o->tree)
+        o->tree->setHorizontalScrollBarPolicy(horizontalProp ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (select)
+        SelectRow(o, select);
+    else
+        ScrollTopNoSelection(o);
+}
+
+void SetListBrowserSelectedNode(Object *gadget, Window *, Node *row) {
+    Object *o = Browser(gadget);
+    if (o) SelectRow(o, row);
+}
+
+Node *GetListBrowserSelectedNode(Object *gadget) {
+    Object *o = Browser(gadget);
+    if (!o || !o->tree || !o->model || !o->tree->selectionModel()) return nullptr;
+    const QModelIndexList rows = o->tree->selectionModel()->selectedRows();
+    return rows.isEmpty() ? nullptr : o->model->nodeAt(rows.first().row());
+}
+
+ULONG GetListBrowserRelEvent(Object *gadget) {
+    Object *o = Browser(gadget);
+    return o ? o->relEvent : LBRE_NORMAL;
+}
+
+void RefreshListBrowser(Object *gadget, Window *) {
+    Object *o = Browser(gadget);
+    if (o && o->tree) o->tree->viewport()->update();
+}
+
+// --- column info ---------------------------------------------------------------------------------
+ColumnInfo *AllocLBColumnInfo(UWORD columns) {
+    auto *info = static_cast<ColumnInfo *>(AllocVecClear(sizeof(ColumnInfo) * (std::size_t(columns) + 1)));
+    if (!info) return nullptr;
+    for (UWORD i = 0; i < columns; ++i) info[i] = ColumnInfo{1, nullptr, CIF_WEIGHTED};
+    info[columns] = ColumnInfo{-1, nullptr, 0};
+    return info;
+}
+
+void FreeLBColumnInfo(ColumnInfo *info) { FreeVec(info); }
+
+// --- rows ------------------------------------------------------------------------------------------
+Node *AllocListBrowserNode(UWORD columns, void *userData) {
+    static_assert(sizeof(LBNode) % alignof(LBCell) == 0, "the cells follow the row in one block");
+    void *block = AllocVecClear(sizeof(LBNode) + sizeof(LBCell) * columns);
+    if (!block) return nullptr;
+    auto *row = new (block) LBNode;
+    row->userData = userData;
+    row->columns = columns;
+    row->cells = new (static_cast<char *>(block) + sizeof(LBNode)) LBCell[columns];
+    return &row->node;
+}
+
+void FreeListBrowserNode(Node *node) {
+    if (!node) return;
+    LBNode *row = Row(node);
+    for (UWORD i = 0; i < row->columns; ++i) DropCopy(&row->cells[i]);
+    row->~LBNode();
+    FreeVec(row);
+}
+
+void SetLBNodeTextRef(Node *row, UWORD column, const char *text) {
+    if (LBCell *c = Cell(row, column)) {
+        DropCopy(c);
+        c->kind = CELL_TEXTREF;
+        c->text = text;
+    }
+}
+
+bool SetLBNodeTextCopy(Node *row, UWORD column, const char *text) {
+    LBCell *c = Cell(row, column);
+    if (!c) return false;
+    const std::size_t len = text ? std::strlen(text) : 0;
+    auto *copy = static_cast<char *>(AllocVec(len + 1));
+    if (!copy) return false;
+    if (len) std::memcpy(copy, text, len);
+    copy[len] = '\0';
+    DropCopy(c);
+    c->kind = CELL_TEXTCOPY;
+    c->text = copy;
+    return true;
+}
+
+void SetLBNodeNumberRef(Node *row, UWORD column, const ULONG *number, ULONG justify) {
+    if (LBCell *c = Cell(row, column)) {
+        DropCopy(c);
+        c->kind = CELL_NUMBERREF;
+        c->numberRef = number;
+        c->justify = justify;
+    }
+}
+
+void SetLBNodeNumber(Node *row, UWORD column, ULONG number, ULONG justify) {
+    if (LBCell *c = Cell(row, column)) {
+        DropCopy(c);
+        c->kind = CELL_NUMBER;
+        c->number = number;
+        c->justify = justify;
+    }
+}
+
+void *GetLBNodeUserData(const Node *row) { return row ? Row(row)->userData : nullptr; }
+
+const char *GetLBNodeCellText(const Node *row, UWORD column, char *buf, ULONG size) {
+    if (!row || column >= Row(row)->columns) return "";
+    const LBCell &c = Row(row)->cells[column];
+    switch (c.kind) {
+    case CELL_TEXTREF:
+    case CELL_TEXTCOPY:
+        return c.text ? c.text : "";
+    case CELL_NUMBERREF:
+    case CELL_NUMBER:
+        if (!buf || !size) return "";
+        std::snprintf(buf, size, "%lu", static_cast<unsigned long>(c.kind == CELL_NUMBER ? c.number
+                                                                   : c.numberRef       ? *c.numberRef
+                                                                                       : 0));
+        return buf;
+    default:
+        return "";
+    }
+}

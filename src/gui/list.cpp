@@ -1,0 +1,138 @@
+// The entry list: one row per entry, whose cells refer to the entry's own
+// buffers so that a redraw always shows what the entry holds now. Rows leave
+// the list browser before they or their entries change or go.
+#include "gui/globals.h"
+
+#include "app/requester.h"
+#include "app/startup.h"
+#include "app/textlookup.h"
+#include "platform/dos.h"
+
+namespace {
+
+// The global instance starts zeroed; a list that was never made empty is
+// made so on first use.
+void EnsureList(List *list) {
+    if (!list->lh_HeadNode.ln_Succ) NewList(list);
+}
+
+TextNode *EntryOf(const Node *row) { return row ? static_cast<TextNode *>(GetLBNodeUserData(row)) : nullptr; }
+
+}  // namespace
+
+bool twGUI::ClearAll(bool ask) {
+    if (!ask) {
+        const char *file = gadgets[GAD_Name] ? GetFileFile(gadgets[GAD_Name]) : "";
+        // A project with a name is never thrown away without asking.
+        if (file && *file) ask = true;
+    }
+    if (ask && DisplayRequester(REQ_KIND_QUESTION, TX(STR_TX_StartNewProject), TX(STR_TX_StartNewProjectBut)) != 1)
+        return false;
+
+    SetListBrowserLabels(gadgets[GAD_List], window, LB_DETACHED);
+    FreigebenListe();
+    SetFileFullFile(gadgets[GAD_Name], window, "");
+    SetChooserSelected(gadgets[GAD_Language], window, 0);
+    SetStringText(gadgets[GAD_Version], window, "");
+    SetStringText(gadgets[GAD_Codeset], window, "");
+    AttachListBrowser(gadgets[GAD_List], window, &listLabels, nullptr);
+    loadedFiles = 0;
+    gb_Cat.clearAll();
+    return true;
+}
+
+void twGUI::AktualisiereListe() {
+    const char *version = "", *language = "", *codeset = "";
+    List *entries = nullptr;
+    gb_Cat.getDaten(&version, &language, &codeset, &entries);
+    if (gb_Debug & DEBUG_DATA)
+        Printf("DATEN AUS CD/CT/CAT:\n version <%s>\n language <%s>\n codeset <%s>\n", version, language, codeset);
+
+    // An empty value leaves its field as it is.
+    if (version && *version) SetStringText(gadgets[GAD_Version], window, version);
+    if (language && *language) SetChooserSelected(gadgets[GAD_Language], window, LONG(lang2id(language)));
+    if (codeset && *codeset) SetStringText(gadgets[GAD_Codeset], window, codeset);
+
+    SetListBrowserLabels(gadgets[GAD_List], window, LB_DETACHED);
+    BaueTextListe(entries);
+    AttachListBrowser(gadgets[GAD_List], window, &listLabels, nullptr);
+}
+
+void twGUI::BaueTextListe(List *entries) {
+    Node *first = entries ? GetHead(entries) : nullptr;
+    FreigebenListe();
+    for (Node *n = first; n; n = GetSucc(n)) CreateEntry(AsTextNode(n));
+}
+
+Node *twGUI::CreateEntry(TextNode *node) {
+    EnsureList(&listLabels);
+    Node *row = AllocListBrowserNode(4, node);
+    if (row) {
+        SetLBNodeNumberRef(row, 0, &node->id, LBJ_RIGHT);
+        SetLBNodeTextRef(row, 1, node->label);
+        SetLBNodeTextRef(row, 2, node->text);
+        SetLBNodeTextRef(row, 3, node->translation);
+        AddTail(&listLabels, row);
+        return row;
+    }
+    DisplayRequester(REQ_KIND_FAILURE, TX(STR_TX_Err_NoMemListentry), TX(STR_TX_Ok));
+    return nullptr;
+}
+
+void twGUI::DeleteEntry(Node *row) {
+    if (!row) return;
+    Remove(row);
+    FreeListBrowserNode(row);
+}
+
+void twGUI::FreigebenListe() {
+    EnsureList(&listLabels);
+    while (!IsListEmpty(&listLabels)) DeleteEntry(GetHead(&listLabels));
+}
+
+LONG twGUI::selectedId() {
+    const TextNode *entry = selectedNode();
+    return entry ? LONG(entry->id) : -1;
+}
+
+TextNode *twGUI::selectedNode() {
+    Node *row = gadgets[GAD_List] ? GetListBrowserSelectedNode(gadgets[GAD_List]) : nullptr;
+    return EntryOf(row);
+}
+
+Node *twGUI::getListNode(unsigned long id) {
+    EnsureList(&listLabels);
+    for (Node *row = GetHead(&listLabels); row; row = GetSucc(row)) {
+        const TextNode *entry = EntryOf(row);
+        if (entry && entry->id == ULONG(id)) return row;
+    }
+    return nullptr;
+}
+
+void twGUI::selectNode(unsigned long id, bool select) {
+    if (!select) {
+        SetListBrowserSelectedNode(gadgets[GAD_List], window, nullptr);
+        return;
+    }
+    if (Node *row = getListNode(id)) SetListBrowserSelectedNode(gadgets[GAD_List], window, row);
+}
+
+void twGUI::UpdateEntry(Node *row, CatEntry *entry) {
+    TextNode *node = EntryOf(row);
+    if (!node || !entry) return;
+    // The ID is a lookup key of the project: it changes through the project.
+    if (node->id != entry->id) gb_Cat.setNodeId(node, entry->id);
+    node->minLen = entry->minLen;
+    node->maxLen = entry->maxLen;
+    Strlcpy(node->text, entry->text, node->textSize);
+    Strlcpy(node->translation, entry->translation, node->translationSize);
+
+    char text[21], translation[21];
+    Strlcpy(text, entry->text, sizeof text);
+    Strlcpy(translation, entry->translation, sizeof translation);
+    SetLBNodeNumberRef(row, 0, &node->id, LBJ_RIGHT);
+    SetLBNodeTextCopy(row, 2, text);
+    SetLBNodeTextCopy(row, 3, translation);
+    RefreshListBrowser(gadgets[GAD_List], window);
+    SetListBrowserSelectedNode(gadgets[GAD_List], window, row);
+}

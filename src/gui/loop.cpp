@@ -1,0 +1,118 @@
+// The main window's run: open it with the settings' geometry and defaults,
+// wait for its signals, the application icon's and the break signal, hand
+// every input event on, and close it again, saving where it was.
+#include "gui/globals.h"
+
+#include "app/requester.h"
+#include "app/textlookup.h"
+#include "platform/exec.h"
+
+#include <cstring>
+
+BYTE twGUI::rungui() {
+    BYTE state = 1;
+    if (CreateAllWinObjects()) {
+        SetupGUI();
+        ShowWin(false);
+        if (!window) {
+            // Without an open window no event can ever end the wait; the
+            // run ends here and says why.
+            DisplayRequester(REQ_KIND_FAILURE, TX(STR_TX_Err_WindowCantCreated), TX(STR_TX_Err_Endprogram));
+        } else {
+            const ULONG appSignal = appPort ? 1u << appPort->mp_SigBit : 0;
+            while (state != 0) {
+                const ULONG signals = Wait(winSigMask | appSignal | SIGBREAKF_CTRL_C);
+                if (signals & winSigMask) state = HandleWinMsg(state);
+                if (signals & SIGBREAKF_CTRL_C) state = 0;
+            }
+            CloseWin(false);
+        }
+    }
+    DestroyAllWinObjects();
+    return state;
+}
+
+BYTE twGUI::HandleWinMsg(BYTE state) {
+    ULONG result;
+    while ((result = WM_HandleInput(winObj)) != WMHI_LASTMSG) {
+        switch (result & WMHI_CLASSMASK) {
+        case WMHI_CLOSEWINDOW:
+            state = 0;
+            break;
+        case WMHI_GADGETUP:
+            state = handleGadgetUp(UWORD(result & WMHI_GADGETMASK), state);
+            break;
+        case WMHI_MENUPICK:
+            state = handleMenuPick(UWORD(result & WMHI_MENUMASK), state);
+            break;
+        case WMHI_ICONIFY:
+            CloseWin(true);
+            break;
+        case WMHI_UNICONIFY:
+            ShowWin(true);
+            break;
+        case WMHI_VANILLAKEY:
+            // The tab key asks for a rebuild; the loop carries the request
+            // along and the run still ends only at 0.
+            if ((result & WMHI_KEYMASK) == 9) state = -99;
+            break;
+        default:
+            break;
+        }
+    }
+    return state;
+}
+
+void twGUI::ShowWin(bool uniconify) {
+    if (!winObj) return;
+    if (!uniconify) {
+        gb_Prefs.Load();
+        const PrefsData *prefs = gb_Prefs.GetData();
+        switch (prefs->winPos) {
+        case WINPOS_center:
+            SetWindowPosition(winObj, WPOS_CENTERSCREEN);
+            break;
+        case WINPOS_lefttop:
+            SetWindowPosition(winObj, WPOS_TOPLEFT);
+            break;
+        default:
+            if (prefs->winLeft != -1) SetWindowLeft(winObj, prefs->winLeft);
+            if (prefs->winTop != -1) SetWindowTop(winObj, prefs->winTop);
+            if (prefs->winWidth != -1) SetWindowInnerWidth(winObj, prefs->winWidth);
+            if (prefs->winHeight != -1) SetWindowInnerHeight(winObj, prefs->winHeight);
+            break;
+        }
+        // The record's text fields are read within their bounds whatever the
+        // file held.
+        char path[sizeof prefs->defaultPath];
+        char codeset[sizeof prefs->defaultCodeset];
+        std::memcpy(path, prefs->defaultPath, sizeof path);
+        path[sizeof path - 1] = '\0';
+        std::memcpy(codeset, prefs->defaultCodeset, sizeof codeset);
+        codeset[sizeof codeset - 1] = '\0';
+
+        SetFileDrawer(gadgets[GAD_Path], nullptr, path);
+        SetChooserSelected(gadgets[GAD_Language], nullptr, LONG(prefs->defaultLanguage));
+        SetStringText(gadgets[GAD_Codeset], nullptr, codeset);
+        gb_Cat.setPath(path);
+        gb_Cat.setDaten(nullptr, id2lang(prefs->defaultLanguage), codeset);
+    }
+    window = WM_Open(winObj);
+    if (window) winSigMask = WindowSigMask(winObj);
+}
+
+void twGUI::CloseWin(bool iconify) {
+    if (!window) return;
+    if (iconify) {
+        if (!WM_Iconify(winObj)) return;
+    } else {
+        const Window *w = window;
+        gb_Prefs.setWinData(ULONG(w->LeftEdge), ULONG(w->TopEdge), ULONG(w->Width - w->BorderLeft - w->BorderRight),
+                            ULONG(w->Height - w->BorderTop - w->BorderBottom));
+        gb_Prefs.Save();
+        WM_Close(winObj);
+    }
+    window = nullptr;
+    // An iconified window keeps its mask: it covers the application icon.
+    if (!iconify) winSigMask = 0;
+}

@@ -1,0 +1,242 @@
+// Building and tearing down the main window: its gadgets, the three framed
+// groups, the entry list's columns, the menu strip and the application icon.
+#include "gui/globals.h"
+
+#include "app/requester.h"
+#include "app/startup.h"
+#include "app/textlookup.h"
+#include "platform/dos.h"
+#include "platform/icon.h"
+
+namespace {
+
+// Switches the main window's busy pointer around every requester.
+void MainWindowBusy(bool on) {
+    if (Object *o = gb_GUI.getWinObj()) SetWindowBusy(o, on);
+}
+
+// A menu text is shortcut, NUL, label: the label starts at the third byte.
+void MenuItemRecord(NewMenu &record, const char *text, bool alwaysShortcut) {
+    record = NewMenu{NM_ITEM, text + 2, text, 0, 0, nullptr};
+    // Outside the first menu a blank in the shortcut place means none.
+    if (!alwaysShortcut && text[0] == ' ') record.nm_CommKey = nullptr;
+}
+
+void MenuTitleRecord(NewMenu &record, const char *text) { record = NewMenu{NM_TITLE, text, nullptr, 0, 0, nullptr}; }
+void MenuBarRecord(NewMenu &record) { record = NewMenu{NM_ITEM, NM_BARLABEL, nullptr, 0, 0, nullptr}; }
+
+}  // namespace
+
+void twGUI::SetupGUI() {}
+
+Window *twGUI::getWin() { return window; }
+
+Object *twGUI::getWinObj() { return winObj; }
+
+bool twGUI::CreateAllWinObjects() {
+    NewList(&listLabels);
+    erstelleSprachen();
+
+    NewMenu *m = menu;
+    MenuTitleRecord(m[0], TX(STR_TX_Menu_Project));
+    MenuItemRecord(m[1], TX(STR_TX_Menu_New), true);
+    MenuBarRecord(m[2]);
+    MenuItemRecord(m[3], TX(STR_TX_Menu_About), true);
+    MenuBarRecord(m[4]);
+    MenuItemRecord(m[5], TX(STR_TX_Menu_Quit), true);
+    MenuTitleRecord(m[6], TX(STR_TX_Menu_Action));
+    MenuItemRecord(m[7], TX(STR_TX_Menu_CheckTexts), false);
+    MenuItemRecord(m[8], TX(STR_TX_Menu_TransTexts), false);
+    MenuBarRecord(m[9]);
+    MenuItemRecord(m[10], TX(STR_TX_Menu_ReadCD), false);
+    MenuItemRecord(m[11], TX(STR_TX_Menu_ReadCT), false);
+    MenuItemRecord(m[12], TX(STR_TX_Menu_ReadCatalog), false);
+    MenuItemRecord(m[13], TX(STR_TX_Menu_WriteCD), false);
+    MenuItemRecord(m[14], TX(STR_TX_Menu_WriteCT), false);
+    MenuItemRecord(m[15], TX(STR_TX_Menu_WriteCatalog), false);
+    MenuTitleRecord(m[16], TX(STR_TX_Menu_Setting));
+    MenuItemRecord(m[17], TX(STR_TX_Menu_ShowHint), false);
+    m[17].nm_Flags = CHECKIT | MENUTOGGLE | CHECKED;
+    MenuItemRecord(m[18], TX(STR_TX_Menu_Settings), false);
+    m[19] = NewMenu{NM_END, nullptr, nullptr, 0, 0, nullptr};
+
+    hints[0] = HintInfo{-1, -1, nullptr, 0};
+
+    Object **g = gadgets;
+    GetFileAttrs nameAttrs;
+    nameAttrs.title = TX(STR_TX_Gad_Name);
+    nameAttrs.pattern = "#?";
+    nameAttrs.rejectIcons = true;
+    nameAttrs.fullFileExpand = false;
+    g[GAD_Name] = NewGetFile(GAD_Name, nameAttrs);
+
+    GetFileAttrs pathAttrs;
+    pathAttrs.title = TX(STR_TX_Gad_Path);
+    pathAttrs.pattern = "#?";
+    pathAttrs.rejectIcons = true;
+    pathAttrs.drawersOnly = true;
+    pathAttrs.readOnlyText = true;
+    g[GAD_Path] = NewGetFile(GAD_Path, pathAttrs);
+
+    ChooserAttrs languageAttrs;
+    languageAttrs.labels = languageLabels;
+    languageAttrs.selected = 0;
+    languageAttrs.width = 100;
+    languageAttrs.maxLabels = 20;
+    g[GAD_Language] = NewChooser(GAD_Language, languageAttrs);
+    g[GAD_Codeset] = NewString(GAD_Codeset, "", 30);
+    g[GAD_Version] = NewString(GAD_Version, "", 50);
+
+    columnInfo = AllocLBColumnInfo(4);
+    if (columnInfo) {
+        columnInfo[0] = ColumnInfo{50, TX(STR_TX_Gad_ListId), CIF_FIXED};
+        columnInfo[1] = ColumnInfo{20, TX(STR_TX_Gad_ListLabel), CIF_WEIGHTED};
+        columnInfo[2] = ColumnInfo{35, TX(STR_TX_Gad_ListText), CIF_WEIGHTED};
+        columnInfo[3] = ColumnInfo{40, TX(STR_TX_Gad_ListTrans), CIF_WEIGHTED};
+    }
+    ListBrowserAttrs listAttrs;
+    listAttrs.columnInfo = columnInfo;
+    listAttrs.columnTitles = true;
+    listAttrs.separators = true;
+    listAttrs.spacing = 1;
+    listAttrs.showSelected = true;
+    listAttrs.minVisible = 8;
+    listAttrs.labels = &listLabels;
+    g[GAD_List] = columnInfo ? NewListBrowser(GAD_List, listAttrs) : nullptr;
+
+    g[GAD_CatEdit] = NewButton(GAD_CatEdit, TX(STR_TX_Gad_CatEdit));
+    g[GAD_CatNew] = NewButton(GAD_CatNew, TX(STR_TX_Gad_CatNew));
+    g[GAD_CatDel] = NewButton(GAD_CatDel, TX(STR_TX_Gad_CatDel));
+    g[GAD_ReadCD] = NewButton(GAD_ReadCD, TX(STR_TX_Gad_ReadCD));
+    g[GAD_ReadCT] = NewButton(GAD_ReadCT, TX(STR_TX_Gad_ReadCT));
+    g[GAD_ReadCatalog] = NewButton(GAD_ReadCatalog, TX(STR_TX_Gad_ReadCatalog));
+    g[GAD_WriteCD] = NewButton(GAD_WriteCD, TX(STR_TX_Gad_WriteCD));
+    g[GAD_WriteCT] = NewButton(GAD_WriteCT, TX(STR_TX_Gad_WriteCT));
+    g[GAD_WriteCatalog] = NewButton(GAD_WriteCatalog, TX(STR_TX_Gad_WriteCatalog));
+
+    LayoutAttrs group;
+    group.orientation = LAYOUT_VERTICAL;
+    group.frame = true;
+    group.spacing = 4;
+    LayoutAttrs column;
+    column.orientation = LAYOUT_VERTICAL;
+    column.spacing = 4;
+    LayoutAttrs row;
+    row.orientation = LAYOUT_HORIZONTAL;
+    row.spacing = 4;
+
+    LayoutAttrs projectAttrs = group;
+    projectAttrs.frameLabel = TX(STR_TX_Gad_GroupProject);
+    Object *projectGroup = NewLayout(projectAttrs, {
+        {g[GAD_Name], TX(STR_TX_Gad_Name)},
+        {g[GAD_Path], TX(STR_TX_Gad_Path)},
+        {g[GAD_Language], TX(STR_TX_Gad_Language)},
+        {g[GAD_Codeset], TX(STR_TX_Gad_Codeset)},
+        {g[GAD_Version], TX(STR_TX_Gad_Version)},
+    });
+
+    Object *cdColumn = NewLayout(column, {{g[GAD_ReadCD]}, {g[GAD_WriteCD]}});
+    Object *ctColumn = NewLayout(column, {{g[GAD_ReadCT]}, {g[GAD_WriteCT]}});
+    Object *catalogColumn = NewLayout(column, {{g[GAD_ReadCatalog]}, {g[GAD_WriteCatalog]}});
+    LayoutAttrs actionAttrs = group;
+    actionAttrs.orientation = LAYOUT_HORIZONTAL;
+    actionAttrs.frameLabel = TX(STR_TX_Gad_GroupAction);
+    Object *actionGroup = NewLayout(actionAttrs, {{cdColumn}, {ctColumn}, {catalogColumn}});
+
+    Object *editRow = NewLayout(row, {{g[GAD_CatEdit]}, {g[GAD_CatNew]}, {g[GAD_CatDel]}});
+    LayoutAttrs listGroupAttrs = group;
+    listGroupAttrs.frameLabel = TX(STR_TX_Gad_GroupListe);
+    Object *listGroup = NewLayout(listGroupAttrs, {{g[GAD_List]}, {editRow, nullptr, true}});
+
+    LayoutAttrs mainAttrs;
+    mainAttrs.orientation = LAYOUT_VERTICAL;
+    mainAttrs.innerSpacing = true;
+    mainAttrs.outerSpacing = true;
+    mainLayout = NewLayout(mainAttrs, {{projectGroup, nullptr, true}, {actionGroup, nullptr, true}, {listGroup}});
+    LayoutAttrs rootAttrs;
+    rootLayout = NewLayout(rootAttrs, {{mainLayout}});
+
+    if (!rootLayout) {
+        // A layout that could not be made has taken its children with it.
+        mainLayout = nullptr;
+        for (Object *&gadget : gadgets) gadget = nullptr;
+        DisplayRequester(REQ_KIND_FAILURE, TX(STR_TX_Err_GuiCantCreated), TX(STR_TX_Err_Endprogram));
+        return false;
+    }
+
+    appPort = CreateMsgPort();
+
+    char iconName[1024];
+    Strlcpy(iconName, GetProgramDir(), sizeof iconName);
+    AddPart(iconName, "Tolkwerk", sizeof iconName);
+    appIcon = GetDiskObject(iconName);
+    if (appIcon) {
+        if (gb_AppIconPosX != -1 && gb_AppIconPosY != -1) {
+            appIcon->do_CurrentX = gb_AppIconPosX > 0 ? gb_AppIconPosX : NO_ICON_POSITION;
+            appIcon->do_CurrentY = gb_AppIconPosY > 0 ? gb_AppIconPosY : NO_ICON_POSITION;
+            if (gb_Debug & DEBUG_GUI)
+                Printf("use appicon pos from tooltype: %ld , %ld\n", long(gb_AppIconPosX), long(gb_AppIconPosY));
+        } else {
+            if (gb_Debug & DEBUG_GUI)
+                Printf("overwrite appicon pos from icon file: %ld , %ld\n", long(appIcon->do_CurrentX),
+                       long(appIcon->do_CurrentY));
+            appIcon->do_CurrentX = NO_ICON_POSITION;
+            appIcon->do_CurrentY = NO_ICON_POSITION;
+        }
+    }
+
+    WindowAttrs attrs;
+    attrs.idcmp = IDCMP_CLOSEWINDOW | IDCMP_GADGETUP | IDCMP_GADGETDOWN | IDCMP_VANILLAKEY | IDCMP_IDCMPUPDATE;
+    attrs.sizeGadget = attrs.depthGadget = attrs.dragBar = attrs.closeGadget = true;
+    attrs.activate = attrs.autoAdjust = true;
+    attrs.title = "Tolkwerk";
+    attrs.screenTitle = VersionTitle();
+    attrs.newMenu = menu;
+    attrs.hintInfo = hints;
+    attrs.gadgetHelp = true;
+    attrs.layout = rootLayout;
+    attrs.iconifyGadget = appPort != nullptr;
+    attrs.icon = appIcon;
+    attrs.iconTitle = "Tolkwerk";
+    attrs.appPort = appPort;
+    winObj = NewWindowObject(attrs);
+    if (!winObj) {
+        // The window object takes the layout with it when it cannot be made.
+        rootLayout = mainLayout = nullptr;
+        for (Object *&gadget : gadgets) gadget = nullptr;
+        DisplayRequester(REQ_KIND_FAILURE, TX(STR_TX_Err_WindowCantCreated), TX(STR_TX_Err_Endprogram));
+        return false;
+    }
+    SetRequesterBusyHook(MainWindowBusy);
+    return true;
+}
+
+void twGUI::DestroyAllWinObjects() {
+    if (winObj) {
+        SetRequesterBusyHook(nullptr);
+        // The rows leave the list browser before it goes.
+        SetListBrowserLabels(gadgets[GAD_List], nullptr, LB_DETACHED);
+        DisposeObject(winObj);
+        winObj = nullptr;
+    } else {
+        // A tree that never reached a window object is disposed of by itself.
+        DisposeObject(rootLayout);
+    }
+    window = nullptr;
+    winSigMask = 0;
+    rootLayout = mainLayout = nullptr;
+    for (Object *&gadget : gadgets) gadget = nullptr;
+    if (appPort) {
+        DeleteMsgPort(appPort);
+        appPort = nullptr;
+    }
+    if (columnInfo) {
+        FreeLBColumnInfo(columnInfo);
+        columnInfo = nullptr;
+    }
+    if (appIcon) {
+        FreeDiskObject(appIcon);
+        appIcon = nullptr;
+    }
+    FreigebenListe();
+}
