@@ -1,0 +1,46 @@
+// The program: the window system comes up first, so that every requester and
+// every wait of the run goes through it, then the run itself.
+//
+// A start from the desktop entry passes the single argument "--desktop"; it
+// counts as a desktop start, whose tooltypes come from the program's icon
+// file next to the program (Tolkwerk.info). Any other start is a shell start
+// whose arguments follow the template "DEBUG/K".
+#include "app/requester.h"
+#include "app/startup.h"
+#include "app/toolkit.h"
+#include "gui/globals.h"
+#include "platform/dos.h"
+#include "platform/exec.h"
+
+#include <cstring>
+
+namespace {
+
+BYTE RunMainWindow() { return gb_GUI.rungui(); }
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    SetProgramName(argc > 0 ? argv[0] : "Tolkwerk");
+    ToolkitOpen(&argc, argv);
+    SetRequesterBackend(ToolkitRequester);
+    SetWaitPump(ToolkitWaitPump);
+
+    int rc;
+    if (argc == 2 && std::strcmp(argv[1], "--desktop") == 0) {
+        char icon[1024];
+        Strlcpy(icon, GetProgramDir(), sizeof icon);
+        AddPart(icon, "Tolkwerk", sizeof icon);
+        const WBStartup startup{icon};
+        rc = TolkwerkMain(0, argv, &startup, RunMainWindow);
+    } else {
+        rc = TolkwerkMain(argc, argv, nullptr, RunMainWindow);
+    }
+
+    // The globals outlive main; their windows lose their window-system parts
+    // here, while the application can still take them.
+    SetWaitPump(nullptr);
+    SetRequesterBackend(nullptr);
+    ToolkitClose();
+    return rc;
+}
