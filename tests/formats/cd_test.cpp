@@ -1,0 +1,125 @@
+// The catalog description reader and writer.
+
+#include "app/startup.h"
+#include "formats/helpers.h"
+
+#include <gtest/gtest.h>
+
+using tw::test::Dump;
+using tw::test::PlacedProject;
+using tw::test::ReadFile;
+using tw::test::ScriptedRequester;
+using tw::test::WriteFile;
+
+namespace {
+
+struct CdCase {
+    const char *what;
+    const char *file;
+    const char *dump;  // entries only, after the header line
+    const char *version;
+};
+
+std::string Entries(twCat &cat) {
+    std::string d = Dump(cat);
+    return d.substr(d.find('\n') + 1);
+}
+
+}  // namespace
+
+TEST(CdReader, LineKindsNumberingAndTexts) {
+    const CdCase cases[] = {
+        {"version comment", "; $VER: x 1.0\nMSG_A (1//)\nA\n", "1|MSG_A|0|0|A|\n", "$VER: x 1.0"},
+        {"only the first $ counts", "; $x $VER: y\nMSG_A (1//)\nA\n", "1|MSG_A|0|0|A|\n", ""},
+        {"# in the header is a comment", "# header\nMSG_A (1//)\nA\n", "1|MSG_A|0|0|A|\n", ""},
+        {"# where a label is expected stops", "MSG_A (1//)\nA\n## version 1.0\nMSG_B (2//)\nB\n",
+         "1|MSG_A|0|0|A|\n", ""},
+        {"# where a text is expected is text", "MSG_A (1//)\n#x\n", "1|MSG_A|0|0|#x|\n", ""},
+        {"missing IDs number on", "A (7//)\na\nB (//)\nb\nC (0//)\nc\n", "7|A|0|0|a|\n8|B|0|0|b|\n9|C|0|0|c|\n", ""},
+        {"a first entry without ID gets 0", "A (//)\na\nB (//)\nb\n", "0|A|0|0|a|\n1|B|0|0|b|\n", ""},
+        {"limits", "A (3/2/40)\na\n", "3|A|2|40|a|\n", ""},
+        {"continued text", "A (1//)\nx\\\ny\\\nz\n", "1|A|0|0|x\\\\x0Ay\\\\x0Az|\n", ""},
+        {"comments inside an entry", "A (1//)\n; c\nx\\\n; d\ny\n", "1|A|0|0|x\\\\x0Ay|\n", ""},
+        {"blank line as label stops", "A (1//)\na\n\nB (2//)\nb\n", "1|A|0|0|a|\n", ""},
+        {"blank line as text", "A (1//)\n\nB (2//)\nb\n", "1|A|0|0||\n2|B|0|0|b|\n", ""},
+        {"label without blank stops", "A(1//)\na\n", "", ""},
+        {"text unfinished at the end", "A (1//)\na\nB (2//)\nb\\\n", "1|A|0|0|a|\n", ""},
+        {"escapes stay", "A (1//)\n\\\"Hi\\\"\\n\\0\n", "1|A|0|0|\\\"Hi\\\"\\n\\0|\n", ""},
+    };
+    for (const CdCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        PlacedProject p;
+        ASSERT_TRUE(WriteFile(p.file(".cd"), c.file));
+        ScriptedRequester req;
+        EXPECT_EQ(p.cat.readCD(), 1);
+        EXPECT_EQ(req.count(), 0u);
+        EXPECT_EQ(Entries(p.cat), c.dump);
+        EXPECT_STREQ(p.cat.versionString, c.version);
+    }
+}
+
+TEST(CdReader, MergesByIdKeepingTranslationAndPlace) {
+    PlacedProject p;
+    p.cat.CreateEntry(5, 0, 0, "OLD", "old text", "Übersetzung");
+    p.cat.CreateEntry(9, 0, 0, "OTHER", "other", "andere");
+    p.cat.setDaten(nullptr, "deutsch", "4");
+    ASSERT_TRUE(WriteFile(p.file(".cd"), "NEW (5/1/9)\nnew text\nADDED (6//)\nadded\n"));
+    ASSERT_EQ(p.cat.readCD(), 1);
+    EXPECT_EQ(Dump(p.cat), "|deutsch|4\n"
+                           "5|NEW|1|9|new text|Übersetzung\n"
+                           "9|OTHER|0|0|other|andere\n"
+                           "6|ADDED|0|0|added|\n");
+    // The new label is what the index finds now.
+    EXPECT_EQ(p.cat.getNodeFromLabel("new"), p.cat.getNodeFromID(5));
+    EXPECT_EQ(p.cat.getNodeFromLabel("OLD"), nullptr);
+}
+
+TEST(CdWriter, WritesTheDocumentedFormAndReadsItBack) {
+    PlacedProject p;
+    p.cat.setDaten("$VER: demo.catalog 1.2 (01.02.2025)", "deutsch", "");
+    p.cat.CreateEntry(1, 0, 20, "MSG_HELLO", "Hallo", "Servus");
+    p.cat.CreateEntry(2, 0, 0, "", "", "");
+    ScriptedRequester req;
+    ASSERT_EQ(p.cat.writeCD(), 1);
+    EXPECT_EQ(ReadFile(p.file(".cd")), ReadFile(tw::test::TestDataDir() + "/formats/example.cd"));
+    ASSERT_EQ(req.count(), 1u);
+    EXPECT_EQ(req.last().body, "CD-Datei <" + p.file(".cd") + ">\nwurde korrekt gespeichert.");
+    EXPECT_EQ(req.last().buttons, "_Ok");
+
+    twCat back;
+    back.setPath(p.dir.path().c_str());
+    back.setName("t");
+    ASSERT_EQ(back.readCD(), 1);
+    EXPECT_EQ(Dump(back), "$VER: demo.catalog 1.2 (01.02.2025)||\n"
+                          "1|MSG_HELLO|0|20|Hallo|\n"
+                          "2|MSG_0002|0|0||\n");
+}
+
+TEST(CdWriter, ContinuedTextsAndLimitsComeBackUnchanged) {
+    PlacedProject p;
+    p.cat.CreateEntry(3, 4, 0, "A", "one\\\ntwo\\\nthree", "");
+    p.cat.CreateEntry(4, 0, 300, "B", "Quit \\\"now\\\"\\n", "");
+    p.cat.CreateEntry(0xFFFFFFFF, 0, 0, "C", "last", "");
+    ScriptedRequester req;
+    ASSERT_EQ(p.cat.writeCD(), 1);
+    EXPECT_EQ(ReadFile(p.file(".cd")), ";\nA (3/4/)\none\\\ntwo\\\nthree\n;\nB (4//300)\nQuit \\\"now\\\"\\n\n;\n"
+                                       "C (-1//)\nlast\n;\n");
+    twCat back;
+    back.setPath(p.dir.path().c_str());
+    back.setName("t");
+    ASSERT_EQ(back.readCD(), 1);
+    EXPECT_EQ(Dump(back), Dump(p.cat));
+}
+
+TEST(CdReader, DebugLines) {
+    PlacedProject p;
+    ASSERT_TRUE(WriteFile(p.file(".cd"), "; $VER: v 1\nA (2/1/9)\ntext\nA (2//)\nagain\n"));
+    gb_Debug = DEBUG_SCANNER | DEBUG_SCANDATA;
+    tw::test::CaptureFd out(1);
+    p.cat.readCD();
+    std::string printed = out.finish();
+    gb_Debug = 0;
+    EXPECT_EQ(printed, "## gefunden version <$VER: v 1>\n"
+                       "ENTRY 2 <A> complete <text> [min=1 max=9]\n.. node neu anlegen\n"
+                       "ENTRY 2 <A> complete <again> [min=0 max=0]\n.. node aktualisieren\n");
+}

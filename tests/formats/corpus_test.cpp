@@ -1,0 +1,109 @@
+// Every real catalog file we were given reads without a message, and what is
+// read, written and read again is the same project and the same bytes.
+
+#include "formats/helpers.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using tw::test::ReadFile;
+using tw::test::ScriptedRequester;
+using tw::test::TempDir;
+
+namespace {
+
+bool Read(twCat &cat, const std::string &ext) {
+    if (ext == ".cd") return cat.readCD() != 0;
+    if (ext == ".ct") return cat.readCT();
+    return cat.readCatalog();
+}
+
+bool Write(twCat &cat, const std::string &ext) {
+    if (ext == ".cd") return cat.writeCD() != 0;
+    if (ext == ".ct") return cat.writeCT();
+    return cat.writeCatalog();
+}
+
+// A final NUL of a string is not told apart from its terminator unless the
+// string fills its longwords: the escape for it goes when the string is
+// read back.
+std::string WithoutFinalNul(std::string t) {
+    std::size_t backslashes = 0;
+    if (t.size() >= 2 && t.back() == '0')
+        while (backslashes + 1 < t.size() && t[t.size() - 2 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 1) t.resize(t.size() - 2);
+    return t;
+}
+
+// True when a string of a binary catalog lost its final NUL on the way.
+bool EndsInNul(twCat &cat, const std::string &ext) {
+    if (ext != ".catalog") return false;
+    for (Node *n = GetHead(&cat.entries); n; n = GetSucc(n))
+        if (WithoutFinalNul(AsTextNode(n)->translation) != AsTextNode(n)->translation) return true;
+    return false;
+}
+
+// What a file of this kind carries: a description no translations, a
+// translation no IDs (its new entries are numbered by position), limits or
+// texts, a binary catalog no labels, limits or texts, and always a codeset
+// number (0 for none).
+std::string Carried(twCat &cat, const std::string &ext) {
+    std::string codeset = cat.codeset;
+    if (ext == ".catalog" && codeset.empty()) codeset = "0";
+    std::string out = std::string(cat.versionString) + "|" + cat.language + "|" + codeset + "\n";
+    for (Node *n = GetHead(&cat.entries); n; n = GetSucc(n)) {
+        const TextNode *e = AsTextNode(n);
+        if (ext != ".ct") out += std::to_string(e->id) + "|";
+        if (ext != ".catalog") out += std::string(e->label) + "|";
+        if (ext == ".cd") out += std::to_string(e->minLen) + "|" + std::to_string(e->maxLen) + "|" + e->text;
+        if (ext == ".ct") out += e->translation;
+        if (ext == ".catalog") out += WithoutFinalNul(e->translation);
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Corpus, EveryFileReadsAndRoundTrips) {
+    const std::string corpus = tw::test::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the catalog corpus (TOLKWERK_CORPUS) is not there";
+
+    std::size_t files = 0;
+    for (const auto &item : std::filesystem::recursive_directory_iterator(corpus)) {
+        if (!item.is_regular_file()) continue;
+        const std::string ext = item.path().extension().string();
+        if (ext != ".cd" && ext != ".ct" && ext != ".catalog") continue;
+        SCOPED_TRACE(item.path().string());
+        ++files;
+
+        // The project names its files by directory and name; a link with a
+        // short name keeps long corpus paths within the project's limits.
+        TempDir dir;
+        ASSERT_EQ(::symlink(std::filesystem::absolute(item.path()).c_str(), dir.file("in" + ext).c_str()), 0);
+        ScriptedRequester req;
+        twCat first;
+        first.setPath(dir.path().c_str());
+        first.setName("in");
+        ASSERT_TRUE(Read(first, ext));
+        ASSERT_EQ(req.count(), 0u) << req.last().body;
+
+        first.setName("out");
+        ASSERT_TRUE(Write(first, ext));
+        const std::string written = ReadFile(dir.file("out" + ext));
+
+        twCat second;
+        second.setPath(dir.path().c_str());
+        second.setName("out");
+        ASSERT_TRUE(Read(second, ext));
+        EXPECT_EQ(Carried(second, ext), Carried(first, ext));
+
+        second.setName("again");
+        ASSERT_TRUE(Write(second, ext));
+        if (!EndsInNul(first, ext)) {
+            EXPECT_TRUE(ReadFile(dir.file("again" + ext)) == written) << "the second write differs";
+        }
+    }
+    EXPECT_GT(files, 0u);
+}
