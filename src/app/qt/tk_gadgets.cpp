@@ -442,7 +442,11 @@ void TextEditorInsertTop(Object *gadget, Window *, const char *text) {
 
 char *TextEditorExport(Object *gadget) {
     Object *o = Gadget(gadget, Kind::TextEditor);
-    const QByteArray bytes = o && o->editor ? ToBytes(o->editor->toPlainText()) : QByteArray();
+    // The raw text keeps no-break spaces, which the plain-text form turns
+    // into blanks; only the block separators become line feeds.
+    QString text = o && o->editor ? o->editor->document()->toRawText() : QString();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+    const QByteArray bytes = ToBytes(text);
     auto *copy = static_cast<char *>(AllocVec(std::size_t(bytes.size()) + 1));
     if (!copy) return nullptr;
     std::memcpy(copy, bytes.constData(), std::size_t(bytes.size()));
