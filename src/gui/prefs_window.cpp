@@ -145,6 +145,8 @@ bool twPrefs::CreateAllWinObjects()
         wa.closeGadget = false;
         wa.sizeGadget = wa.depthGadget = wa.dragBar = wa.activate = wa.autoAdjust = true;
         wa.rmbTrap = true;
+        // The main window's input waits while this one is open.
+        wa.appModal = true;
         wa.layout = rootLayout;
         wa.hintInfo = hints;
         wa.gadgetHelp = true;

@@ -1,0 +1,246 @@
+// The settings record and the file "Tolkwerk.prefs": its bytes, what Load
+// accepts and rejects, and what Save leaves behind when it cannot write.
+#include "app/textlookup.h"
+#include "gui/prefs.h"
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <csignal>
+#include <unistd.h>
+
+using tw::test::ReadFile;
+using tw::test::ScriptedRequester;
+using tw::test::TempDir;
+using tw::test::WriteFile;
+
+namespace {
+
+// The settings file lives in the current directory: each test works in a
+// fresh directory of its own and goes back afterwards.
+class PrefsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_.path());
+    }
+    void TearDown() override { std::filesystem::current_path(old_); }
+
+    std::string file() const { return dir_.file("Tolkwerk.prefs"); }
+
+    TempDir dir_;
+    std::filesystem::path old_;
+};
+
+std::string be32(ULONG v)
+{
+    std::string s(4, '\0');
+    s[0] = char(v >> 24);
+    s[1] = char(v >> 16);
+    s[2] = char(v >> 8);
+    s[3] = char(v);
+    return s;
+}
+
+ULONG wordAt(const std::string &bytes, std::size_t off)
+{
+    auto b = [&](std::size_t i) { return ULONG(UBYTE(bytes[off + i])); };
+    return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
+}
+
+// A valid 384-byte settings file with recognisable values in every field.
+std::string validFile()
+{
+    std::string f = "FORM" + be32(376) + "PREF" + "TWK1" + be32(364);
+    std::string path(300, '\0');
+    std::memcpy(path.data(), "Work:Catalogs", 13);
+    f += path;
+    f += be32(8);  // german
+    std::string codeset(32, '\0');
+    std::memcpy(codeset.data(), "111", 3);
+    f += codeset;
+    f += be32(VERSION_auto) + be32(WINPOS_save) + be32(WINSIZE_save);
+    f += be32(ULONG(-5)) + be32(33) + be32(700) + be32(500);
+    return f;
+}
+
+std::string recordBytes(twPrefs &p)
+{
+    return std::string(reinterpret_cast<const char *>(p.GetData()), sizeof(PrefsData));
+}
+
+const std::string WrongTyp = TX(STR_TX_Err_PrefsFileWrongTyp);
+
+}  // namespace
+
+TEST_F(PrefsFile, FreshStartLoadsNothingAndSavesTheFreshRecord)
+{
+    ScriptedRequester req;
+    twPrefs p;
+    EXPECT_TRUE(p.Load());
+    EXPECT_EQ(req.count(), 0u);
+    const PrefsData *d = p.GetData();
+    EXPECT_EQ(d->defaultPath[0], '\0');
+    EXPECT_EQ(d->defaultCodeset[0], '\0');
+    EXPECT_EQ(d->defaultLanguage, 0u);
+    EXPECT_EQ(d->versionMode, ULONG(VERSION_file));
+    EXPECT_EQ(d->winPos, ULONG(WINPOS_center));
+    EXPECT_EQ(d->winSize, ULONG(WINSIZE_auto));
+
+    EXPECT_TRUE(p.Save());
+    EXPECT_EQ(req.count(), 0u);
+    std::string expected = "FORM" + be32(376) + "PREF" + "TWK1" + be32(364) + std::string(348, '\0') +
+                           be32(0xFFFFFFFF) + be32(0xFFFFFFFF) + be32(0xFFFFFFFF) + be32(0xFFFFFFFF);
+    ASSERT_EQ(expected.size(), 384u);
+    EXPECT_EQ(ReadFile(file()), expected);
+}
+
+TEST_F(PrefsFile, RoundTripKeepsEveryFieldAndTheFileStaysBigEndian)
+{
+    ASSERT_TRUE(WriteFile(file(), validFile()));
+    ScriptedRequester req;
+    twPrefs p;
+    p.Load();
+    EXPECT_EQ(req.count(), 0u);
+    const PrefsData *d = p.GetData();
+    EXPECT_STREQ(d->defaultPath, "Work:Catalogs");
+    EXPECT_EQ(d->defaultLanguage, 8u);
+    EXPECT_STREQ(d->defaultCodeset, "111");
+    EXPECT_EQ(d->versionMode, ULONG(VERSION_auto));
+    EXPECT_EQ(d->winPos, ULONG(WINPOS_save));
+    EXPECT_EQ(d->winSize, ULONG(WINSIZE_save));
+    EXPECT_EQ(d->winLeft, -5);
+    EXPECT_EQ(d->winTop, 33);
+    EXPECT_EQ(d->winWidth, 700);
+    EXPECT_EQ(d->winHeight, 500);
+
+    p.Save();
+    EXPECT_EQ(ReadFile(file()), validFile());
+
+    twPrefs q;
+    q.Load();
+    EXPECT_EQ(recordBytes(q), recordBytes(p));
+}
+
+TEST_F(PrefsFile, RejectedFilesShowTheMessageAndKeepTheRecord)
+{
+    struct Case {
+        const char *what;
+        std::string bytes;
+    };
+    auto patched = [](std::size_t off, const std::string &with) {
+        std::string f = validFile();
+        f.replace(off, with.size(), with);
+        return f;
+    };
+    const Case cases[] = {
+        {"wrong form tag", patched(0, "CAT ")},
+        {"wrong form type", patched(8, "PRFS")},
+        {"wrong chunk ID", patched(12, "TWK2")},
+        {"chunk size 368", patched(16, be32(368))},
+        {"chunk size 0", patched(16, be32(0))},
+        {"100 bytes with a good header", validFile().substr(0, 100)},
+        {"383 bytes", validFile().substr(0, 383)},
+        {"empty file", std::string()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFile(file(), c.bytes));
+        ScriptedRequester req;
+        twPrefs p;
+        p.setWinData(1, 2, 3, 4);
+        std::string before = recordBytes(p);
+        EXPECT_TRUE(p.Load());
+        ASSERT_EQ(req.count(), 1u);
+        EXPECT_EQ(req.last().body, WrongTyp);
+        EXPECT_EQ(req.last().buttons, TX(STR_TX_Ok));
+        EXPECT_EQ(recordBytes(p), before);
+    }
+}
+
+TEST_F(PrefsFile, FormSizeIsNotCheckedAndWrittenBackAsFound)
+{
+    std::string f = validFile();
+    f.replace(4, 4, be32(0));
+    ASSERT_TRUE(WriteFile(file(), f));
+    ScriptedRequester req;
+    twPrefs p;
+    p.Load();
+    EXPECT_EQ(req.count(), 0u);
+    EXPECT_EQ(p.GetData()->formSize, 0u);
+    EXPECT_STREQ(p.GetData()->defaultPath, "Work:Catalogs");
+    p.Save();
+    EXPECT_EQ(ReadFile(file()), f);
+}
+
+TEST_F(PrefsFile, WindowDataLandsAtTheEndOfTheFile)
+{
+    twPrefs p;
+    p.setWinData(10, 20, 640, 480);
+    p.Save();
+    std::string f = ReadFile(file());
+    ASSERT_EQ(f.size(), 384u);
+    EXPECT_EQ(wordAt(f, 368), 10u);
+    EXPECT_EQ(wordAt(f, 372), 20u);
+    EXPECT_EQ(wordAt(f, 376), 640u);
+    EXPECT_EQ(wordAt(f, 380), 480u);
+}
+
+TEST_F(PrefsFile, TextFieldsWithoutTerminatorAreCutAtTheirLastByte)
+{
+    std::string f = validFile();
+    f.replace(20, 300, std::string(300, 'p'));
+    f.replace(324, 32, std::string(32, 'c'));
+    ASSERT_TRUE(WriteFile(file(), f));
+    ScriptedRequester req;
+    twPrefs p;
+    p.Load();
+    EXPECT_EQ(req.count(), 0u);
+    EXPECT_EQ(std::string(p.GetData()->defaultPath), std::string(299, 'p'));
+    EXPECT_EQ(std::string(p.GetData()->defaultCodeset), std::string(31, 'c'));
+    EXPECT_EQ(p.GetData()->defaultLanguage, 8u);  // the next field is untouched
+}
+
+// A settings file that cannot be replaced is reported, and whatever stood
+// there before is still there afterwards.
+TEST_F(PrefsFile, FailedSaveIsReportedAndKeepsTheOldFile)
+{
+    const std::string format = TX(STR_TX_Err_PrefsFileCantSave);
+    const std::string prefix = format.substr(0, format.find("%s"));
+    {
+        SCOPED_TRACE("the file system refuses the data");
+        const std::string old = "old settings";
+        ASSERT_TRUE(WriteFile(file(), old));
+        struct rlimit saved;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit small = saved;
+        small.rlim_cur = 100;
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        ScriptedRequester req;
+        twPrefs p;
+        p.Save();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        ASSERT_EQ(req.count(), 1u);
+        EXPECT_EQ(req.last().body.substr(0, prefix.size()), prefix);
+        EXPECT_NE(req.last().body.find(TX(STR_TX_Error)), std::string::npos);
+        EXPECT_EQ(ReadFile(file()), old);
+    }
+    {
+        SCOPED_TRACE("a directory stands where the file should be");
+        std::filesystem::remove(file());
+        std::filesystem::create_directory(file());
+        ScriptedRequester req;
+        twPrefs p;
+        p.Save();
+        ASSERT_EQ(req.count(), 1u);
+        EXPECT_EQ(req.last().body.substr(0, prefix.size()), prefix);
+        EXPECT_TRUE(std::filesystem::is_directory(file()));
+    }
+}

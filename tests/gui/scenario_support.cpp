@@ -1,0 +1,266 @@
+#include "scenario_support.h"
+
+#include "app/textlookup.h"
+#include "gui/globals.h"
+#include "platform/exec.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace tw::test {
+
+namespace {
+ScriptedFileRequester *g_files = nullptr;
+}
+
+ScriptedFileRequester::ScriptedFileRequester()
+{
+    g_files = this;
+    SetFileRequesterBackend(&ScriptedFileRequester::backend);
+}
+
+ScriptedFileRequester::~ScriptedFileRequester()
+{
+    SetFileRequesterBackend(nullptr);
+    g_files = nullptr;
+}
+
+void ScriptedFileRequester::choose(const std::string &drawer, const std::string &file)
+{
+    answers_.push_back({true, drawer, file});
+}
+
+void ScriptedFileRequester::cancel()
+{
+    answers_.push_back({false, {}, {}});
+}
+
+bool ScriptedFileRequester::backend(const FileRequest *r, char *drawer, ULONG drawerSize, char *file,
+                                    ULONG fileSize)
+{
+    ScriptedFileRequester *self = g_files;
+    if (!self)
+        return false;
+    auto str = [](const char *s) { return std::string(s ? s : ""); };
+    self->asked_.push_back({str(r->title), str(r->drawer), str(r->file), str(r->pattern), r->drawersOnly,
+                            r->rejectIcons, r->saveMode});
+    if (self->answers_.empty())
+        return false;
+    Answer a = self->answers_.front();
+    self->answers_.pop_front();
+    if (!a.chosen)
+        return false;
+    Strlcpy(drawer, a.drawer.c_str(), drawerSize);
+    if (fileSize)
+        Strlcpy(file, a.file.c_str(), fileSize);
+    return true;
+}
+
+QString Latin1(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+QWidget *FindOpenWindow(const char *title)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == Latin1(title))
+            return w;
+    return nullptr;
+}
+
+QWidget *FindGadget(QWidget *window, UWORD id, const char *part)
+{
+    if (!window)
+        return nullptr;
+    QString name = QStringLiteral("gadget-%1").arg(id);
+    if (part)
+        name += QLatin1Char('-') + QLatin1String(part);
+    return window->findChild<QWidget *>(name);
+}
+
+QPlainTextEdit *FindTextEditor(QWidget *window, UWORD id)
+{
+    QWidget *w = FindGadget(window, id);
+    if (auto *e = qobject_cast<QPlainTextEdit *>(w))
+        return e;
+    return w ? w->findChild<QPlainTextEdit *>() : nullptr;
+}
+
+QLineEdit *FindLineEdit(QWidget *window, UWORD id)
+{
+    QWidget *w = FindGadget(window, id);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e;
+    return w ? w->findChild<QLineEdit *>() : nullptr;
+}
+
+QComboBox *FindChooser(QWidget *window, UWORD id)
+{
+    QWidget *w = FindGadget(window, id);
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c;
+    return w ? w->findChild<QComboBox *>() : nullptr;
+}
+
+void PickChooser(QComboBox *chooser, int index)
+{
+    EXPECT_NE(chooser, nullptr);
+    if (!chooser)
+        return;
+    QTest::keyClick(chooser, Qt::Key_Home);
+    for (int i = 0; i < index; i++)
+        QTest::keyClick(chooser, Qt::Key_Down);
+    EXPECT_EQ(chooser->currentIndex(), index);
+}
+
+void ClickGadget(QWidget *window, UWORD id, const char *part)
+{
+    QWidget *w = FindGadget(window, id, part);
+    EXPECT_NE(w, nullptr) << "gadget " << id << (part ? part : "");
+    if (w)
+        QTest::mouseClick(w, Qt::LeftButton);
+}
+
+namespace {
+
+// Every poll still running; a test's polls end with the test.
+std::vector<QPointer<QTimer>> g_polls;
+
+// Polls from the event loop until `ready` holds, then acts once.
+void Poll(std::function<bool()> ready, std::function<void()> act, int timeoutMs, std::string what)
+{
+    auto *timer = new QTimer;
+    g_polls.push_back(timer);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        if (ready()) {
+            timer->stop();
+            timer->deleteLater();
+            act();
+            return;
+        }
+        if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no " << what << " appeared";
+            Signal(SIGBREAKF_CTRL_C);
+        }
+    });
+    timer->start();
+}
+
+}  // namespace
+
+void StopPolls()
+{
+    for (QPointer<QTimer> &t : g_polls)
+        delete t.data();
+    g_polls.clear();
+}
+
+void WhenShown(const char *title, std::function<void(QWidget *)> act, int timeoutMs)
+{
+    std::string t = title;
+    Poll([t] { return FindOpenWindow(t.c_str()) != nullptr; },
+         [t, act, timeoutMs] {
+             act(FindOpenWindow(t.c_str()));
+             // A window that does not close after what was done to it would
+             // hold the test for ever; the break signal ends its wait.
+             Poll([t] { return FindOpenWindow(t.c_str()) == nullptr; }, [] {}, 2 * timeoutMs,
+                  "closing of " + t);
+         },
+         timeoutMs, t);
+}
+
+void WhenModal(std::function<void(QWidget *)> act, int timeoutMs)
+{
+    Poll([] { return QApplication::activeModalWidget() != nullptr; },
+         [act] { act(QApplication::activeModalWidget()); }, timeoutMs, "modal dialog");
+}
+
+void WhenTrue(std::function<bool()> condition, std::function<void()> act, int timeoutMs)
+{
+    Poll(std::move(condition), std::move(act), timeoutMs, "expected state");
+}
+
+const char *EditorTitle()
+{
+    return TX(STR_TX_EditWindowTitle);
+}
+
+const char *PrefsTitle()
+{
+    return TX(STR_TX_PrefsWindowTitle);
+}
+
+void AnswerEditor(const char *translation, bool confirm)
+{
+    std::string text = translation ? translation : "";
+    bool set = translation != nullptr;
+    WhenShown(EditorTitle(), [=](QWidget *w) {
+        if (set) {
+            QPlainTextEdit *e = FindTextEditor(w, EDIT_Trans);
+            EXPECT_NE(e, nullptr);
+            if (e)
+                e->setPlainText(Latin1(text.c_str()));
+        }
+        if (confirm)
+            ClickGadget(w, EDIT_Use);
+        else
+            QTest::keyClick(w, Qt::Key_Escape);
+    });
+}
+
+std::string GuiData(const std::string &name)
+{
+    return TestDataDir() + "/gui/" + name;
+}
+
+void MainWindowTest::SetUp()
+{
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    SetSignal(0, SIGBREAKF_CTRL_C);
+    gb_Cat.clearAll();
+    gb_Cat.setName("");
+    gb_Cat.setPath("");
+    gb_GUI.loadedFiles = 0;
+    *gb_Prefs.GetData() = twPrefs().GetData()[0];
+    ASSERT_TRUE(gb_GUI.CreateAllWinObjects());
+    gb_GUI.ShowWin(false);
+    ASSERT_NE(gb_GUI.getWin(), nullptr);
+}
+
+void MainWindowTest::TearDown()
+{
+    StopPolls();
+    gb_GUI.CloseWin(false);
+    gb_GUI.DestroyAllWinObjects();
+    gb_Cat.clearAll();
+    gb_Cat.setName("");
+    gb_Cat.setPath("");
+    gb_GUI.loadedFiles = 0;
+    SetSignal(0, SIGBREAKF_CTRL_C);
+    std::filesystem::current_path(old_);
+}
+
+void MainWindowTest::copyFixture(const std::string &name, const std::string &as)
+{
+    std::filesystem::copy_file(GuiData(name), work(as.empty() ? name : as),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace tw::test

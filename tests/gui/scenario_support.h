@@ -1,0 +1,107 @@
+// Helpers for the tests that drive the main window's commands, the entry
+// editor and the settings window on the offscreen platform: scripted file
+// requesters, finding windows and gadgets, acting on a modal window from
+// inside its wait, and a fixture with the main window open in a fresh
+// directory.
+#pragma once
+
+#include "app/toolkit.h"
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QWidget>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace tw::test {
+
+// Every file requester opened while this object lives is recorded and
+// answered from the queue; with the queue empty it is cancelled.
+class ScriptedFileRequester {
+public:
+    struct Asked {
+        std::string title, drawer, file, pattern;
+        bool drawersOnly, rejectIcons, saveMode;
+    };
+    ScriptedFileRequester();
+    ~ScriptedFileRequester();
+    ScriptedFileRequester(const ScriptedFileRequester &) = delete;
+    ScriptedFileRequester &operator=(const ScriptedFileRequester &) = delete;
+
+    void choose(const std::string &drawer, const std::string &file = "");
+    void cancel();
+    const std::vector<Asked> &asked() const { return asked_; }
+
+private:
+    struct Answer {
+        bool chosen;
+        std::string drawer, file;
+    };
+    static bool backend(const FileRequest *request, char *drawer, ULONG drawerSize, char *file, ULONG fileSize);
+    std::deque<Answer> answers_;
+    std::vector<Asked> asked_;
+};
+
+QString Latin1(const char *s);
+
+// The visible top-level window with this title (ISO-8859-1), or null.
+QWidget *FindOpenWindow(const char *title);
+// A gadget of a window by its ID ("gadget-<ID>", or "gadget-<ID>-<part>").
+QWidget *FindGadget(QWidget *window, UWORD id, const char *part = nullptr);
+QPlainTextEdit *FindTextEditor(QWidget *window, UWORD id);
+QLineEdit *FindLineEdit(QWidget *window, UWORD id);  // the text part of a string, integer or file field
+QComboBox *FindChooser(QWidget *window, UWORD id);
+// Picks a chooser's entry with the keyboard, as a user would.
+void PickChooser(QComboBox *chooser, int index);
+// Clicks a button gadget with the mouse.
+void ClickGadget(QWidget *window, UWORD id, const char *part = nullptr);
+
+// Runs `act` from the event loop as soon as a window with `title` is
+// visible. When none shows within the time, the test fails and the break
+// signal ends whatever wait is running.
+void WhenShown(const char *title, std::function<void(QWidget *)> act, int timeoutMs = 5000);
+// The same for the active modal dialog (a requester or a file dialog).
+void WhenModal(std::function<void(QWidget *)> act, int timeoutMs = 5000);
+// The same for any condition.
+void WhenTrue(std::function<bool()> condition, std::function<void()> act, int timeoutMs = 5000);
+
+// Ends every wait above that is still running (each test's end does).
+void StopPolls();
+
+// The entry editor's and the settings window's titles as the program sets them.
+const char *EditorTitle();
+const char *PrefsTitle();
+
+// Answers the next opening of the entry editor: sets the translation (when
+// not null), then presses the confirm button, or Escape when `confirm` is false.
+void AnswerEditor(const char *translation, bool confirm = true);
+
+// The main window built and open over an empty project, in a fresh current
+// directory (where the settings file goes); afterwards closed, torn down and
+// the project emptied, with its name and base directory too.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Copies a fixture of tests/data/gui into the working directory.
+    void copyFixture(const std::string &name, const std::string &as = "");
+    std::string work(const std::string &name) const { return dir_.file(name); }
+    const std::string &workDir() const { return dir_.path(); }
+
+    TempDir dir_;
+    std::filesystem::path old_;
+};
+
+std::string GuiData(const std::string &name);  // tests/data/gui/<name>
+
+}  // namespace tw::test
