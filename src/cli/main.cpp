@@ -136,7 +136,8 @@ long CheckAll(twCat &cat, std::FILE *out) {
         const char *report = CheckEntry(e);
         if (!report) continue;
         ++faulty;
-        std::string line = Format("%s %ld %s %s\n", TX(STR_TX_TextLabel), static_cast<long>(static_cast<LONG>(e->id)),
+        // The report's messages each begin with their line end.
+        std::string line = Format("%s %ld %s%s\n", TX(STR_TX_TextLabel), static_cast<long>(static_cast<LONG>(e->id)),
                                   e->label, report);
         if (out == stdout)
             Printf("%s", line.c_str());

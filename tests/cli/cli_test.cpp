@@ -1,0 +1,253 @@
+// tolkwerk-cli as a build script sees it: the built binary, run in a
+// directory of its own, its output and its exit code.
+
+#include "support/support.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+using tw::test::FileExists;
+using tw::test::ReadFile;
+using tw::test::TempDir;
+using tw::test::WriteFile;
+
+namespace {
+
+struct Outcome {
+    int exit = -1;
+    std::string out, err;
+};
+
+// The fixtures of tests/data/cli, copied into a fresh directory in which the
+// tool runs; file names on its command line are relative to it.
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *f : {"app.cd", "deutsch.ct", "ok.ct", "deutsch.catalog"})
+            ASSERT_TRUE(WriteFile(dir_.file(f), ReadFile(Fixture(f))));
+    }
+
+    static std::string Fixture(const char *name) { return tw::test::TestDataDir() + "/cli/" + name; }
+    std::string file(const std::string &name) const { return dir_.file(name); }
+
+    Outcome run(const std::vector<std::string> &args) {
+        const std::string tool = tw::test::DrawerDir() + "/tolkwerk-cli";
+        const std::string outFile = dir_.file(".stdout"), errFile = dir_.file(".stderr");
+        // A fixed language and a plain console: the built-in texts, byte for byte.
+        std::vector<std::string> env;
+        for (char **e = environ; *e; ++e) {
+            std::string v = *e;
+            if (v.rfind("LANG", 0) == 0 || v.rfind("LC_", 0) == 0) continue;
+            env.push_back(v);
+        }
+        env.push_back("LC_ALL=C");
+        std::vector<char *> argv{const_cast<char *>(tool.c_str())}, envp;
+        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        for (std::string &v : env) envp.push_back(v.data());
+        envp.push_back(nullptr);
+
+        Outcome r;
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || err < 0 || ::chdir(dir_.path().c_str()) != 0) ::_exit(127);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            ::execve(tool.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadFile(outFile);
+        r.err = ReadFile(errFile);
+        std::filesystem::remove(outFile);
+        std::filesystem::remove(errFile);
+        return r;
+    }
+
+    static bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+    TempDir dir_;
+};
+
+const std::string USAGE = "Aufruf: tolkwerk-cli show DATEI... | convert EINGABE... -o AUSGABE [--force] [--strict]"
+                          " | check DATEI... | --help | --version\n";
+const std::string LONG_FAULT = "Label 3 MSG_LONG\nText ist zu lang, darf maximal 5 Zeichen haben.\n";
+
+}  // namespace
+
+TEST_F(Cli, WrongUsage) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string message;  // printed before the usage line
+        bool usage;
+    };
+    const Row rows[] = {
+        {{}, "", true},
+        {{"bogus", "app.cd"}, "Unbekannter Befehl <bogus>\n", true},
+        {{"show", "--nope", "app.cd"}, "Unbekannte Option <--nope>\n", true},
+        {{"show", "-x", "app.cd"}, "Unbekannte Option <-x>\n", true},
+        {{"show"}, "Es wurde keine Datei angegeben\n", true},
+        {{"show", "--force", "app.cd"}, "Die Option <--force> gilt nicht f\374r <show>\n", true},
+        {{"check", "app.cd", "-o", "x.ct"}, "Die Option <-o> gilt nicht f\374r <check>\n", true},
+        {{"convert", "app.cd"}, "Es wurde keine Ausgabedatei angegeben (-o AUSGABE)\n", true},
+        {{"convert", "app.cd", "-o"}, "Die Option <-o> braucht einen Wert\n", true},
+        {{"convert", "app.cd", "-o", "a.ct", "-o", "b.ct"}, "Es darf nur eine Ausgabedatei angegeben werden\n", true},
+        {{"show", "app.txt"}, "Datei <app.txt>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n", false},
+        {{"show", "APP.CD"}, "Datei <APP.CD>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n", false},
+        {{"convert", "app.cd", "-o", "dir/.ct"}, "Datei <dir/.ct>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n",
+         false},
+        {{"check", "deutsch.ct"}, "Es muss zuerst eine CD-Datei geladen werden !\n", false},
+    };
+    for (const Row &row : rows) {
+        std::string line;
+        for (const std::string &a : row.args) line += a + " ";
+        SCOPED_TRACE(line);
+        Outcome r = run(row.args);
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, row.message + (row.usage ? USAGE : ""));
+    }
+}
+
+TEST_F(Cli, HelpAndVersion) {
+    Outcome help = run({"--help"});
+    EXPECT_EQ(help.exit, 0);
+    EXPECT_TRUE(Has(help.out, "  convert EINGABE... -o AUSGABE [--force] [--strict]\n"));
+    EXPECT_EQ(run({"show", "app.cd", "--help"}).out, help.out);
+    Outcome version = run({"--version"});
+    EXPECT_EQ(version.exit, 0);
+    EXPECT_EQ(version.out, std::string("tolkwerk-cli ") + TOLKWERK_VERSION + " (" + TOLKWERK_DATE + ")\n");
+}
+
+TEST_F(Cli, ShowPrintsTheProjectAsJson) {
+    Outcome r = run({"show", "app.cd", "deutsch.ct"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, ReadFile(Fixture("show.json")));
+    EXPECT_EQ(r.err, "");
+    // Files in other directories and without entries.
+    std::filesystem::create_directories(file("sub/dir"));
+    ASSERT_TRUE(WriteFile(file("sub/dir/empty.ct"), "## language x\n"));
+    r = run({"show", "sub/dir/empty.ct"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "{\"version\": \"\", \"language\": \"x\", \"codeset\": \"\", \"entries\": []}\n");
+}
+
+TEST_F(Cli, ConvertCompilesAndRecovers) {
+    std::filesystem::create_directories(file("Catalogs/deutsch"));
+    Outcome r = run({"convert", "app.cd", "ok.ct", "-o", "Catalogs/deutsch/app.catalog"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.err, "Catalog-Datei <Catalogs/deutsch/app.catalog>\nwurde korrekt gespeichert.\n");
+
+    // A translation recovered from a binary catalog and its description.
+    r = run({"convert", "deutsch.catalog", "app.cd", "-o", "recovered.ct"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(ReadFile(file("recovered.ct")), "## version $VER: app.catalog 1.0 (01.01.2026)\n## language deutsch\n"
+                                              "## codeset 4\n;\nMSG_HELLO\nHallo %s\n; Hello %s\n;\n"
+                                              "MSG_QUIT\nB\\0Beenden\n; Q\\0Quit\n;\n"
+                                              "MSG_LONG\nL\344nger\n; Long\t\\\"x\\\"\n;\n");
+    // ... compiled again, it is the catalog it came from.
+    r = run({"convert", "app.cd", "recovered.ct", "-o", "again.catalog"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(ReadFile(file("again.catalog")), ReadFile(file("deutsch.catalog")));
+    // A description written back from itself.
+    r = run({"convert", "app.cd", "-o", "copy.cd"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(ReadFile(file("copy.cd")), ReadFile(file("app.cd")));
+}
+
+TEST_F(Cli, ConvertChecksTranslations) {
+    Outcome r = run({"convert", "app.cd", "deutsch.ct", "-o", "lax.catalog"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, LONG_FAULT + "Catalog-Datei <lax.catalog>\nwurde korrekt gespeichert.\n");
+    EXPECT_TRUE(FileExists(file("lax.catalog")));
+
+    r = run({"convert", "app.cd", "deutsch.ct", "-o", "strict.catalog", "--strict"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err, LONG_FAULT + "Fehlerhafte Eintr\344ge gefunden: <strict.catalog> wurde nicht geschrieben\n");
+    EXPECT_FALSE(FileExists(file("strict.catalog")));
+
+    // A description is written without the check.
+    r = run({"convert", "app.cd", "deutsch.ct", "-o", "desc.cd", "--strict"});
+    EXPECT_EQ(r.exit, 0);
+    // Without the description there is nothing to check against.
+    r = run({"convert", "deutsch.ct", "-o", "bare.catalog", "--strict"});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.err, "Es muss zuerst eine CD-Datei geladen werden !\n");
+    EXPECT_FALSE(FileExists(file("bare.catalog")));
+}
+
+TEST_F(Cli, ConvertOverwritesOnlyWithForce) {
+    ASSERT_TRUE(WriteFile(file("out.ct"), "old\n"));
+    Outcome r = run({"convert", "app.cd", "ok.ct", "-o", "out.ct"});
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_EQ(r.err, "Die Datei <out.ct> existiert bereits; mit --force wird sie \374berschrieben\n");
+    EXPECT_EQ(ReadFile(file("out.ct")), "old\n");
+
+    r = run({"convert", "app.cd", "ok.ct", "-o", "out.ct", "--force"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(ReadFile(file("out.ct")), ReadFile(file("ok.ct")));
+}
+
+TEST_F(Cli, CheckReportsFaultyEntries) {
+    Outcome r = run({"check", "app.cd", "deutsch.ct"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, LONG_FAULT);
+    r = run({"check", "app.cd", "ok.ct"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "Alle Texte sind vorhanden und korrekt.\n");
+    // Without any translation every entry is reported.
+    r = run({"check", "app.cd"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "Label 1 MSG_HELLO\nText ist zu kurz, muss mindestens 2 Zeichen haben.\n\334bersetzter Text fehlt.\n"
+                     "Anzahl % Platzhalter sind nicht identisch.\n"
+                     "Label 2 MSG_QUIT\n\334bersetzter Text fehlt.\n"
+                     "Label 3 MSG_LONG\n\334bersetzter Text fehlt.\n");
+}
+
+TEST_F(Cli, FilesThatCannotBeUsed) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::string dir120(120, 'd'), name30(30, 'n');
+    std::filesystem::create_directories(file(dir120));
+    ASSERT_TRUE(WriteFile(file(dir120 + "/app.cd"), ReadFile(Fixture("app.cd"))));
+    ASSERT_TRUE(WriteFile(file("broken.catalog"), std::string("FORM\0\0\0\4CTLX", 12)));
+    const Row rows[] = {
+        {{"show", "missing.cd"}, "CD-Datei <missing.cd>\nkann nicht ge\366ffnet werden !\n(Fehler 205: object not found)\n"},
+        {{"show", "broken.catalog"}, "Datei <broken.catalog> ist kein Catalog !\n"},
+        {{"show", dir120 + "/app.cd"},
+         "Das Verzeichnis <" + dir120 + ">\nist zu lang, es darf h\366chstens 119 Zeichen haben !\n"},
+        {{"show", name30 + ".cd"}, "Der Catalog-Name <" + name30 + ">\nist zu lang, er darf h\366chstens 29 Zeichen haben !\n"},
+        {{"convert", "app.cd", "-o", "nodir/app.cd"},
+         "CD-Datei <nodir/app.cd>\nkann nicht ge\366ffnet werden zum Schreiben !\n(Fehler 205: object not found)\n"},
+        {{"convert", "app.cd", "-o", name30 + ".ct"},
+         "Der Catalog-Name <" + name30 + ">\nist zu lang, er darf h\366chstens 29 Zeichen haben !\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.args.back());
+        Outcome r = run(row.args);
+        EXPECT_EQ(r.exit, 3);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, row.err);
+    }
+    EXPECT_FALSE(FileExists(file(name30 + ".ct")));
+    // 119 characters of directory and 29 of name are fine.
+    const std::string dir119(119, 'e'), name29(29, 'm');
+    std::filesystem::create_directories(file(dir119));
+    ASSERT_TRUE(WriteFile(file(dir119 + "/" + name29 + ".cd"), ReadFile(Fixture("app.cd"))));
+    EXPECT_EQ(run({"show", dir119 + "/" + name29 + ".cd"}).exit, 0);
+}
