@@ -1,0 +1,266 @@
+// The main window as it is built: gadgets, labels, IDs, limits, the three
+// framed groups, the list's columns, the menu strip, the titles, the
+// application icon's place and the requesters of a failed build.
+#include "mainwindow_fixture.h"
+
+#include "app/startup.h"
+#include "platform/icon.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <cmath>
+
+namespace tw::mainwin {
+namespace {
+
+QString L1(const char *s) { return QString::fromLatin1(s); }
+
+// The label in front of a gadget: the one whose buddy is the gadget or its text part.
+QString LabelOf(QWidget *gadget) {
+    if (!gadget) return "<none>";
+    QWidget *text = gadget->findChild<QLineEdit *>();
+    for (QLabel *l : gadget->window()->findChildren<QLabel *>())
+        if (l->buddy() == gadget || (text && l->buddy() == text)) return l->text();
+    return "<none>";
+}
+
+using MainWindowBuild = FreshMainWindow;
+
+TEST_F(MainWindowBuild, GadgetsCarryTheirIdsKindsLabelsAndLimits) {
+    ASSERT_TRUE(gb_GUI.CreateAllWinObjects());
+    struct Row {
+        UWORD id;
+        const char *kind;
+        const char *label;  // the label in front, or the button's text
+    } rows[] = {
+        {GAD_Name, "QWidget", "Catalog-Name:"},
+        {GAD_Path, "QWidget", "Basis-Verzeichnis"},
+        {GAD_Version, "QLineEdit", "Version:"},
+        {GAD_Language, "QComboBox", "Language:"},
+        {GAD_Codeset, "QLineEdit", "Codeset:"},
+        {GAD_List, "QTreeView", "<none>"},
+        {GAD_CatEdit, "QPushButton", "&Bearbeiten"},
+        {GAD_CatNew, "QPushButton", "&Neuer Eintrag"},
+        {GAD_CatDel, "QPushButton", "Eintrag &l\xF6schen"},
+        {GAD_ReadCD, "QPushButton", "Lesen CD"},
+        {GAD_ReadCT, "QPushButton", "Lesen CT"},
+        {GAD_ReadCatalog, "QPushButton", "Lesen Catalog"},
+        {GAD_WriteCD, "QPushButton", "Schreiben CD"},
+        {GAD_WriteCT, "QPushButton", "Schreiben CT"},
+        {GAD_WriteCatalog, "QPushButton", "Schreiben Catalog"},
+    };
+    for (const Row &r : rows) {
+        QWidget *g = Gadget(r.id);
+        ASSERT_NE(g, nullptr) << r.id;
+        EXPECT_STREQ(g->metaObject()->className(), r.kind) << r.id;
+        auto *button = qobject_cast<QPushButton *>(g);
+        EXPECT_EQ(button ? button->text() : LabelOf(g), L1(r.label)) << r.id;
+        EXPECT_NE(gb_GUI.gadgets[r.id], nullptr) << r.id;
+    }
+    EXPECT_EQ(Gadget<QLineEdit>(GAD_Version)->maxLength(), 50);
+    EXPECT_EQ(Gadget<QLineEdit>(GAD_Codeset)->maxLength(), 30);
+    EXPECT_TRUE(Gadget<QLineEdit>(GAD_Path, "text")->isReadOnly()) << "the base directory is chosen, not typed";
+    EXPECT_FALSE(Gadget<QLineEdit>(GAD_Name, "text")->isReadOnly());
+    auto *language = Gadget<QComboBox>(GAD_Language);
+    ASSERT_EQ(language->count(), 19);
+    EXPECT_EQ(language->itemText(0), QString());
+    EXPECT_EQ(language->itemText(8), QString("german"));
+    EXPECT_EQ(language->itemText(18), QString("turkish"));
+    EXPECT_EQ(language->currentIndex(), 0);
+}
+
+TEST_F(MainWindowBuild, ThreeFramedGroupsInOrderWithTheirRows) {
+    ASSERT_TRUE(gb_GUI.CreateAllWinObjects());
+    ASSERT_NE(WM_Open(gb_GUI.getWinObj()), nullptr);
+    QList<QGroupBox *> groups = Main()->centralWidget()->findChildren<QGroupBox *>();
+    ASSERT_EQ(groups.size(), 3);
+    std::sort(groups.begin(), groups.end(), [](QGroupBox *a, QGroupBox *b) { return a->y() < b->y(); });
+    EXPECT_EQ(groups[0]->title(), QString("Projekt Informationen"));
+    EXPECT_EQ(groups[1]->title(), QString("Aktionen"));
+    EXPECT_EQ(groups[2]->title(), QString("Catalog Texte"));
+
+    auto y = [](UWORD id) { return Gadget(id)->mapTo(Main(), QPoint(0, 0)).y(); };
+    auto x = [](UWORD id) { return Gadget(id)->mapTo(Main(), QPoint(0, 0)).x(); };
+    // The version field is the last row of the project group.
+    const UWORD order[] = {GAD_Name, GAD_Path, GAD_Language, GAD_Codeset, GAD_Version};
+    for (int i = 0; i + 1 < 5; ++i) EXPECT_LT(y(order[i]), y(order[i + 1])) << order[i];
+    for (UWORD id : order) EXPECT_TRUE(groups[0]->isAncestorOf(Gadget(id))) << id;
+    // Three columns, each reading above writing.
+    const UWORD columns[3][2] = {{GAD_ReadCD, GAD_WriteCD}, {GAD_ReadCT, GAD_WriteCT},
+                                 {GAD_ReadCatalog, GAD_WriteCatalog}};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_LT(y(columns[c][0]), y(columns[c][1]));
+        EXPECT_EQ(x(columns[c][0]), x(columns[c][1]));
+        if (c) {
+            EXPECT_LT(x(columns[c - 1][0]), x(columns[c][0]));
+        }
+        EXPECT_TRUE(groups[1]->isAncestorOf(Gadget(columns[c][0])));
+    }
+    // The list above its three buttons, which sit in one row.
+    EXPECT_TRUE(groups[2]->isAncestorOf(Gadget(GAD_List)));
+    EXPECT_LT(y(GAD_List), y(GAD_CatEdit));
+    EXPECT_EQ(y(GAD_CatEdit), y(GAD_CatNew));
+    EXPECT_EQ(y(GAD_CatNew), y(GAD_CatDel));
+    EXPECT_LT(x(GAD_CatEdit), x(GAD_CatNew));
+    EXPECT_LT(x(GAD_CatNew), x(GAD_CatDel));
+
+    // Extra height goes to the list only.
+    const int groupHeight = groups[0]->height(), listHeight = Gadget(GAD_List)->height();
+    Main()->resize(Main()->width() + 200, Main()->height() + 200);
+    QApplication::processEvents();
+    EXPECT_EQ(groups[0]->height(), groupHeight);
+    EXPECT_GT(Gadget(GAD_List)->height(), listHeight + 150);
+}
+
+TEST_F(MainWindowBuild, ListColumnsIdFixedTheRestByWeight) {
+    ASSERT_TRUE(gb_GUI.CreateAllWinObjects());
+    ASSERT_NE(WM_Open(gb_GUI.getWinObj()), nullptr);
+    auto *tree = Gadget<QTreeView>(GAD_List);
+    ASSERT_NE(tree, nullptr);
+    const char *titles[] = {"Id", "Label", "Text", "\xDC" "bersetzt"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tree->model()->headerData(i, Qt::Horizontal).toString(), L1(titles[i]));
+    for (int width : {0, 300}) {
+        Main()->resize(Main()->width() + width, Main()->height());
+        QApplication::processEvents();
+        QHeaderView *h = tree->header();
+        EXPECT_EQ(h->sectionSize(0), 50);
+        const double rest = tree->viewport()->width() - 50;
+        const int weights[] = {20, 35, 40};
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(h->sectionSize(i + 1), rest * weights[i] / 95.0, 2.0) << i;
+    }
+    // Eight rows fit at the natural size.
+    gb_Cat.CreateEntry(1, 0, 0, "A", "a", "");
+    gb_GUI.AktualisiereListe();
+    EXPECT_GE(tree->viewport()->height(), 8 * tree->sizeHintForRow(0));
+    EXPECT_TRUE(tree->uniformRowHeights());
+    EXPECT_EQ(tree->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST_F(MainWindowBuild, MenuStripNumbersLabelsAndShortcuts) {
+    ASSERT_TRUE(gb_GUI.CreateAllWinObjects());
+    QList<QMenu *> menus;
+    for (QAction *a : Main()->menuBar()->actions()) menus.push_back(a->menu());
+    ASSERT_EQ(menus.size(), 3);
+    EXPECT_EQ(menus[0]->title(), QString("Projekt"));
+    EXPECT_EQ(menus[1]->title(), QString("Aktionen"));
+    EXPECT_EQ(menus[2]->title(), QString("Einstellungen"));
+    struct Item {
+        UWORD number;
+        const char *label, *shortcut;
+    } items[] = {
+        {0xF800, "Neu ...", "Ctrl+N"},
+        {0xF840, "\xDC" "ber ...", "Ctrl+?"},
+        {0xF880, "Beenden", "Ctrl+Q"},
+        {0xF801, "Pr\xFC" "fen Texte", "Ctrl+P"},
+        {0xF821, "Fehlende Texte \xFC" "bersetzen", ""},
+        {0xF861, "Lesen CD", "Ctrl+D"},
+        {0xF881, "Lesen CT", "Ctrl+T"},
+        {0xF8A1, "Lesen Catalog", "Ctrl+C"},
+        {0xF8C1, "Schreiben CD", ""},
+        {0xF8E1, "Schreiben CT", ""},
+        {0xF901, "Schreiben Catalog", "Ctrl+W"},
+        {0xF802, "Hinweise anzeigen ?", ""},
+        {0xF822, "Einstellungen ...", ""},
+    };
+    int count = 0;
+    for (QMenu *m : menus)
+        for (QAction *a : m->actions()) count += a->isSeparator() ? 0 : 1;
+    EXPECT_EQ(count, 13);
+    for (const Item &i : items) {
+        QAction *a = MenuAction(i.number);
+        ASSERT_NE(a, nullptr) << std::hex << i.number;
+        EXPECT_EQ(a->text(), L1(i.label));
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString(i.shortcut))) << i.label;
+        EXPECT_EQ(a->isCheckable(), i.number == 0xF802);
+    }
+    EXPECT_TRUE(MenuAction(0xF802)->isChecked());
+    EXPECT_EQ(gb_GUI.menu[17].nm_Flags, 0x0109);
+    EXPECT_EQ(menus[0]->actions().size(), 5) << "two bars in the first menu";
+    EXPECT_TRUE(menus[1]->actions()[2]->isSeparator());
+}
+
+TEST_F(MainWindowBuild, TitlesAndGadgetHelp) {
+    ASSERT_TRUE(gb_GUI.CreateAllWinObjects());
+    EXPECT_EQ(Main()->windowTitle(), QString("Tolkwerk"));
+    auto *status = Main()->findChild<QLabel *>("screentitle");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), L1(VersionTitle()));
+    EXPECT_EQ(status->text(), L1(version + 7));
+    EXPECT_TRUE(GetWindowGadgetHelp(gb_GUI.getWinObj()));
+    EXPECT_EQ(gb_GUI.hints[0].hi_GadgetID, -1);
+    EXPECT_NE(gb_GUI.appPort, nullptr);
+    EXPECT_EQ(gb_GUI.getWin(), nullptr) << "building does not open the window";
+}
+
+ULONG g_fail = 0;
+bool Fail(ULONG what) { return what == g_fail; }
+
+TEST_F(MainWindowBuild, AFailedBuildSaysSoAndEndsTheRunWithOne) {
+    struct Case {
+        ULONG fail;
+        const char *body;
+    } cases[] = {
+        {TKFAIL_LAYOUT, "GUI kann nicht erstellt werden !"},
+        {TKFAIL_WINDOWOBJECT, "Fenster kann nicht erstellt werden !"},
+        // A window object whose window will not open cannot be waited on.
+        {TKFAIL_OPENWINDOW, "Fenster kann nicht erstellt werden !"},
+    };
+    for (const Case &c : cases) {
+        requester.clear();
+        g_fail = c.fail;
+        SetToolkitFailHook(Fail);
+        EXPECT_EQ(gb_GUI.rungui(), 1) << c.body;
+        SetToolkitFailHook(nullptr);
+        ASSERT_EQ(requester.count(), 1u) << c.body;
+        EXPECT_EQ(requester.last().body, c.body);
+        EXPECT_EQ(requester.last().buttons, "_Programmende");
+        EXPECT_EQ(requester.last().kind, REQ_KIND_FAILURE);
+        EXPECT_EQ(gb_GUI.getWinObj(), nullptr);
+        EXPECT_EQ(gb_GUI.appPort, nullptr);
+        EXPECT_FALSE(FileExists(dir.file("Tolkwerk.prefs"))) << "nothing was open, nothing is saved";
+    }
+    // Without an application port there is only no iconify.
+    g_fail = TKFAIL_MSGPORT;
+    SetToolkitFailHook(Fail);
+    EXPECT_TRUE(gb_GUI.CreateAllWinObjects());
+    EXPECT_EQ(gb_GUI.appPort, nullptr);
+    EXPECT_EQ(requester.count(), 1u) << "and no message";
+}
+
+TEST_F(MainWindowBuild, ApplicationIconPlacedByTooltypeOrByTheDesktop) {
+    ASSERT_TRUE(WriteFile(dir.file("Tolkwerk.info"), "@POSITION 300,310\nDEBUG=GUI\n"));
+    struct Case {
+        LONG tooltypeX, tooltypeY;
+        LONG iconX, iconY;
+        const char *trace;
+    } cases[] = {
+        {120, 45, 120, 45, "use appicon pos from tooltype: 120 , 45\n"},
+        {0, 50, NO_ICON_POSITION, 50, "use appicon pos from tooltype: 0 , 50\n"},
+        {-1, -1, NO_ICON_POSITION, NO_ICON_POSITION, "overwrite appicon pos from icon file: 300 , 310\n"},
+    };
+    for (const Case &c : cases) {
+        gb_AppIconPosX = c.tooltypeX;
+        gb_AppIconPosY = c.tooltypeY;
+        gb_Debug = DEBUG_GUI;
+        CaptureFd out(1);
+        ASSERT_TRUE(gb_GUI.CreateAllWinObjects());
+        gb_Debug = 0;
+        EXPECT_EQ(out.finish(), c.trace);
+        ASSERT_NE(gb_GUI.appIcon, nullptr);
+        EXPECT_EQ(gb_GUI.appIcon->do_CurrentX, c.iconX);
+        EXPECT_EQ(gb_GUI.appIcon->do_CurrentY, c.iconY);
+        gb_GUI.DestroyAllWinObjects();
+    }
+    gb_AppIconPosX = gb_AppIconPosY = -1;
+}
+
+}  // namespace
+}  // namespace tw::mainwin
