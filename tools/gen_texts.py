@@ -52,6 +52,7 @@ TEXTS = [
     (1060, "STR_TX_PathTooLong", "Das Verzeichnis <%s>\nist zu lang, es darf höchstens %ld Zeichen haben !"),
     (1061, "STR_TX_IdExists", "Die Id %ld ist bereits vergeben !\nBitte eine andere Id wählen."),
     (1062, "STR_TX_ReadFileFailed", "%s-Datei <%s>\nkonnte nicht vollständig gelesen werden !\n(%s)"),
+    (1063, "STR_TX_BadLabelLine", "%s-Datei <%s>\nZeile %ld ist keine gültige Label-Zeile:\n<%.80s>"),
 
     # Menu strip
     (1101, "STR_TX_Menu_Project", "Projekt"),
@@ -152,6 +153,13 @@ TEXTS = [
     (1231, "STR_TX_Cli_UnknownKind", "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n"),
     (1232, "STR_TX_Cli_FileExists", "Die Datei <%s> existiert bereits; mit --force wird sie überschrieben\n"),
     (1233, "STR_TX_Cli_NotWritten", "Fehlerhafte Einträge gefunden: <%s> wurde nicht geschrieben\n"),
+    (1234, "STR_TX_Cli_HelpCompat",
+     "\n"
+     "Mit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\n"
+     "Syntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n"
+     "(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\n"
+     "Einträgen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\n"
+     "dann auch \\t, \\e, \\x1B, \\033 und die übrigen C-Escapes umgesetzt.\n"),
 ]
 
 MENU_ITEMS = {1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116}

@@ -41,6 +41,7 @@ const char *const STR_TX_NameTooLong = "Der Catalog-Name <%s>\nist zu lang, er d
 const char *const STR_TX_PathTooLong = "Das Verzeichnis <%s>\nist zu lang, es darf h\366chstens %ld Zeichen haben !";
 const char *const STR_TX_IdExists = "Die Id %ld ist bereits vergeben !\nBitte eine andere Id w\344hlen.";
 const char *const STR_TX_ReadFileFailed = "%s-Datei <%s>\nkonnte nicht vollst\344ndig gelesen werden !\n(%s)";
+const char *const STR_TX_BadLabelLine = "%s-Datei <%s>\nZeile %ld ist keine g\374ltige Label-Zeile:\n<%.80s>";
 const char *const STR_TX_Menu_Project = "Projekt";
 const char *const STR_TX_Menu_New = "N\000Neu ...";
 const char *const STR_TX_Menu_About = "?\000\334ber ...";
@@ -113,6 +114,7 @@ const char *const STR_TX_Cli_TwoOutputs = "Es darf nur eine Ausgabedatei angegeb
 const char *const STR_TX_Cli_UnknownKind = "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n";
 const char *const STR_TX_Cli_FileExists = "Die Datei <%s> existiert bereits; mit --force wird sie \374berschrieben\n";
 const char *const STR_TX_Cli_NotWritten = "Fehlerhafte Eintr\344ge gefunden: <%s> wurde nicht geschrieben\n";
+const char *const STR_TX_Cli_HelpCompat = "\nMit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\nSyntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\nEintr\344gen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\ndann auch \\t, \\e, \\x1B, \\033 und die \374brigen C-Escapes umgesetzt.\n";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -155,6 +157,7 @@ const TextDef gb_TextTable[] = {
     {1060, "STR_TX_PathTooLong", "Das Verzeichnis <%s>\nist zu lang, es darf h\366chstens %ld Zeichen haben !", 71, false},
     {1061, "STR_TX_IdExists", "Die Id %ld ist bereits vergeben !\nBitte eine andere Id w\344hlen.", 62, false},
     {1062, "STR_TX_ReadFileFailed", "%s-Datei <%s>\nkonnte nicht vollst\344ndig gelesen werden !\n(%s)", 60, false},
+    {1063, "STR_TX_BadLabelLine", "%s-Datei <%s>\nZeile %ld ist keine g\374ltige Label-Zeile:\n<%.80s>", 62, false},
     {1101, "STR_TX_Menu_Project", "Projekt", 7, false},
     {1102, "STR_TX_Menu_New", "N\000Neu ...", 9, true},
     {1103, "STR_TX_Menu_About", "?\000\334ber ...", 10, true},
@@ -227,6 +230,7 @@ const TextDef gb_TextTable[] = {
     {1231, "STR_TX_Cli_UnknownKind", "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n", 70, false},
     {1232, "STR_TX_Cli_FileExists", "Die Datei <%s> existiert bereits; mit --force wird sie \374berschrieben\n", 69, false},
     {1233, "STR_TX_Cli_NotWritten", "Fehlerhafte Eintr\344ge gefunden: <%s> wurde nicht geschrieben\n", 60, false},
+    {1234, "STR_TX_Cli_HelpCompat", "\nMit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\nSyntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\nEintr\344gen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\ndann auch \\t, \\e, \\x1B, \\033 und die \374brigen C-Escapes umgesetzt.\n", 378, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

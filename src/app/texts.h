@@ -45,6 +45,7 @@ enum TextId : ULONG {
     STR_TX_PathTooLong_ID = 1060,
     STR_TX_IdExists_ID = 1061,
     STR_TX_ReadFileFailed_ID = 1062,
+    STR_TX_BadLabelLine_ID = 1063,
     STR_TX_Menu_Project_ID = 1101,
     STR_TX_Menu_New_ID = 1102,
     STR_TX_Menu_About_ID = 1103,
@@ -117,6 +118,7 @@ enum TextId : ULONG {
     STR_TX_Cli_UnknownKind_ID = 1231,
     STR_TX_Cli_FileExists_ID = 1232,
     STR_TX_Cli_NotWritten_ID = 1233,
+    STR_TX_Cli_HelpCompat_ID = 1234,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -161,6 +163,7 @@ extern const char *const STR_TX_NameTooLong;
 extern const char *const STR_TX_PathTooLong;
 extern const char *const STR_TX_IdExists;
 extern const char *const STR_TX_ReadFileFailed;
+extern const char *const STR_TX_BadLabelLine;
 extern const char *const STR_TX_Menu_Project;
 extern const char *const STR_TX_Menu_New;
 extern const char *const STR_TX_Menu_About;
@@ -233,6 +236,7 @@ extern const char *const STR_TX_Cli_TwoOutputs;
 extern const char *const STR_TX_Cli_UnknownKind;
 extern const char *const STR_TX_Cli_FileExists;
 extern const char *const STR_TX_Cli_NotWritten;
+extern const char *const STR_TX_Cli_HelpCompat;
 
 struct TextDef {
     ULONG id;
