@@ -10,6 +10,7 @@
 #include "formats/fileio.h"
 #include "platform/dos.h"
 #include "platform/iff.h"
+#include "project/compat.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -297,7 +298,10 @@ bool twCat::readCatalog() {
         std::size_t length = L;
         if (L > 0 && in.here()[L - 1] == '\0') --length;
         if (length > TEXT_MAX) length = TEXT_MAX;
-        EscapeBinary(in.here(), length, text);
+        if (compat)
+            CompatEscapeBinary(in.here(), length, text, sizeof(text));
+        else
+            EscapeBinary(in.here(), length, text);
         ++count;
         // The data area is L rounded up to a longword; a file whose last
         // string lacks its pad bytes ends here.

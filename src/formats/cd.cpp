@@ -6,6 +6,7 @@
 
 #include "app/startup.h"
 #include "app/textlookup.h"
+#include "formats/compat.h"
 #include "formats/fileio.h"
 #include "platform/dos.h"
 
@@ -27,6 +28,7 @@ long AsLong(ULONG value) { return static_cast<long>(static_cast<LONG>(value)); }
 }  // namespace
 
 UBYTE twCat::readCD() {
+    if (compat) return CompatReadCD(*this);
     char *fileName = BuildFilename(FILE_CD, FILENAME_READ);
     BPTR fh = FOpen(fileName, MODE_OLDFILE, 0);
     if (!fh) {

@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 #include "app/textlookup.h"
+#include "formats/compat.h"
 #include "formats/fileio.h"
 #include "platform/dos.h"
 
@@ -51,6 +52,7 @@ std::string CommentForm(const char *text) {
 }  // namespace
 
 bool twCat::readCT() {
+    if (compat) return CompatReadCT(*this);
     char *fileName = BuildFilename(FILE_CT, FILENAME_READ);
     BPTR fh = FOpen(fileName, MODE_OLDFILE, 0);
     if (!fh) {

@@ -7,6 +7,8 @@
 
 #include "project/cat.h"
 
+#include "project/compat.h"
+
 #include <cstring>
 
 namespace {
@@ -155,6 +157,7 @@ const char *twCat::MaskNL(const char *s, bool comment) {
 }
 
 LONG twCat::ChangeToWrite(const char *src, char *dst) {
+    if (compat) return CompatChangeToWrite(src, dst);
     char *out = dst;
     const char *p = src;
     while (*p) {

@@ -1,0 +1,293 @@
+// Reading .cd and .ct files in the compiler's syntax.
+//
+// Where a label is expected, blank lines and lines beginning with "#" or ";"
+// are passed over anywhere in the file (the compiler's commands among them).
+// The line after a label line is always the entry's text, whatever it
+// begins with, and so is every line that a final backslash continues. A
+// line where a label is expected that is no label line stops the reading
+// with a message: the entries after it would otherwise be missing from the
+// catalog without a word.
+
+#include "formats/compat.h"
+
+#include "app/requester.h"
+#include "app/startup.h"
+#include "app/textlookup.h"
+#include "formats/fileio.h"
+#include "platform/dos.h"
+#include "project/cat.h"
+#include "project/compat.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace {
+
+long AsLong(ULONG value) { return static_cast<long>(static_cast<LONG>(value)); }
+
+// The next line with exactly one line feed at its end: a carriage return
+// before the line feed goes, and a NUL byte becomes the escape \000, which
+// no digit after it can lengthen. Returns the length, 0 at the end of the
+// file, -1 on a read error.
+LONG ReadCompatLine(BPTR fh, FReadLineData *data, std::string &line) {
+    LONG n = FReadLine(fh, data);
+    if (n <= 0) return n;
+    const char *raw = data->frld_Line;
+    std::size_t len = data->frld_LineLength;
+    if (len > 0 && raw[len - 1] == '\n') --len;
+    if (len > 0 && raw[len - 1] == '\r') --len;
+    line.clear();
+    line.reserve(len + 1);
+    for (std::size_t i = 0; i < len; ++i) {
+        if (raw[i] == '\0')
+            line += "\\000";
+        else
+            line += raw[i];
+    }
+    line += '\n';
+    return line.size() > std::size_t(INT32_MAX) ? INT32_MAX : LONG(line.size());
+}
+
+// Appends one text line, its line end included, to the text gathered in
+// `record` (cut at its buffer). The text goes on in the next line when this
+// one ends in an odd run of backslashes; an even run is escaped backslashes.
+bool AppendTextLine(const std::string &line, CatEntry *record) {
+    std::size_t end = line.size() - 1;  // the line feed
+    std::size_t run = 0;
+    while (run < end && line[end - 1 - run] == '\\') ++run;
+    record->text[sizeof(record->text) - 1] = '\0';
+    Strlcat(record->text, line.c_str(), sizeof(record->text));
+    return run % 2 == 0;
+}
+
+// A text the file ended in while it was still continued: the continuation
+// leads nowhere, so it goes with the line end.
+void FinishCutOffText(char *text, std::size_t gathered) {
+    FinishGatheredText(text, gathered);
+    std::size_t len = std::strlen(text);
+    std::size_t run = 0;
+    while (run < len && text[len - 1 - run] == '\\') ++run;
+    if (run % 2 == 1) text[len - 1] = '\0';
+}
+
+void ShowBadLine(const char *kindName, const char *fileName, long lineNumber, const std::string &line) {
+    std::string shown = line.substr(0, line.size() - 1);
+    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_BadLabelLine), TX(STR_TX_Ok), kindName, fileName, lineNumber,
+                     shown.c_str());
+}
+
+// A comment whose first "$" starts "$VER:" names the version, as in the
+// default reader.
+void TakeVersion(twCat &cat, const std::string &line) {
+    std::size_t dollar = line.find('$');
+    if (dollar == std::string::npos || line.compare(dollar + 1, 4, "VER:") != 0) return;
+    std::string version = line.substr(dollar);
+    if (!version.empty() && version.back() == '\n') version.pop_back();
+    cat.setDaten(version.c_str(), nullptr, nullptr);
+    if (gb_Debug & DEBUG_SCANDATA) Printf("## gefunden version <%s>\n", cat.versionString);
+}
+
+// The header lines of a .ct, as the default reader knows them: the keyword
+// in any letter case, one character skipped, the value to the line end.
+struct HeaderKeyword {
+    const char *keyword;
+    const char *debugFormat;
+    int field;  // 0 version, 1 language, 2 codeset
+};
+const HeaderKeyword CT_HEADERS[] = {
+    {"## version", "## gefunden version <%s>\n", 0},
+    {"## language", "## gefunden language <%s>\n", 1},
+    {"## codeset", "## gefunden codeset <%s>\n", 2},
+};
+
+bool TakeCtHeader(twCat &cat, const std::string &line) {
+    for (const HeaderKeyword &key : CT_HEADERS) {
+        std::size_t n = std::strlen(key.keyword);
+        if (Strnicmp(line.c_str(), key.keyword, n) != 0) continue;
+        std::string value = line.size() > n + 1 ? line.substr(n + 1) : std::string();
+        if (!value.empty() && value.back() == '\n') value.pop_back();
+        if (gb_Debug & DEBUG_SCANDATA) Printf(key.debugFormat, value.c_str());
+        cat.setDaten(key.field == 0 ? value.c_str() : nullptr, key.field == 1 ? value.c_str() : nullptr,
+                     key.field == 2 ? value.c_str() : nullptr);
+        return true;
+    }
+    return false;
+}
+
+// Opens a source file with its line reader, with the default readers'
+// message when it cannot be opened.
+struct SourceFile {
+    BPTR fh = 0;
+    FReadLineData *lineData = nullptr;
+    bool open(const char *fileName, const char *kindName) {
+        fh = FOpen(fileName, MODE_OLDFILE, 0);
+        if (!fh) {
+            ShowFileError(TX(STR_TX_OpenFile), kindName, fileName, IoErr());
+            return false;
+        }
+        lineData = AllocDosObject(DOS_FREADLINEDATA);
+        if (!lineData) {
+            FClose(fh);
+            fh = 0;
+            return false;
+        }
+        return true;
+    }
+    // Closes the file; a read error is reported and makes the result false.
+    bool close(LONG lastLength, const char *kindName, const char *fileName) {
+        bool readFailed = lastLength < 0;
+        LONG readError = IoErr();
+        FreeDosObject(DOS_FREADLINEDATA, lineData);
+        FClose(fh);
+        if (readFailed) ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, readError);
+        return !readFailed;
+    }
+};
+
+// Puts a finished .cd entry into the project: an ID the project holds from
+// another file is updated there, as the default reader does; one that an
+// earlier entry of this same file holds stays an entry of its own, so that
+// neither text is lost.
+void StoreCdEntry(twCat &cat, const CatEntry &scratch, bool idRepeated) {
+    if (gb_Debug & DEBUG_SCANNER)
+        Printf("ENTRY %ld <%s> complete <%s> [min=%ld max=%ld]\n", AsLong(scratch.id), scratch.label, scratch.text,
+               static_cast<long>(scratch.minLen), static_cast<long>(scratch.maxLen));
+    TextNode *node = idRepeated ? nullptr : cat.getNodeFromID(scratch.id);
+    if (node) {
+        if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
+        node->minLen = scratch.minLen;
+        node->maxLen = scratch.maxLen;
+        cat.setNodeLabel(node, scratch.label);
+        CopyIntoBuffer(node->text, node->textSize, scratch.text);
+    } else {
+        if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
+        // Without memory the entry is skipped and reading goes on.
+        cat.CreateEntry(scratch.id, scratch.minLen, scratch.maxLen, scratch.label, scratch.text, "");
+    }
+}
+
+// Puts a finished translation into the entry with its label, or a new one.
+void StoreCtEntry(twCat &cat, CatEntry &scratch, ULONG position) {
+    Strlcpy(scratch.translation, scratch.text, sizeof(scratch.translation));
+    scratch.text[0] = '\0';
+    if (gb_Debug & DEBUG_SCANNER)
+        Printf("ENTRY (%ld) label <%s> <%.30s>\n", AsLong(position), scratch.label, scratch.translation);
+    if (TextNode *node = cat.getNodeFromLabel(scratch.label)) {
+        if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
+        CopyIntoBuffer(node->translation, node->translationSize, scratch.translation);
+    } else {
+        if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
+        // Without memory this translation is lost and reading goes on.
+        cat.CreateEntry(position, 0, 0, scratch.label, "", scratch.translation);
+    }
+}
+
+}  // namespace
+
+UBYTE CompatReadCD(twCat &cat) {
+    char *fileName = cat.BuildFilename(FILE_CD, FILENAME_READ);
+    SourceFile file;
+    if (!file.open(fileName, KIND_NAME_CD)) return 0;
+
+    CatEntry scratch;
+    std::memset(&scratch, 0, sizeof(scratch));
+    CompatIdCounter ids;
+    bool expectLabel = true;
+    bool idRepeated = false;
+    bool badLine = false;
+    long lineNumber = 0;
+    std::size_t gathered = 0;  // bytes of the text lines of the entry under way
+    std::string line;
+    LONG length;
+
+    while ((length = ReadCompatLine(file.fh, file.lineData, line)) > 0) {
+        ++lineNumber;
+        if (expectLabel) {
+            if (CompatIsSkippedLine(line.c_str())) {
+                TakeVersion(cat, line);
+                continue;
+            }
+            if (!CompatSplitLabelLine(line.c_str(), ids, &scratch)) {
+                ShowBadLine(KIND_NAME_CD, fileName, lineNumber, line);
+                badLine = true;
+                break;
+            }
+            idRepeated = ids.taken(scratch.id);
+            ids.take(scratch.id);
+            expectLabel = false;
+            continue;
+        }
+
+        gathered += line.size();
+        if (!AppendTextLine(line, &scratch)) continue;
+        FinishGatheredText(scratch.text, gathered);
+        StoreCdEntry(cat, scratch, idRepeated);
+        std::memset(&scratch, 0, sizeof(scratch));
+        gathered = 0;
+        expectLabel = true;
+    }
+    // A text the file ends in is the entry's text as far as it goes.
+    if (!badLine && !expectLabel && gathered > 0) {
+        FinishCutOffText(scratch.text, gathered);
+        StoreCdEntry(cat, scratch, idRepeated);
+    }
+
+    bool read = file.close(length, KIND_NAME_CD, fileName);
+    return read && !badLine ? 1 : 0;
+}
+
+bool CompatReadCT(twCat &cat) {
+    char *fileName = cat.BuildFilename(FILE_CT, FILENAME_READ);
+    SourceFile file;
+    if (!file.open(fileName, KIND_NAME_CT)) return false;
+
+    CatEntry scratch;
+    std::memset(&scratch, 0, sizeof(scratch));
+    bool expectLabel = true;
+    bool badLine = false;
+    long lineNumber = 0;
+    ULONG position = ULONG(-1);  // the n-th translation of the file carries the ID n
+    std::size_t gathered = 0;    // bytes of the lines of the translation under way
+    std::string line;
+    LONG length;
+
+    while ((length = ReadCompatLine(file.fh, file.lineData, line)) > 0) {
+        ++lineNumber;
+        if (gb_Debug & DEBUG_SCANNER) Printf("LINE %ld <%.20s>\n", lineNumber, line.c_str());
+        if (expectLabel) {
+            if (TakeCtHeader(cat, line) || CompatIsSkippedLine(line.c_str())) continue;
+            // The label is the leading run of letters, digits and
+            // underscores; blanks or an "(id/min/max)" after it do not count.
+            std::size_t run = CompatLabelRun(line.c_str());
+            if (run == 0) {
+                ShowBadLine(KIND_NAME_CT, fileName, lineNumber, line);
+                badLine = true;
+                break;
+            }
+            if (run > sizeof(scratch.label) - 1) run = sizeof(scratch.label) - 1;
+            std::memcpy(scratch.label, line.data(), run);
+            scratch.label[run] = '\0';
+            expectLabel = false;
+            if (gb_Debug & DEBUG_SCANNER) Printf("LABEL: Mode=%ld <%s>\n", 1L, scratch.label);
+            continue;
+        }
+
+        gathered += line.size();
+        if (!AppendTextLine(line, &scratch)) continue;
+        FinishGatheredText(scratch.text, gathered);
+        StoreCtEntry(cat, scratch, ++position);
+        std::memset(&scratch, 0, sizeof(scratch));
+        gathered = 0;
+        expectLabel = true;
+    }
+    // A translation the file ends in is taken as far as it goes; a label
+    // with no line after it has no translation to give.
+    if (!badLine && !expectLabel && gathered > 0) {
+        FinishCutOffText(scratch.text, gathered);
+        StoreCtEntry(cat, scratch, ++position);
+    }
+
+    bool read = file.close(length, KIND_NAME_CT, fileName);
+    return read && !badLine;
+}
