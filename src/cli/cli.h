@@ -28,6 +28,7 @@ struct CliOptions {
     bool haveOutput = false;
     bool force = false;   // answer the overwrite question with "overwrite"
     bool strict = false;  // faulty entries: write nothing, exit 1
+    bool compat = false;  // read and convert in the syntax of the established catalog compiler
 };
 
 // Parses argv into *options. Returns -1 when the tool can go on, otherwise

@@ -202,6 +202,7 @@ int main(int argc, char **argv) {
         switch (options.command) {
         case CliCommand::Help:
             Printf("%s", TX(STR_TX_Cli_Help));
+            Printf("%s", TX(STR_TX_Cli_HelpCompat));
             result = CLI_DONE;
             break;
         case CliCommand::Version:
@@ -218,6 +219,7 @@ int main(int argc, char **argv) {
             if (result >= 0) break;
 
             static twCat cat;
+            cat.compat = options.compat;
             bool descriptionRead = false;
             for (const Place &input : inputs) {
                 if (!ReadFile(cat, input)) {

@@ -22,7 +22,7 @@ const CommandDef COMMANDS[] = {
     {"check", CliCommand::Check},
 };
 
-enum class OptionId { Output, Force, Strict, Help, Version };
+enum class OptionId { Output, Force, Strict, Compat, Help, Version };
 
 constexpr unsigned Bit(CliCommand c) { return 1u << static_cast<unsigned>(c); }
 constexpr unsigned ANY_COMMAND = ~0u;
@@ -37,6 +37,7 @@ const OptionDef OPTIONS[] = {
     {"-o", OptionId::Output, true, Bit(CliCommand::Convert)},
     {"--force", OptionId::Force, false, Bit(CliCommand::Convert)},
     {"--strict", OptionId::Strict, false, Bit(CliCommand::Convert)},
+    {"--compat", OptionId::Compat, false, Bit(CliCommand::Show) | Bit(CliCommand::Convert) | Bit(CliCommand::Check)},
     {"--help", OptionId::Help, false, ANY_COMMAND},
     {"--version", OptionId::Version, false, ANY_COMMAND},
 };
@@ -105,6 +106,7 @@ int ParseCliOptions(int argc, char **argv, CliOptions *options) {
                 break;
             case OptionId::Force: options->force = true; break;
             case OptionId::Strict: options->strict = true; break;
+            case OptionId::Compat: options->compat = true; break;
             case OptionId::Help: help = true; break;
             case OptionId::Version: version = true; break;
             }

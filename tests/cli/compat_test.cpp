@@ -1,0 +1,187 @@
+// The catalogs of real programs, built the way their makefiles build them:
+// tolkwerk-cli convert --compat X.cd Y.ct -o Z.catalog for each matched set
+// of the corpus (a description, its translations and the catalogs their
+// authors shipped). Every string of a shipped catalog must come out with the
+// same bytes under the same ID. The shipped catalogs leave out the strings
+// that equal the description's text, so only the shipped strings count.
+
+#include "support/support.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+using tw::test::ReadFile;
+using tw::test::TempDir;
+
+namespace {
+
+// Runs the tool in `dir` with the built-in texts; returns its exit code.
+int RunTool(const std::string &dir, const std::vector<std::string> &args, const std::string &log) {
+    const std::string tool = tw::test::DrawerDir() + "/tolkwerk-cli";
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        std::string v = *e;
+        if (v.rfind("LANG", 0) == 0 || v.rfind("LC_", 0) == 0) continue;
+        env.push_back(v);
+    }
+    env.push_back("LC_ALL=C");
+    std::vector<char *> argv{const_cast<char *>(tool.c_str())}, envp;
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    for (std::string &v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execve(tool.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ULONG BE32(const std::string &b, std::size_t at) {
+    auto u = [&](std::size_t i) { return ULONG(static_cast<unsigned char>(b[at + i])); };
+    return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
+}
+
+// The string records of a catalog in file order: ID and the L bytes its
+// length field gives. Empty when the file is no catalog.
+std::vector<std::pair<ULONG, std::string>> Strings(const std::string &b) {
+    std::vector<std::pair<ULONG, std::string>> out;
+    if (b.size() < 12 || b.compare(0, 4, "FORM") != 0 || b.compare(8, 4, "CTLG") != 0) return out;
+    std::size_t p = 12;
+    while (p + 8 <= b.size()) {
+        std::string id = b.substr(p, 4);
+        std::uint64_t size = BE32(b, p + 4);
+        p += 8;
+        if (id != "STRS") {
+            p += std::size_t(size + (size & 1));
+            continue;
+        }
+        while (p + 8 <= b.size()) {
+            ULONG sid = BE32(b, p), length = BE32(b, p + 4);
+            p += 8;
+            if (length > b.size() - p) break;
+            out.emplace_back(sid, b.substr(p, length));
+            p += (std::size_t(length) + 3) & ~std::size_t(3);
+        }
+        break;
+    }
+    return out;
+}
+
+// True when our record holds the shipped string. A length field may count
+// the string's terminating NUL or not, in either file, so a string is its
+// bytes with at most one final NUL taken for the terminator; our writer
+// counts the terminator only for strings that fill their longwords, so a
+// string of ours that ends in a NUL of its own keeps it.
+bool SameString(const std::string &shipped, const std::string &ours) {
+    std::string text = shipped;
+    if (!text.empty() && text.back() == '\0') text.pop_back();
+    return ours == text || ours == text + '\0';
+}
+
+struct Translation {
+    const char *ct;
+    const char *catalog;  // relative to the set's directory
+};
+struct MatchedSet {
+    const char *name;
+    const char *dir;  // in the corpus; the .cd and the .ct files are here
+    const char *cd;
+    std::vector<Translation> translations;
+    long reproduced;  // the strings that come out right: fewer is a regression
+};
+
+}  // namespace
+
+TEST(CompatCorpus, MatchedSetsGiveTheShippedStrings) {
+    const std::string corpus = tw::test::CorpusDir();
+    if (corpus.empty() || !std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "the corpus of real catalog files is not there (TOLKWERK_CORPUS)";
+
+    const MatchedSet sets[] = {
+        {"ToolManager", "amigazen__ToolManager/Source/locale", "toolmanager.cd",
+         {{"deutsch.ct", "Locale/Catalogs/deutsch/toolmanager.catalog"},
+          {"eifel.ct", "Locale/Catalogs/eifel/toolmanager.catalog"},
+          {"francais.ct", "Locale/Catalogs/francais/toolmanager.catalog"},
+          {"italiano.ct", "Locale/Catalogs/italiano/toolmanager.catalog"},
+          {"nederlands.ct", "Locale/Catalogs/nederlands/toolmanager.catalog"},
+          {"norsk.ct", "Locale/Catalogs/norsk/toolmanager.catalog"},
+          {"suomi.ct", "Locale/Catalogs/suomi/toolmanager.catalog"},
+          {"svenska.ct", "Locale/Catalogs/svenska/toolmanager.catalog"}},
+         924},
+        {"Horny", "timoinutilis__midi-sequencer-amigaos/Horny/Locale Kram", "horny.cd",
+         {{"deutsch.ct", "../Catalogs/deutsch/Horny.catalog"}, {"italiano.ct", "../Catalogs/italiano/Horny.catalog"}},
+         512},
+        {"aush", "amigazen__unsui/src/aush/locale", "aush.cd",
+         {{"deutsch.ct", "deutsch.catalog"}, {"fran\xC3\xA7" "ais.ct", "fran\xC3\xA7" "ais.catalog"}},
+         48},
+        {"PasTeX", "amigazen__unsui/src/pastex/driver/util/locale", "localstr.cd",
+         {{"localstr_ger.ct", "deutsch/PasTeX.catalog"}, {"localstr_ita.ct", "italiano/PasTeX.catalog"}},
+         1152},
+        {"unrar", "mplpl__unrar_amiga/locale", "unrar.cd",
+         {{"unrar_spanish.ct", "../catalogs/espanol/unrar.catalog"},
+          {"unrar_french.ct", "../catalogs/francais/unrar.catalog"},
+          {"unrar_italian.ct", "../catalogs/italiano/unrar.catalog"},
+          {"unrar_polish.ct", "../catalogs/polski/unrar.catalog"},
+          {"unrar_russian.ct", "../catalogs/russian/unrar.catalog"}},
+         1861},
+    };
+
+    TempDir out;
+    long allShipped = 0, allReproduced = 0;
+    for (const MatchedSet &set : sets) {
+        SCOPED_TRACE(set.name);
+        const std::string dir = corpus + "/" + set.dir;
+        long shipped = 0, reproduced = 0;
+        for (const Translation &t : set.translations) {
+            SCOPED_TRACE(t.ct);
+            std::string catalogPath = dir + "/" + t.catalog;
+            std::vector<std::pair<ULONG, std::string>> want = Strings(ReadFile(catalogPath));
+            ASSERT_FALSE(want.empty()) << catalogPath;
+
+            const std::string built = out.file("built.catalog"), log = out.file("log");
+            std::filesystem::remove(built);
+            int exit = RunTool(dir, {"convert", "--compat", set.cd, t.ct, "-o", built}, log);
+            ASSERT_EQ(exit, 0) << ReadFile(log);
+
+            // The first record of an ID is the one a lookup finds.
+            std::map<ULONG, std::string> ours;
+            for (const auto &[id, bytes] : Strings(ReadFile(built))) ours.emplace(id, bytes);
+            std::string differing;
+            for (const auto &[id, bytes] : want) {
+                ++shipped;
+                auto it = ours.find(id);
+                if (it != ours.end() && SameString(bytes, it->second))
+                    ++reproduced;
+                else
+                    differing += " " + std::to_string(id);
+            }
+            EXPECT_EQ(differing, "") << "IDs whose string differs";
+        }
+        std::printf("[ compat   ] %-12s %ld of %ld shipped strings reproduced\n", set.name, reproduced, shipped);
+        RecordProperty(set.name, std::to_string(reproduced) + "/" + std::to_string(shipped));
+        EXPECT_GE(reproduced, set.reproduced);
+        allShipped += shipped;
+        allReproduced += reproduced;
+    }
+    std::printf("[ compat   ] all          %ld of %ld shipped strings reproduced\n", allReproduced, allShipped);
+    EXPECT_GE(allReproduced, 4497);
+}
