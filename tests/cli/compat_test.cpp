@@ -185,3 +185,25 @@ TEST(CompatCorpus, MatchedSetsGiveTheShippedStrings) {
     std::printf("[ compat   ] all          %ld of %ld shipped strings reproduced\n", allReproduced, allShipped);
     EXPECT_GE(allReproduced, 4497);
 }
+
+TEST(CompatCli, ShowAndCheckReadTheCompilersSyntax) {
+    TempDir d;
+    ASSERT_TRUE(tw::test::WriteFile(d.file("app.cd"), "MSG_A(1//5)\nToo long\n;\nMSG_B\t(//) ; note\nB\n"));
+    ASSERT_TRUE(tw::test::WriteFile(d.file("app.ct"), "MSG_A (//)\nzu lang hier\n\nMSG_B\nb\n"));
+    ASSERT_TRUE(tw::test::WriteFile(d.file("bad.cd"), "MSG_A (1//)\na\nnonsense\n"));
+    const std::string log = d.file("log");
+
+    EXPECT_EQ(RunTool(d.path(), {"show", "--compat", "app.cd"}, log), 0);
+    EXPECT_NE(ReadFile(log).find("{\"id\": 2, \"label\": \"MSG_B\""), std::string::npos) << ReadFile(log);
+    // Without the switch the first label line already ends the reading.
+    EXPECT_EQ(RunTool(d.path(), {"show", "app.cd"}, log), 0);
+    EXPECT_NE(ReadFile(log).find("\"entries\": []"), std::string::npos) << ReadFile(log);
+
+    EXPECT_EQ(RunTool(d.path(), {"check", "--compat", "app.cd", "app.ct"}, log), 1);
+    EXPECT_EQ(ReadFile(log), "Label 1 MSG_A\nText ist zu lang, darf maximal 5 Zeichen haben.\n");
+
+    // A line the compiler's syntax has no place for is a failed read, with its line.
+    EXPECT_EQ(RunTool(d.path(), {"convert", "--compat", "bad.cd", "-o", "bad.catalog"}, log), 3);
+    EXPECT_NE(ReadFile(log).find("Zeile 3 ist keine"), std::string::npos) << ReadFile(log);
+    EXPECT_FALSE(tw::test::FileExists(d.file("bad.catalog")));
+}
