@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -171,18 +172,57 @@ void StopPolls()
     g_polls.clear();
 }
 
-void WhenShown(const char *title, std::function<void(QWidget *)> act, int timeoutMs)
+namespace {
+
+// Marks a window as dealt with until it is next hidden, so that one opening
+// is answered once even when the window closes and opens again within one
+// turn of the event loop.
+class OpeningWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide)
+            watched->setProperty("tw-answered", false);
+        return false;
+    }
+};
+
+QWidget *FreshOpening(const std::string &title)
 {
+    QWidget *w = FindOpenWindow(title.c_str());
+    return w && !w->property("tw-answered").toBool() ? w : nullptr;
+}
+
+}  // namespace
+
+void OnEachOpening(const char *title, std::vector<std::function<void(QWidget *)>> steps, int timeoutMs)
+{
+    if (steps.empty())
+        return;
     std::string t = title;
-    Poll([t] { return FindOpenWindow(t.c_str()) != nullptr; },
-         [t, act, timeoutMs] {
-             act(FindOpenWindow(t.c_str()));
-             // A window that does not close after what was done to it would
-             // hold the test for ever; the break signal ends its wait.
-             Poll([t] { return FindOpenWindow(t.c_str()) == nullptr; }, [] {}, 2 * timeoutMs,
+    Poll([t] { return FreshOpening(t) != nullptr; },
+         [t, steps, timeoutMs] {
+             QWidget *w = FreshOpening(t);
+             if (!w->property("tw-watched").toBool()) {
+                 w->installEventFilter(new OpeningWatch(w));
+                 w->setProperty("tw-watched", true);
+             }
+             w->setProperty("tw-answered", true);
+             QPointer<QWidget> guard = w;
+             steps.front()(w);
+             // A window that stays open after what was done to it would hold
+             // the test for ever; the break signal ends its wait.
+             Poll([guard] { return !guard || !guard->property("tw-answered").toBool(); }, [] {}, 2 * timeoutMs,
                   "closing of " + t);
+             OnEachOpening(t.c_str(), {steps.begin() + 1, steps.end()}, timeoutMs);
          },
          timeoutMs, t);
+}
+
+void WhenShown(const char *title, std::function<void(QWidget *)> act, int timeoutMs)
+{
+    OnEachOpening(title, {std::move(act)}, timeoutMs);
 }
 
 void WhenModal(std::function<void(QWidget *)> act, int timeoutMs)
@@ -206,11 +246,11 @@ const char *PrefsTitle()
     return TX(STR_TX_PrefsWindowTitle);
 }
 
-void AnswerEditor(const char *translation, bool confirm)
+std::function<void(QWidget *)> EditorAnswer(const char *translation, bool confirm)
 {
     std::string text = translation ? translation : "";
     bool set = translation != nullptr;
-    WhenShown(EditorTitle(), [=](QWidget *w) {
+    return [=](QWidget *w) {
         if (set) {
             QPlainTextEdit *e = FindTextEditor(w, EDIT_Trans);
             EXPECT_NE(e, nullptr);
@@ -221,7 +261,12 @@ void AnswerEditor(const char *translation, bool confirm)
             ClickGadget(w, EDIT_Use);
         else
             QTest::keyClick(w, Qt::Key_Escape);
-    });
+    };
+}
+
+void AnswerEditor(const char *translation, bool confirm)
+{
+    WhenShown(EditorTitle(), EditorAnswer(translation, confirm));
 }
 
 std::string GuiData(const std::string &name)
@@ -239,6 +284,24 @@ void MainWindowTest::SetUp()
     gb_Cat.setPath("");
     gb_GUI.loadedFiles = 0;
     *gb_Prefs.GetData() = twPrefs().GetData()[0];
+    // A modal window that nobody answers would hold the whole test binary;
+    // after a while the test fails and the break signal ends the wait.
+    watchdog_ = new QTimer;
+    auto openSince = std::make_shared<QElapsedTimer>();
+    watchdog_->setInterval(50);
+    QObject::connect(watchdog_, &QTimer::timeout, [openSince] {
+        bool open = FindOpenWindow(EditorTitle()) || FindOpenWindow(PrefsTitle());
+        if (!open) {
+            openSince->invalidate();
+        } else if (!openSince->isValid()) {
+            openSince->start();
+        } else if (openSince->elapsed() > 15000) {
+            ADD_FAILURE() << "a modal window stayed open unanswered";
+            openSince->invalidate();
+            Signal(SIGBREAKF_CTRL_C);
+        }
+    });
+    watchdog_->start();
     ASSERT_TRUE(gb_GUI.CreateAllWinObjects());
     gb_GUI.ShowWin(false);
     ASSERT_NE(gb_GUI.getWin(), nullptr);
@@ -247,6 +310,8 @@ void MainWindowTest::SetUp()
 void MainWindowTest::TearDown()
 {
     StopPolls();
+    delete watchdog_;
+    watchdog_ = nullptr;
     gb_GUI.CloseWin(false);
     gb_GUI.DestroyAllWinObjects();
     gb_Cat.clearAll();

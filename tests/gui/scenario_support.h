@@ -20,6 +20,7 @@
 #include <vector>
 
 class QComboBox;
+class QTimer;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -70,6 +71,8 @@ void ClickGadget(QWidget *window, UWORD id, const char *part = nullptr);
 // visible. When none shows within the time, the test fails and the break
 // signal ends whatever wait is running.
 void WhenShown(const char *title, std::function<void(QWidget *)> act, int timeoutMs = 5000);
+// Runs the steps one by one, each on the next opening of that window.
+void OnEachOpening(const char *title, std::vector<std::function<void(QWidget *)>> steps, int timeoutMs = 5000);
 // The same for the active modal dialog (a requester or a file dialog).
 void WhenModal(std::function<void(QWidget *)> act, int timeoutMs = 5000);
 // The same for any condition.
@@ -82,8 +85,10 @@ void StopPolls();
 const char *EditorTitle();
 const char *PrefsTitle();
 
-// Answers the next opening of the entry editor: sets the translation (when
-// not null), then presses the confirm button, or Escape when `confirm` is false.
+// An answer for one opening of the entry editor: sets the translation (when
+// not null), then presses the confirm button, or Escape when `confirm` is
+// false. AnswerEditor answers the next opening so.
+std::function<void(QWidget *)> EditorAnswer(const char *translation, bool confirm = true);
 void AnswerEditor(const char *translation, bool confirm = true);
 
 // The main window built and open over an empty project, in a fresh current
@@ -100,6 +105,7 @@ protected:
 
     TempDir dir_;
     std::filesystem::path old_;
+    QTimer *watchdog_ = nullptr;
 };
 
 std::string GuiData(const std::string &name);  // tests/data/gui/<name>
