@@ -1,0 +1,135 @@
+// The main window's benchmarks on the offscreen platform: the entry list
+// rebuilt from the project (until the view has drawn it), the main window
+// built and opened, and the program started as a whole process until its
+// main window is open (TOLKWERK_QUIT_WHEN_OPEN makes it close right then).
+//
+// `tolkwerk_bench_gui --once rebuild ENTRIES` rebuilds once for callgrind.
+
+#include "benchsupport.h"
+
+#include "app/toolkit.h"
+#include "gui/globals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <cstring>
+
+using namespace tw::bench;
+
+namespace {
+
+// Everything the window system has queued, drawing included.
+void Pump() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+bool OpenMainWindow() {
+    if (!gb_GUI.CreateAllWinObjects()) return false;
+    gb_GUI.window = WM_Open(gb_GUI.winObj);
+    if (!gb_GUI.window) return false;
+    gb_GUI.winSigMask = WindowSigMask(gb_GUI.winObj);
+    Pump();
+    return true;
+}
+
+// Closes the window without storing its place into the settings file.
+void CloseMainWindow() {
+    if (gb_GUI.window) WM_Close(gb_GUI.winObj);
+    gb_GUI.window = nullptr;
+    gb_GUI.DestroyAllWinObjects();
+    Pump();
+}
+
+// The project of `entries`, read from both source files, and the main window
+// open over it with the list still empty.
+bool PrepareRebuild(std::size_t entries) {
+    gb_Cat.clearAll();
+    if (!LoadProject(gb_Cat, FilesFor(entries), true)) return false;
+    gb_GUI.loadedFiles = LOADED_CD | LOADED_CT;
+    return OpenMainWindow();
+}
+
+void FinishRebuild() {
+    CloseMainWindow();
+    gb_Cat.clearAll();
+}
+
+void Rebuild() {
+    gb_GUI.AktualisiereListe();
+    Pump();
+}
+
+void BM_ListRebuild(benchmark::State &state) {
+    const std::size_t entries = std::size_t(state.range(0));
+    if (!PrepareRebuild(entries)) {
+        state.SkipWithError("the project or the main window could not be made");
+        FinishRebuild();
+        return;
+    }
+    for (auto _ : state) Rebuild();
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * state.range(0));
+    FinishRebuild();
+}
+BENCHMARK(BM_ListRebuild)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The main window built, opened and drawn, then closed and taken down, in
+// the running program.
+void BM_MainWindowOpen(benchmark::State &state) {
+    gb_Cat.clearAll();
+    for (auto _ : state) {
+        if (!OpenMainWindow()) {
+            state.SkipWithError("the main window could not be opened");
+            break;
+        }
+        state.PauseTiming();
+        CloseMainWindow();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MainWindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole program, from its start to the open main window and out again.
+void BM_StartProcess(benchmark::State &state) {
+    const std::vector<std::string> env = {"TOLKWERK_QUIT_WHEN_OPEN=1", "QT_QPA_PLATFORM=offscreen"};
+    for (auto _ : state) {
+        if (RunProcess(TOLKWERK_PROGRAM_PATH, {}, env) != 0) {
+            state.SkipWithError("Tolkwerk did not start and end cleanly");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StartProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+MeasuredFn Prepare(const std::string &op, std::size_t entries) {
+    if (op != "rebuild") return nullptr;
+    if (!PrepareRebuild(entries)) throw std::runtime_error("the project or the main window could not be made");
+    return [] { Rebuild(); };
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    // No display needed: the window system draws into memory.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ToolkitOpen(&argc, argv);
+    InstallBenchRequester();
+    int rc;
+    if (argc > 1 && std::strcmp(argv[1], "--once") == 0) {
+        rc = RunOnce(argc, argv, Prepare);
+        FinishRebuild();
+    } else {
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        rc = 0;
+    }
+    gb_Cat.clearAll();
+    ToolkitClose();
+    return rc;
+}
