@@ -53,6 +53,7 @@ TEXTS = [
     (1061, "STR_TX_IdExists", "Die Id %ld ist bereits vergeben !\nBitte eine andere Id wählen."),
     (1062, "STR_TX_ReadFileFailed", "%s-Datei <%s>\nkonnte nicht vollständig gelesen werden !\n(%s)"),
     (1063, "STR_TX_BadLabelLine", "%s-Datei <%s>\nZeile %ld ist keine gültige Label-Zeile:\n<%.80s>"),
+    (1064, "STR_TX_TextCut", "%s-Datei <%s>\nZeile %ld: Der Text von <%s> ist länger als %ld Zeichen\nund wurde gekürzt."),
 
     # Menu strip
     (1101, "STR_TX_Menu_Project", "Projekt"),

@@ -71,6 +71,18 @@ void FinishCutOffText(char *text, std::size_t gathered) {
     if (run % 2 == 1) text[len - 1] = '\0';
 }
 
+// A text longer than an entry holds is cut; a compiled catalog would
+// otherwise carry the shortened string without a word.
+// `tail` counts the bytes at the end of the gathered lines that are no part
+// of the text: the final line end, and the backslash of a continuation that
+// the file ended in.
+void WarnIfCut(const char *kindName, const char *fileName, long labelLine, const CatEntry &record,
+               std::size_t gathered, std::size_t tail) {
+    if (gathered <= TEXT_BUFFER - 1 + tail) return;
+    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_TextCut), TX(STR_TX_Ok), kindName, fileName, labelLine, record.label,
+                     static_cast<long>(TEXT_BUFFER - 1));
+}
+
 void ShowBadLine(const char *kindName, const char *fileName, long lineNumber, const std::string &line) {
     std::string shown = line.substr(0, line.size() - 1);
     DisplayRequester(REQ_KIND_INFO, TX(STR_TX_BadLabelLine), TX(STR_TX_Ok), kindName, fileName, lineNumber,
@@ -197,6 +209,7 @@ UBYTE CompatReadCD(twCat &cat) {
     bool idRepeated = false;
     bool badLine = false;
     long lineNumber = 0;
+    long labelLine = 0;
     std::size_t gathered = 0;  // bytes of the text lines of the entry under way
     std::string line;
     LONG length;
@@ -215,12 +228,14 @@ UBYTE CompatReadCD(twCat &cat) {
             }
             idRepeated = ids.taken(scratch.id);
             ids.take(scratch.id);
+            labelLine = lineNumber;
             expectLabel = false;
             continue;
         }
 
         gathered += line.size();
         if (!AppendTextLine(line, &scratch)) continue;
+        WarnIfCut(KIND_NAME_CD, fileName, labelLine, scratch, gathered, 1);
         FinishGatheredText(scratch.text, gathered);
         StoreCdEntry(cat, scratch, idRepeated);
         std::memset(&scratch, 0, sizeof(scratch));
@@ -229,6 +244,7 @@ UBYTE CompatReadCD(twCat &cat) {
     }
     // A text the file ends in is the entry's text as far as it goes.
     if (!badLine && !expectLabel && gathered > 0) {
+        WarnIfCut(KIND_NAME_CD, fileName, labelLine, scratch, gathered, 2);
         FinishCutOffText(scratch.text, gathered);
         StoreCdEntry(cat, scratch, idRepeated);
     }
@@ -247,6 +263,7 @@ bool CompatReadCT(twCat &cat) {
     bool expectLabel = true;
     bool badLine = false;
     long lineNumber = 0;
+    long labelLine = 0;
     ULONG position = ULONG(-1);  // the n-th translation of the file carries the ID n
     std::size_t gathered = 0;    // bytes of the lines of the translation under way
     std::string line;
@@ -268,6 +285,7 @@ bool CompatReadCT(twCat &cat) {
             if (run > sizeof(scratch.label) - 1) run = sizeof(scratch.label) - 1;
             std::memcpy(scratch.label, line.data(), run);
             scratch.label[run] = '\0';
+            labelLine = lineNumber;
             expectLabel = false;
             if (gb_Debug & DEBUG_SCANNER) Printf("LABEL: Mode=%ld <%s>\n", 1L, scratch.label);
             continue;
@@ -275,6 +293,7 @@ bool CompatReadCT(twCat &cat) {
 
         gathered += line.size();
         if (!AppendTextLine(line, &scratch)) continue;
+        WarnIfCut(KIND_NAME_CT, fileName, labelLine, scratch, gathered, 1);
         FinishGatheredText(scratch.text, gathered);
         StoreCtEntry(cat, scratch, ++position);
         std::memset(&scratch, 0, sizeof(scratch));
@@ -284,6 +303,7 @@ bool CompatReadCT(twCat &cat) {
     // A translation the file ends in is taken as far as it goes; a label
     // with no line after it has no translation to give.
     if (!badLine && !expectLabel && gathered > 0) {
+        WarnIfCut(KIND_NAME_CT, fileName, labelLine, scratch, gathered, 2);
         FinishCutOffText(scratch.text, gathered);
         StoreCtEntry(cat, scratch, ++position);
     }

@@ -4,6 +4,7 @@
 #include "formats/helpers.h"
 #include "project/compat.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using tw::test::Dump;
@@ -297,5 +298,40 @@ TEST(CtReader, ExactLabelFirstInBothModes) {
         ScriptedRequester req;
         ASSERT_TRUE(p.cat.readCT());
         EXPECT_EQ(Entries(p.cat), "1|MSG_SwSm|0|0|-y|klein\n2|MSG_SwSM|0|0|-Y|gross\n");
+    }
+}
+
+TEST(CompatReaders, AnOverlongTextIsCutWithAMessage) {
+    struct Case {
+        const char *extension;
+        std::string file;
+        std::size_t stored;
+        bool message;
+    };
+    const std::string fits(1003, 'x'), over(1004, 'x');
+    const Case cases[] = {
+        {".cd", "; c\nMSG_A (1//)\n" + fits + "\n", 1003, false},
+        {".cd", "; c\nMSG_A (1//)\n" + fits.substr(0, 500) + "\\\n" + over.substr(0, 502) + "\n", 1003, true},
+        {".cd", "; c\nMSG_A (1//)\n" + fits + "\\\n", 1003, false},  // the file ends in its continuation
+        {".ct", "; c\nMSG_A\n" + fits + "\n", 1003, false},
+        {".ct", "; c\nMSG_A\n" + over + "\n", 1003, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.extension + std::to_string(c.file.size()));
+        PlacedProject p;
+        p.cat.compat = true;
+        ASSERT_TRUE(WriteFile(p.file(c.extension), c.file));
+        ScriptedRequester req;
+        bool read = c.extension[2] == 'd' ? p.cat.readCD() != 0 : p.cat.readCT();
+        EXPECT_TRUE(read);
+        TextNode *e = p.cat.getNodeFromLabel("MSG_A");
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(std::strlen(c.extension[2] == 'd' ? e->text : e->translation), c.stored);
+        ASSERT_EQ(req.count(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_NE(req.last().body.find("Zeile 2: Der Text von <MSG_A> ist l\xE4nger als 1003 Zeichen"),
+                      std::string::npos)
+                << req.last().body;
+        }
     }
 }
