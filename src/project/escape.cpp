@@ -200,7 +200,13 @@ bool twCat::splitLabelLine(const char *line, CatEntry *record) {
 
 bool twCat::getTextLine(const char *line, CatEntry *record) {
     std::size_t len = std::strlen(line);
-    bool continued = len >= 2 && line[len - 2] == '\\';
+    // A line goes on when it ends in a backslash that escapes the line end.
+    // A pair of backslashes is one escaped backslash, so only an odd run of
+    // them before the line end continues the text: a message that ends in a
+    // backslash must not swallow the entry that follows it in the file.
+    std::size_t run = 0;
+    while (len >= 2 + run && line[len - 2 - run] == '\\') ++run;
+    bool continued = run % 2 == 1;
     record->text[sizeof(record->text) - 1] = '\0';
     Strlcat(record->text, line, sizeof(record->text));
     return !continued;

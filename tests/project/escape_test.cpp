@@ -182,6 +182,13 @@ TEST(Escape, GetTextLineAssemblesContinuedLines) {
     EXPECT_TRUE(cat.getTextLine("\\", &empty));  // one character: no continuation
     EXPECT_STREQ(empty.text, "\n\\");
 
+    // An escaped backslash at the end of a line is text, not a continuation;
+    // three backslashes are an escaped one followed by a continuation.
+    CatEntry path{};
+    EXPECT_TRUE(cat.getTextLine("C:\\\\\n", &path));
+    CatEntry joined{};
+    EXPECT_FALSE(cat.getTextLine("C:\\\\\\\n", &joined));
+
     CatEntry full{};
     std::string longLine(1500, 'x');
     EXPECT_FALSE(cat.getTextLine((longLine + "\\\n").c_str(), &full));
