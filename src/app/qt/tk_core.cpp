@@ -18,10 +18,25 @@ QSocketNotifier *g_breakNotifier = nullptr;
 bool g_open = false;
 bool g_closed = false;
 ToolkitFailHook g_failHook = nullptr;
-std::vector<Object *> g_roots;    // objects whose widget has no parent widget
-std::vector<Object *> g_windows;  // live window objects
+// The registries outlive every static object: the globals' windows are
+// disposed of after main returns, when ordinary statics may be gone.
+std::vector<Object *> &Roots() {  // objects whose widget has no parent widget
+    static auto *roots = new std::vector<Object *>;
+    return *roots;
+}
+std::vector<Object *> &Windows() {  // live window objects
+    static auto *windows = new std::vector<Object *>;
+    return *windows;
+}
 
 }  // namespace
+
+// The event filters look at the records; they go before any widget does, so
+// that no notice of a widget going reaches a record.
+static void DropFilters(Object *o) {
+    for (Object *c : o->children) DropFilters(c);
+    delete o->filter.data();
+}
 
 QString Mnemonic(const char *label) {
     QString out;
@@ -75,8 +90,9 @@ void ToolkitClose() {
     // Objects that outlive this (the globals' windows are disposed of after
     // main returns) keep only their records; their widgets go now, while the
     // application can still take them.
-    for (Object *root : g_roots) delete root->widget.data();
-    for (Object *w : g_windows) delete w->appIconWindow.data();
+    for (Object *root : Roots()) DropFilters(root);
+    for (Object *root : Roots()) delete root->widget.data();
+    for (Object *w : Windows()) delete w->appIconWindow.data();
     delete g_breakNotifier;
     g_breakNotifier = nullptr;
     delete g_ownApp;
@@ -109,14 +125,16 @@ Object *NewObjectRecord(Kind kind, UWORD id, QWidget *widget) {
 }
 
 void RegisterRoot(Object *object) {
-    if (std::find(g_roots.begin(), g_roots.end(), object) == g_roots.end()) g_roots.push_back(object);
+    std::vector<Object *> &roots = Roots();
+    if (std::find(roots.begin(), roots.end(), object) == roots.end()) roots.push_back(object);
 }
 
 void UnregisterRoot(Object *object) {
-    g_roots.erase(std::remove(g_roots.begin(), g_roots.end(), object), g_roots.end());
+    std::vector<Object *> &roots = Roots();
+    roots.erase(std::remove(roots.begin(), roots.end(), object), roots.end());
 }
 
-std::vector<Object *> &LiveWindowObjects() { return g_windows; }
+std::vector<Object *> &LiveWindowObjects() { return Windows(); }
 
 void SetOwner(Object *tree, Object *owner) {
     if (!tree) return;
@@ -162,7 +180,8 @@ static void ForgetTree(Object *o) {
 void DisposeObject(Object *object) {
     if (!object) return;
     if (object->kind == Kind::WindowObject) {
-        g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), object), g_windows.end());
+        std::vector<Object *> &windows = Windows();
+        windows.erase(std::remove(windows.begin(), windows.end(), object), windows.end());
         if (object->sigBit >= 0) {
             SetSignal(0, 1u << object->sigBit);
             FreeSignal(object->sigBit);
@@ -172,17 +191,19 @@ void DisposeObject(Object *object) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
     }
     // The top-level widget holds every widget of the tree; deleting it takes
-    // them all. After ToolkitClose the widgets are gone already.
+    // them all. The widgets go first: while they go, their event filters
+    // still look at the records. After ToolkitClose the widgets are gone.
     QWidget *top = object->widget.data();
     QWidget *icon = object->appIconWindow.data();
+    if (QtAlive()) {
+        DropFilters(object);
+        delete icon;
+        delete top;
+    }
     for (Object *c : object->children) c->parent = nullptr;
     std::vector<Object *> children = std::move(object->children);
     for (Object *c : children) ForgetTree(c);
     if (object->kind == Kind::ListBrowser) DisposeListBrowser(object);
     UnregisterRoot(object);
     delete object;
-    if (QtAlive()) {
-        delete icon;
-        delete top;
-    }
 }

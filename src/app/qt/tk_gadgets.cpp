@@ -161,7 +161,10 @@ Object *NewLayout(const LayoutAttrs &attrs, std::initializer_list<LayoutChild> c
             } else {
                 grid->addWidget(c.child->widget, row, 0, 1, 2);
             }
-            grid->setRowStretch(row, c.minimumHeight ? 0 : 1);
+            // Extra height goes to the children that can use it; a row of a
+            // single-line field would only gain a gap.
+            const bool grows = c.child->widget->sizePolicy().verticalPolicy() & QSizePolicy::GrowFlag;
+            grid->setRowStretch(row, c.minimumHeight || !grows ? 0 : 1);
             ++row;
         }
     } else {
@@ -252,6 +255,7 @@ Object *NewInteger(UWORD id, const IntegerAttrs &attrs) {
         QRegularExpression(attrs.minimum < 0 ? QStringLiteral("-?[0-9]*") : QStringLiteral("[0-9]*")), e));
     if (attrs.maxChars > 0) e->setMaxLength(attrs.maxChars);
     row->addWidget(e, 1);
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Object *o = NewObjectRecord(Kind::Integer, id, box);
     o->line = e;
     o->intMin = attrs.minimum;
@@ -349,6 +353,7 @@ Object *NewGetFile(UWORD id, const GetFileAttrs &attrs) {
     row->addWidget(e, 1);
     row->addWidget(button);
 
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Object *o = NewObjectRecord(Kind::GetFile, id, box);
     o->line = e;
     o->fileAttrs = attrs;

@@ -88,7 +88,7 @@ struct Object {
     bool hasLeft = false, hasTop = false, hasWidth = false, hasHeight = false;
     LONG left = 0, top = 0, innerWidth = 0, innerHeight = 0;
     Window win = {};
-    QObject *filter = nullptr;  // owned by the top-level widget
+    QPointer<QObject> filter;   // the event filter, owned by the object's widget
 };
 
 // --- shared helpers ---------------------------------------------------------------

@@ -240,7 +240,8 @@ Object *NewListBrowser(UWORD id, const ListBrowserAttrs &attrs) {
     o->tree = tree;
     o->model = model;
     o->columnInfo = attrs.columnInfo;
-    tree->viewport()->installEventFilter(new BrowserFilter(o, tree));
+    o->filter = new BrowserFilter(o, tree);
+    tree->viewport()->installEventFilter(o->filter);
     model->setRows(attrs.labels);
     QObject::connect(tree, &QTreeView::clicked, tree, [o] { QueueGadgetUp(o, LBRE_NORMAL); });
     QObject::connect(tree, &QTreeView::doubleClicked, tree, [o] { QueueGadgetUp(o, LBRE_DOUBLECLICK); });
