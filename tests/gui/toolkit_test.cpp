@@ -82,8 +82,8 @@ struct Gadgets {
         string = NewString(3, "", 10);
         IntegerAttrs ia;
         ia.minimum = 0;
-        ia.maximum = 99999;
-        ia.maxChars = 6;
+        ia.maximum = 1000;
+        ia.maxChars = 4;
         ia.arrows = true;
         integer = NewInteger(20, ia);
         ChooserAttrs ca;
@@ -216,9 +216,10 @@ TEST(Toolkit, IntegerFieldsGiveBackWhatTheProgramSetUntilEdited) {
         const char *typed;  // null: left alone
         LONG expected;
     } cases[] = {
-        {250000, nullptr, 250000},  // outside the range, untouched: unchanged
+        {250000, nullptr, 250000},  // outside the range and wider than the field: unchanged
         {42, nullptr, 42},
-        {250000, "123456", 99999},  // edited: kept within the range
+        {250000, "5000", 1000},     // edited: kept within the range
+        {250000, "123456", 1000},   // and typed within the field's width
         {5, "77", 77},
         {5, "", 0},                 // an emptied field is the minimum
     };
@@ -234,12 +235,13 @@ TEST(Toolkit, IntegerFieldsGiveBackWhatTheProgramSetUntilEdited) {
             QTest::keyClicks(line, c.typed);
         }
         EXPECT_EQ(GetIntegerValue(g.integer), c.expected) << c.set << " " << (c.typed ? c.typed : "-");
+        EXPECT_EQ(line->text(), QString::number(c.expected)) << "shown as given back";
     }
-    SetIntegerValue(g.integer, win, 99999);
+    SetIntegerValue(g.integer, win, 1000);
     QTest::mouseClick(Find<QWidget>(MainOf(win), "gadget-20-up"), Qt::LeftButton);
-    EXPECT_EQ(GetIntegerValue(g.integer), 99999) << "the arrows stay in the range";
+    EXPECT_EQ(GetIntegerValue(g.integer), 1000) << "the arrows stay in the range";
     QTest::mouseClick(Find<QWidget>(MainOf(win), "gadget-20-down"), Qt::LeftButton);
-    EXPECT_EQ(GetIntegerValue(g.integer), 99998);
+    EXPECT_EQ(GetIntegerValue(g.integer), 999);
     SetGadgetReadOnly(g.integer, win, true);
     EXPECT_TRUE(line->isReadOnly());
     WM_Close(g.winObj);

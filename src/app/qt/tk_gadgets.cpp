@@ -225,10 +225,14 @@ const char *GetStringText(Object *gadget) {
 }
 
 // --- integer fields -----------------------------------------------------------------------------
+// A value wider than the field is still shown whole: the field only limits
+// what the user types.
 static void ShowInteger(Object *o) {
     if (!o->line) return;
     QSignalBlocker block(o->line);
-    o->line->setText(QString::number(o->intValue));
+    const QString text = QString::number(o->intValue);
+    if (o->intMaxChars > 0) o->line->setMaxLength(std::max<int>(o->intMaxChars, int(text.size())));
+    o->line->setText(text);
 }
 
 // The value the user typed, kept within the range; shown as kept.
@@ -261,8 +265,12 @@ Object *NewInteger(UWORD id, const IntegerAttrs &attrs) {
     o->intMin = attrs.minimum;
     o->intMax = std::max(attrs.minimum, attrs.maximum);
     o->intValue = attrs.value;
+    o->intMaxChars = attrs.maxChars;
     ShowInteger(o);
-    QObject::connect(e, &QLineEdit::textEdited, e, [o] { o->intEdited = true; });
+    QObject::connect(e, &QLineEdit::textEdited, e, [o](const QString &text) {
+        o->intEdited = true;
+        if (o->intMaxChars > 0 && text.size() <= o->intMaxChars) o->line->setMaxLength(o->intMaxChars);
+    });
     QObject::connect(e, &QLineEdit::editingFinished, e, [o] {
         TakeEditedInteger(o);
         QueueGadgetUp(o);

@@ -50,7 +50,7 @@ struct Object {
     std::string textBuffer;     // what GetStringText hands out
 
     // integer fields
-    LONG intValue = 0, intMin = 0, intMax = 0;
+    LONG intValue = 0, intMin = 0, intMax = 0, intMaxChars = 0;
     bool intEdited = false;
 
     // choosers
