@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 namespace {
 
@@ -99,22 +100,29 @@ public:
     void setRows(List *labels) {
         beginResetModel();
         rows_.clear();
+        index_.clear();
         attached_ = labels && labels != LB_DETACHED;
         if (attached_)
             for (Node *n = GetHead(labels); n; n = GetSucc(n)) rows_.push_back(n);
         endResetModel();
     }
 
+    // The place of a row, from an index made at the first look-up after the
+    // rows changed: selecting stays quick in a long list.
     int rowOf(const Node *row) const {
-        for (std::size_t i = 0; i < rows_.size(); ++i)
-            if (rows_[i] == row) return int(i);
-        return -1;
+        if (index_.empty() && !rows_.empty()) {
+            index_.reserve(rows_.size());
+            for (std::size_t i = 0; i < rows_.size(); ++i) index_.emplace(rows_[i], int(i));
+        }
+        const auto it = index_.find(row);
+        return it == index_.end() ? -1 : it->second;
     }
     Node *nodeAt(int r) const { return r >= 0 && std::size_t(r) < rows_.size() ? rows_[std::size_t(r)] : nullptr; }
 
 private:
     std::vector<QString> titles_;
     std::vector<Node *> rows_;
+    mutable std::unordered_map<const Node *, int> index_;
     bool attached_ = false;
 };
 
