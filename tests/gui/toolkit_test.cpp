@@ -6,7 +6,11 @@
 #include "platform/exec.h"
 #include "platform/icon.h"
 
+#include "support/support.h"
+
 #include <QAction>
+#include <QFileDialog>
+#include <QListView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -91,6 +95,7 @@ struct Gadgets {
         chooser = NewChooser(4, ca);
         GetFileAttrs fa;
         fa.title = "Catalog-Name:";
+        fa.rejectIcons = true;
         file = NewGetFile(1, fa);
         editor = NewTextEditor(21, false);
         columns = AllocLBColumnInfo(2);
@@ -317,6 +322,41 @@ TEST(Toolkit, FileFieldsHoldDrawerAndFilePart) {
     SetSignal(0, WindowSigMask(g.winObj));
     QTest::mouseClick(Find<QWidget>(MainOf(win), "gadget-1-button"), Qt::LeftButton);
     EXPECT_EQ(DrainEvents(g.winObj), (std::vector<ULONG>{WMHI_GADGETUP | 1}));
+    WM_Close(g.winObj);
+}
+
+TEST(Toolkit, TheFileDialogHidesIconFilesAndGivesDrawerAndFile) {
+    tw::test::TempDir dir;
+    ASSERT_TRUE(tw::test::WriteFile(dir.file("demo.cd"), "x"));
+    ASSERT_TRUE(tw::test::WriteFile(dir.file("demo.info"), "x"));
+    Gadgets g;
+    SetFileDrawer(g.file, nullptr, dir.path().c_str());
+    Window *win = WM_Open(g.winObj);
+    QStringList listed;
+    QString title;
+    auto *poll = new QTimer(MainOf(win));
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto *view = dialog->findChild<QListView *>("listView");
+        if (!view || view->model()->rowCount(view->rootIndex()) == 0) return;  // still reading the drawer
+        poll->stop();
+        title = dialog->windowTitle();
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+            listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
+        dialog->findChild<QLineEdit *>("fileNameEdit")->setText("demo.cd");
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    poll->start(10);
+    QTimer::singleShot(10000, [] {
+        if (QWidget *w = QApplication::activeModalWidget()) w->close();
+    });
+    ASSERT_TRUE(RequestFile(g.file, win));
+    EXPECT_EQ(title, QString("Catalog-Name:"));
+    EXPECT_TRUE(listed.contains("demo.cd")) << listed.join(",").toStdString();
+    EXPECT_FALSE(listed.contains("demo.info")) << "icon files are not offered";
+    EXPECT_EQ(std::string(GetFileFile(g.file)), "demo.cd");
+    EXPECT_EQ(QString(GetFileDrawer(g.file)), QFileInfo(QString::fromStdString(dir.path())).canonicalFilePath());
     WM_Close(g.winObj);
 }
 
