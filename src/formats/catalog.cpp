@@ -131,6 +131,31 @@ bool ReadAll(BPTR fh, std::string &bytes, LONG *code) {
     }
 }
 
+// True when every chunk up to STRS and every string record after it lies
+// inside the file. Only such a file is taken: a damaged one is refused as a
+// whole, so that it leaves the project exactly as it was instead of half
+// merged under a message that says it is no catalog.
+bool IsWholeCatalog(const std::string &bytes) {
+    ByteCursor in(bytes, 12);
+    for (;;) {
+        if (in.left() < 8) return false;
+        ULONG id = in.be32();
+        ULONG size = in.be32();
+        if (id == ID_STRS) break;
+        std::uint64_t padded = std::uint64_t(size) + (size & 1);
+        if (padded > in.left()) return false;
+        in.skip(padded);
+    }
+    while (in.left() >= 4) {
+        in.be32();
+        if (in.left() < 4) return false;
+        ULONG L = in.be32();
+        if (L > in.left()) return false;
+        in.skip((std::uint64_t(L) + 3) & ~std::uint64_t(3));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool twCat::writeCatalog() {
@@ -219,7 +244,7 @@ bool twCat::readCatalog() {
     }
 
     const unsigned char *raw = reinterpret_cast<const unsigned char *>(bytes.data());
-    if (bytes.size() < 12 || GetBE32(raw) != ID_FORM || GetBE32(raw + 8) != ID_CTLG) {
+    if (bytes.size() < 12 || GetBE32(raw) != ID_FORM || GetBE32(raw + 8) != ID_CTLG || !IsWholeCatalog(bytes)) {
         ShowNoCatalog(fileName);
         return false;
     }
@@ -229,7 +254,7 @@ bool twCat::readCatalog() {
 
     // The chunks before STRS, in any order. A file that ends before STRS, or
     // a chunk that claims more bytes than the file has left, is no catalog;
-    // the header values already taken stay.
+    // IsWholeCatalog has refused such a file before anything was taken.
     ULONG strsSize = 0;
     for (;;) {
         if (in.left() < 8) {
