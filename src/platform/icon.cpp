@@ -35,7 +35,9 @@ DiskObject *GetDiskObject(const char *name) {
     auto icon = new DiskObject;
     LONG n;
     while ((n = FReadLine(fh, line)) > 0) {
-        std::string text(line->frld_Line, std::size_t(n));
+        // Every item is used as a C string, so a NUL byte ends the line's text;
+        // what follows it could not be seen and would not be written back.
+        std::string text(line->frld_Line, ::strnlen(line->frld_Line, std::size_t(n)));
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         if (text.find_first_not_of(" \t") == std::string::npos || text[0] == '#') continue;
         if (text.rfind("@IMAGE ", 0) == 0) {
