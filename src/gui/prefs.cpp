@@ -132,7 +132,7 @@ bool twPrefs::Save()
     BPTR fh = Open(PrefsFileName, MODE_NEWFILE);
     if (!fh) {
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileCantSave), TX(STR_TX_Ok), baueErrorStr(IoErr()));
-        return true;
+        return false;
     }
     UBYTE buffer[sizeof(PrefsData)];
     recordToFile(&data_, buffer);
@@ -144,9 +144,11 @@ bool twPrefs::Save()
         LONG err = IoErr();
         AbortFile(fh);
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileCantSave), TX(STR_TX_Ok), baueErrorStr(err));
-        return true;
+        return false;
     }
-    if (!Close(fh))
+    if (!Close(fh)) {
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileCantSave), TX(STR_TX_Ok), baueErrorStr(IoErr()));
+        return false;
+    }
     return true;
 }
