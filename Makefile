@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps configure build run test test-release test-asan fuzz bench clean
+.PHONY: all deps configure build run test test-release test-asan test-fuzz fuzz fuzz-build bench clean
 
 all: build
 
@@ -25,6 +25,7 @@ run: build
 test: deps
 	$(MAKE) test-release
 	$(MAKE) test-asan
+	$(MAKE) test-fuzz
 
 test-release: build
 	cd build && ctest --output-on-failure -j$(JOBS)
@@ -34,5 +35,22 @@ test-asan: deps
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ctest --output-on-failure -j$(JOBS)
 
+# The fuzz targets: a clang build of their own with libFuzzer, ASan and UBSan.
+# `make fuzz` runs every target for FUZZ_SECONDS, side by side, and prints the
+# runs of each and whether anything was found; `make test` runs each briefly.
+FUZZ_SECONDS ?= 180
+FUZZ_SHORT_SECONDS ?= 20
+
+fuzz-build: deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DTOLKWERK_FUZZ=ON -DTOLKWERK_TESTS=OFF -DTW_FUZZ_SHORT_SECONDS=$(FUZZ_SHORT_SECONDS)
+	cmake --build build-fuzz -j$(JOBS) --target tolkwerk_fuzzers
+
+fuzz: fuzz-build
+	fuzz/run.sh all build-fuzz $(FUZZ_SECONDS)
+
+test-fuzz: fuzz-build
+	cd build-fuzz && ctest --output-on-failure -j$(JOBS)
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

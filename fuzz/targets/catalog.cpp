@@ -1,0 +1,78 @@
+// A binary catalog from anywhere: read it into a fresh project, write it back
+// and read that again.
+//
+// What must hold. A file that is refused gets a message and leaves the
+// project exactly as it was. A file that is read gives, when written and read
+// again, the same version and language, the same codeset (a project without
+// one is written with the codeset 0) and every entry with a non-empty
+// translation under the same ID with the same translation, in the same
+// order. An entry whose string was empty is not written at all (the locale
+// system falls back to the built-in text), and a translation whose binary
+// form ends in a NUL byte loses that byte when its length is not a multiple
+// of four: the reader takes it for the string's terminator.
+
+#include "targets/common.h"
+#include "targets/fuzz_targets.h"
+
+#include "app/startup.h"
+#include "project/cat.h"
+
+#include <string>
+
+namespace tw::fuzz {
+
+namespace {
+
+const char *const T = "readCatalog";
+
+}  // namespace
+
+int ReadCatalog(const std::uint8_t *data, std::size_t size) {
+    QuietRequester requester;
+    gb_Debug = DebugBitsFor(data, size);
+    std::string in = WorkSub("catalog-in"), out = WorkSub("catalog-out");
+    PutFile(T, in + "/fuzz.catalog", data, size);
+
+    // The file is read into a project that already holds something, as it
+    // is in the program, so that a refused file can be seen to leave it alone.
+    twCat project;
+    project.setPath(in.c_str());
+    project.setName("fuzz");
+    project.setDaten("$VER: before 1.0", "before", "7");
+    project.CreateEntry(1, 0, 10, "MSG_BEFORE", "text", "translation");
+    const ProjectView before = View(project);
+    bool ok = project.readCatalog();
+    const ProjectView read = View(project);
+    if (!ok) {
+        if (requester.count() != 1) Fail(T, "a refused file gave %d requesters", requester.count());
+        if (!(read == before)) Fail(T, "a refused file changed the project: %s", FirstDifference(before, read).c_str());
+        gb_Debug = 0;
+        return 0;
+    }
+    if (requester.count() != 0) Fail(T, "reading showed a requester: %s", requester.lastBody().c_str());
+
+    project.setPath(out.c_str());
+    if (!project.writeCatalog()) Fail(T, "writeCatalog failed: %s", requester.lastBody().c_str());
+    if (!(View(project) == read)) Fail(T, "writing changed the project: %s", FirstDifference(read, View(project)).c_str());
+
+    twCat again;
+    again.setPath(out.c_str());
+    again.setName("fuzz");
+    if (!again.readCatalog()) Fail(T, "the written .catalog was not read: %s", requester.lastBody().c_str());
+    ProjectView back = View(again);
+    ProjectView want;
+    want.version = read.version;
+    want.language = read.language;
+    want.codeset = read.codeset.empty() ? "0" : read.codeset;
+    for (const EntryView &e : read.entries) {
+        if (e.translation.empty()) continue;
+        std::string bytes = BinaryOf(again, e.translation.c_str());
+        if (!bytes.empty() && bytes.back() == '\0' && bytes.size() % 4 != 0) bytes.pop_back();
+        want.entries.push_back({e.id, "", 0, 0, "", EscapeBinary(bytes)});
+    }
+    if (!(back == want)) Fail(T, "the .catalog round trip lost data: %s", FirstDifference(want, back).c_str());
+    gb_Debug = 0;
+    return 0;
+}
+
+}  // namespace tw::fuzz

@@ -1,0 +1,108 @@
+// A .ct file from anywhere: read it into a fresh project, write it back as
+// .ct and as .catalog, and read both again.
+//
+// What must survive. The .ct written from the project reads back into a fresh
+// project as the same entries in the same order, each with the same label and
+// translation, and with the same version, language and codeset. The .catalog
+// written from the project gives every non-empty translation back under the
+// entry's ID, as the binary text the writer made of it, escaped again.
+//
+// Where the files cannot carry what the project holds, the check says so
+// instead of failing:
+// - a .ct file has no IDs: an entry that a translation creates takes the
+//   translation's place in the file as its ID, so the IDs are not compared;
+// - a carriage return at the end of a label, a translation or a header value
+//   is read back as part of a CRLF line end (for a label that may make two
+//   entries one, so such a project is not compared entry by entry);
+// - a binary catalog holds only non-empty translations, in binary form: an
+//   escape the writer does not know stays as its characters, a continued
+//   line is joined, and the reader takes a final NUL byte for the string's
+//   terminator unless the string's length is a multiple of four (then the
+//   length counts a terminator of its own). The reader holds at most 1003
+//   characters of escaped text, so a longer one comes back cut there.
+
+#include "targets/common.h"
+#include "targets/fuzz_targets.h"
+
+#include "app/startup.h"
+#include "project/cat.h"
+
+#include <string>
+
+namespace tw::fuzz {
+
+namespace {
+
+const char *const T = "readCT";
+
+bool AnyLabelEndsInCR(const ProjectView &v) {
+    for (const EntryView &e : v.entries)
+        if (!e.label.empty() && e.label.back() == '\r') return true;
+    return false;
+}
+
+}  // namespace
+
+int ReadCT(const std::uint8_t *data, std::size_t size) {
+    QuietRequester requester;
+    gb_Debug = DebugBitsFor(data, size);
+    std::string in = WorkSub("ct-in"), out = WorkSub("ct-out");
+    PutFile(T, in + "/fuzz.ct", data, size);
+
+    twCat project;
+    project.setPath(in.c_str());
+    project.setName("fuzz");
+    if (!project.readCT()) Fail(T, "a readable file was not read (%s)", requester.lastBody().c_str());
+    if (requester.count() != 0) Fail(T, "reading showed a requester: %s", requester.lastBody().c_str());
+    const ProjectView read = View(project);
+
+    project.setPath(out.c_str());
+    if (!project.writeCT()) Fail(T, "writeCT failed: %s", requester.lastBody().c_str());
+    if (!project.writeCatalog()) Fail(T, "writeCatalog failed: %s", requester.lastBody().c_str());
+    if (!(View(project) == read)) Fail(T, "writing changed the project: %s", FirstDifference(read, View(project)).c_str());
+
+    twCat again;
+    again.setPath(out.c_str());
+    again.setName("fuzz");
+    if (!again.readCT()) Fail(T, "the written .ct was not read: %s", requester.lastBody().c_str());
+    ProjectView back = View(again);
+    ProjectView want;
+    want.version = WithoutFinalCR(read.version);
+    want.language = WithoutFinalCR(read.language);
+    want.codeset = WithoutFinalCR(read.codeset);
+    if (!AnyLabelEndsInCR(read)) {
+        for (std::size_t i = 0; i < read.entries.size(); ++i) {
+            EntryView w = read.entries[i];
+            w.translation = WithoutFinalCR(w.translation);
+            w.id = back.entries.size() > i ? back.entries[i].id : w.id;
+            want.entries.push_back(w);
+        }
+    } else {
+        back.entries.clear();
+    }
+    if (!(back == want)) Fail(T, "the .ct round trip lost data: %s", FirstDifference(want, back).c_str());
+
+    twCat binary;
+    binary.setPath(out.c_str());
+    binary.setName("fuzz");
+    if (!binary.readCatalog()) Fail(T, "the written .catalog was not read: %s", requester.lastBody().c_str());
+    ProjectView fromCatalog = View(binary);
+    std::size_t k = 0;
+    for (const EntryView &e : read.entries) {
+        if (e.translation.empty()) continue;
+        if (k >= fromCatalog.entries.size()) Fail(T, "the .catalog lacks the string of ID %u", e.id);
+        const EntryView &got = fromCatalog.entries[k++];
+        std::string bytes = BinaryOf(binary, e.translation.c_str());
+        if (!bytes.empty() && bytes.back() == '\0' && bytes.size() % 4 != 0) bytes.pop_back();
+        std::string escaped = EscapeBinary(bytes);
+        bool whole = got.translation == escaped;
+        bool cut = got.translation.size() >= TEXT_BUFFER - 2 && escaped.compare(0, got.translation.size(), got.translation) == 0;
+        if (got.id != e.id || !(whole || cut) || !got.label.empty() || !got.text.empty())
+            Fail(T, "the .catalog round trip lost the string of ID %u", e.id);
+    }
+    if (k != fromCatalog.entries.size()) Fail(T, "the .catalog holds strings the project did not have");
+    gb_Debug = 0;
+    return 0;
+}
+
+}  // namespace tw::fuzz

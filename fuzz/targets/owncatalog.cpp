@@ -1,0 +1,130 @@
+// The program's own catalog from anywhere: open it from its bytes, look every
+// built-in text up through it and use each as the program does, then write
+// its strings as a binary catalog with the project's writer and open that.
+//
+// What must hold. Every lookup gives either the default or a string of the
+// catalog that can stand in for it: a format with the default's conversions
+// (it is formatted here with the default's kinds of argument) or a menu item
+// of shortcut, NUL and label. A catalog written from the strings it holds
+// opens again with the same language and the same strings. A string that is
+// empty is not written (the default serves for it), and one whose last byte
+// is a NUL loses that byte when its length is not a multiple of four: the
+// reader takes it for the string's terminator. The language is cut to the 30
+// characters a project holds.
+
+#include "targets/common.h"
+#include "targets/fuzz_targets.h"
+
+#include "app/startup.h"
+#include "app/textlookup.h"
+#include "app/texts.h"
+#include "platform/locale.h"
+#include "project/cat.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace tw::fuzz {
+
+namespace {
+
+const char *const T = "OpenCatalogBytes";
+
+// The kinds of argument a default takes, one letter each ("s" a string, "l"
+// a long), or "?" for a text that is never used as a format.
+std::string ArgumentKinds(const char *format) {
+    std::string kinds;
+    for (const char *p = format; (p = std::strchr(p, '%')) != nullptr;) {
+        if (p[1] == '%') {
+            p += 2;
+        } else if (p[1] == 's') {
+            kinds += 's';
+            p += 2;
+        } else if (p[1] == 'l' && p[2] == 'd') {
+            kinds += 'l';
+            p += 3;
+        } else {
+            return "?";
+        }
+    }
+    return kinds;
+}
+
+void UseAsFormat(const TextDef &def, const char *s) {
+    char out[1024];
+    const char *a = "first", *b = "second", *c = "third";
+    std::string kinds = ArgumentKinds(def.defaultText);
+    if (kinds == "?") return;
+    if (kinds == "") std::snprintf(out, sizeof out, "%s", s);
+    else if (kinds == "s") std::snprintf(out, sizeof out, s, a);
+    else if (kinds == "ss") std::snprintf(out, sizeof out, s, a, b);
+    else if (kinds == "sss") std::snprintf(out, sizeof out, s, a, b, c);
+    else if (kinds == "l") std::snprintf(out, sizeof out, s, 42L);
+    else if (kinds == "ls") std::snprintf(out, sizeof out, s, 42L, a);
+    else if (kinds == "ll") std::snprintf(out, sizeof out, s, 42L, 43L);
+    else Fail(T, "the text %u takes arguments \"%s\" that this target cannot pass", def.id, kinds.c_str());
+}
+
+}  // namespace
+
+int OwnCatalog(const std::uint8_t *data, std::size_t size) {
+    QuietRequester requester;
+    Catalog *catalog = OpenCatalogBytes(data, size, 0);
+    Catalog *versioned = OpenCatalogBytes(data, size, 1);
+    if (versioned && !catalog) Fail(T, "a catalog of version 1 is refused without a version");
+    CloseCatalog(versioned);
+    if (!catalog) return 0;
+
+    gb_Catalog = catalog;
+    for (ULONG i = 0; i < gb_TextCount; ++i) {
+        const TextDef &def = gb_TextTable[i];
+        const char *s = GetText(def.id);
+        if (s == def.defaultText) continue;
+        if (s != GetCatalogStr(catalog, LONG(def.id), def.defaultText)) Fail(T, "text %u is neither default nor catalog string", def.id);
+        if (def.menuItem) {
+            if (s[1] != '\0' || std::strlen(s + 2) == 0) Fail(T, "menu item %u lacks its two-part form", def.id);
+            if (!ConversionsMatch(def.defaultText + 2, s + 2)) Fail(T, "menu item %u has other conversions", def.id);
+        } else {
+            if (!ConversionsMatch(def.defaultText, s)) Fail(T, "text %u has other conversions", def.id);
+            UseAsFormat(def, s);
+        }
+    }
+    gb_Catalog = nullptr;
+
+    // The strings of the built-in texts, written with the catalog writer.
+    std::string dir = WorkSub("owncatalog");
+    twCat project;
+    project.setPath(dir.c_str());
+    project.setName("Tolkwerk");
+    project.setDaten(nullptr, CatalogLanguage(catalog), nullptr);
+    for (ULONG i = 0; i < gb_TextCount; ++i) {
+        LONG id = LONG(gb_TextTable[i].id);
+        LONG length = GetCatalogStrLength(catalog, id);
+        if (length < 0) continue;
+        std::string bytes(GetCatalogStr(catalog, id, ""), std::size_t(length));
+        project.CreateEntry(ULONG(id), 0, 0, "", "", EscapeBinary(bytes).c_str());
+    }
+    if (!project.writeCatalog()) Fail(T, "writeCatalog failed: %s", requester.lastBody().c_str());
+
+    std::string written = GetFile(dir + "/Tolkwerk.catalog");
+    Catalog *reopened =
+        OpenCatalogBytes(reinterpret_cast<const unsigned char *>(written.data()), written.size(), 0);
+    if (!reopened) Fail(T, "the written catalog does not open");
+    std::string language(CatalogLanguage(catalog));
+    if (language.substr(0, 30) != CatalogLanguage(reopened)) Fail(T, "the language changed");
+    for (ULONG i = 0; i < gb_TextCount; ++i) {
+        LONG id = LONG(gb_TextTable[i].id);
+        LONG length = GetCatalogStrLength(catalog, id);
+        std::string want = length < 0 ? std::string() : std::string(GetCatalogStr(catalog, id, ""), std::size_t(length));
+        if (!want.empty() && want.back() == '\0' && want.size() % 4 != 0) want.pop_back();
+        LONG got = GetCatalogStrLength(reopened, id);
+        if (want.empty() ? got > 0 : (got != LONG(want.size()) || std::memcmp(GetCatalogStr(reopened, id, ""), want.data(), want.size()) != 0))
+            Fail(T, "the string of text %ld changed in the written catalog", long(id));
+    }
+    CloseCatalog(reopened);
+    CloseCatalog(catalog);
+    return 0;
+}
+
+}  // namespace tw::fuzz

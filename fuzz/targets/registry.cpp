@@ -1,0 +1,16 @@
+#include "targets/fuzz_targets.h"
+
+namespace tw::fuzz {
+
+const TargetInfo kTargets[] = {
+    {"cd", &ReadCD},
+    {"ct", &ReadCT},
+    {"catalog", &ReadCatalog},
+    {"prefs", &LoadPrefs},
+    {"owncatalog", &OwnCatalog},
+    {"args", &ArgTemplate},
+    {"tooltypes", &ToolTypes},
+};
+const std::size_t kTargetCount = sizeof kTargets / sizeof kTargets[0];
+
+}  // namespace tw::fuzz
