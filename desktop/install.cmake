@@ -1,0 +1,41 @@
+# Run by `cmake --install`: the two commands in <prefix>/bin and the desktop
+# entry, which need the prefix the install goes to, known only now.
+# TW_DESKTOP_TEMPLATE is set by the install rules before this script runs.
+
+set(tw_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+
+# The commands are links into the program's drawer: the program finds its
+# catalogs, its icon and its settings beside its real file, not beside the link.
+file(MAKE_DIRECTORY "${tw_root}/bin")
+foreach(pair IN ITEMS "tolkwerk=Tolkwerk" "tolkwerk-cli=tolkwerk-cli")
+  string(REPLACE "=" ";" parts "${pair}")
+  list(GET parts 0 command)
+  list(GET parts 1 program)
+  set(link "${tw_root}/bin/${command}")
+  message(STATUS "Installing: ${link} -> ../lib/tolkwerk/${program}")
+  file(REMOVE "${link}")
+  file(CREATE_LINK "../lib/tolkwerk/${program}" "${link}" SYMBOLIC)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${link}")
+endforeach()
+
+# The entry starts the program by its full path, so it works whatever PATH
+# the desktop session has. A path with characters that the entry's command
+# line gives a meaning of their own is quoted, with the characters that stay
+# special inside quotes escaped; the entry's own string escape then doubles
+# every backslash.
+set(exec "${CMAKE_INSTALL_PREFIX}/bin/tolkwerk")
+if(NOT exec MATCHES "^[A-Za-z0-9/._+,:@=-]+$")
+  string(REPLACE "\\" "\\\\" exec "${exec}")
+  string(REPLACE "\"" "\\\"" exec "${exec}")
+  string(REPLACE "`" "\\`" exec "${exec}")
+  string(REPLACE "$" "\\$" exec "${exec}")
+  string(REPLACE "%" "%%" exec "${exec}")
+  set(exec "\"${exec}\"")
+  string(REPLACE "\\" "\\\\" exec "${exec}")
+endif()
+file(READ "${TW_DESKTOP_TEMPLATE}" entry)
+string(REPLACE "@TOLKWERK_EXEC@" "${exec}" entry "${entry}")
+set(desktop "${tw_root}/share/applications/tolkwerk.desktop")
+message(STATUS "Installing: ${desktop}")
+file(WRITE "${desktop}" "${entry}")
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${desktop}")

@@ -1,0 +1,332 @@
+// Tolkwerk as it is installed and started: the check of its own catalog,
+// `cmake --install` into a prefix of its own, the installed commands in the
+// user's language, and the program started from the desktop with the
+// tooltypes of its icon file.
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+using tw::test::FileExists;
+using tw::test::ReadFile;
+using tw::test::TempDir;
+using tw::test::WriteFile;
+
+namespace {
+
+struct Outcome {
+    int exit = -1;  // -1 when ended by a signal or not started
+    std::string out, err;
+};
+
+std::string SourceDir() {
+    const char *s = std::getenv("TOLKWERK_SOURCE");
+    return s ? s : "";
+}
+std::string BuildDir() { return fs::path(tw::test::DrawerDir()).parent_path().string(); }
+
+bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// Runs `argv` in `dir` with the environment of the tests minus every language
+// setting, plus `extraEnv`. With `breakWhen`, the program is sent SIGINT (its
+// break signal) once its standard output holds that text; a program that
+// does not get there, or does not end, within the time is killed.
+Outcome RunProgram(const std::vector<std::string> &argv, const std::string &dir, const std::vector<std::string> &extraEnv,
+            const std::string &breakWhen = "", int seconds = 30) {
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        const std::string v = *e;
+        if (v.rfind("LANG", 0) == 0 || v.rfind("LC_", 0) == 0) continue;
+        env.push_back(v);
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char *> args, envp;
+    for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    for (std::string &v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    Outcome r;
+    int outPipe[2], errPipe[2];
+    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return r;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(outPipe[1], 1);
+        ::dup2(errPipe[1], 2);
+        ::close(outPipe[0]);
+        ::close(errPipe[0]);
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        ::execve(args[0], args.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool broke = false, killed = false;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+            break;
+        }
+        if (::poll(fds, 2, 100) < 0 && errno != EINTR) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buf[4096];
+            const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                (i == 0 ? r.out : r.err).append(buf, std::size_t(n));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+        if (!breakWhen.empty() && !broke && Has(r.out, breakWhen)) {
+            ::kill(pid, SIGINT);
+            broke = true;
+        }
+    }
+    for (pollfd &f : fds)
+        if (f.fd >= 0) ::close(f.fd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_FALSE(killed) << argv[0] << " did not end in time; out: " << r.out << " err: " << r.err;
+    if (!breakWhen.empty()) {
+        EXPECT_TRUE(broke) << "never printed <" << breakWhen << ">; out: " << r.out;
+    }
+    return r;
+}
+
+bool IsExecutable(const std::string &path) { return ::access(path.c_str(), X_OK) == 0; }
+
+// Width and height from a PNG file's header, or 0/0 when it is none.
+std::pair<unsigned, unsigned> PngSize(const std::string &path) {
+    const std::string b = ReadFile(path);
+    if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || b.compare(12, 4, "IHDR") != 0) return {0, 0};
+    auto be32 = [&](std::size_t at) {
+        unsigned v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+// Lines of a desktop entry's group as key=value, in order.
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+std::string Key(const std::string &entry, const std::string &key) {
+    for (const std::string &l : Lines(entry))
+        if (l.rfind(key + "=", 0) == 0) return l.substr(key.size() + 1);
+    return "<none>";
+}
+
+const std::string ENGLISH = "LANG=en_GB.UTF-8";
+const std::string GERMAN = "LANG=de_DE.UTF-8";
+
+// A prefix of its own with Tolkwerk installed into it by `cmake --install`.
+class Installed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Install(prefix());
+        // A translation without its description: the tool reads it and refuses
+        // to check it, in the user's language.
+        ASSERT_TRUE(WriteFile(root_.file("x.ct"), "## language english\n;\nMSG_A\nA\n;\n"));
+    }
+
+    void Install(const std::string &prefix) {
+        ASSERT_TRUE(FileExists(tw::test::DrawerDir() + "/Tolkwerk")) << "build everything before the tests";
+        const std::string cmake = FindCmake();
+        ASSERT_FALSE(cmake.empty()) << "cmake is not on PATH";
+        Outcome r = RunProgram({cmake, "--install", BuildDir(), "--prefix", prefix}, root_.path(), {});
+        ASSERT_EQ(r.exit, 0) << r.out << r.err;
+    }
+    static std::string FindCmake() {
+        const char *path = std::getenv("PATH");
+        std::string dirs = path ? path : "/usr/bin";
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t colon = dirs.find(':', start);
+            const std::string candidate = dirs.substr(start, colon - start) + "/cmake";
+            if (IsExecutable(candidate)) return candidate;
+            if (colon == std::string::npos) return "";
+            start = colon + 1;
+        }
+    }
+
+    std::string prefix() const { return root_.file("prefix"); }
+    std::string drawer() const { return prefix() + "/lib/tolkwerk"; }
+    std::string bin(const char *command) const { return prefix() + "/bin/" + command; }
+
+    // The installed icon file with the given tooltype lines under its picture.
+    void SetToolTypes(const std::string &lines) {
+        ASSERT_TRUE(WriteFile(drawer() + "/Tolkwerk.info", "@IMAGE Tolkwerk.png\n" + lines));
+    }
+
+    TempDir root_;
+};
+
+}  // namespace
+
+TEST(OwnCatalog, CheckOfTheEnglishTranslationPasses) {
+    Outcome r = RunProgram({tw::test::DrawerDir() + "/tolkwerk-cli", "check", "catalogs/Tolkwerk.cd",
+                     "catalogs/english/Tolkwerk.ct"},
+                    SourceDir(), {"LC_ALL=C"});
+    EXPECT_EQ(r.exit, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "Alle Texte sind vorhanden und korrekt.\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Installed, DrawerCommandsDesktopEntryAndIcons) {
+    const std::string built = tw::test::DrawerDir();
+    for (const char *program : {"Tolkwerk", "tolkwerk-cli"}) EXPECT_TRUE(IsExecutable(drawer() + "/" + program)) << program;
+    EXPECT_EQ(ReadFile(drawer() + "/Tolkwerk.info"), ReadFile(SourceDir() + "/desktop/Tolkwerk.info"));
+    EXPECT_EQ(PngSize(drawer() + "/Tolkwerk.png"), std::make_pair(64u, 64u));
+    const std::string catalog = ReadFile(drawer() + "/Catalogs/english/Tolkwerk.catalog");
+    EXPECT_FALSE(catalog.empty());
+    EXPECT_EQ(catalog, ReadFile(built + "/Catalogs/english/Tolkwerk.catalog"));
+
+    // The commands lead to the drawer's programs, where these find their files.
+    const struct {
+        const char *command, *program;
+    } links[] = {{"tolkwerk", "Tolkwerk"}, {"tolkwerk-cli", "tolkwerk-cli"}};
+    for (const auto &l : links) {
+        SCOPED_TRACE(l.command);
+        EXPECT_TRUE(IsExecutable(bin(l.command)));
+        EXPECT_EQ(fs::canonical(bin(l.command)), fs::canonical(drawer() + "/" + l.program));
+    }
+
+    const std::string entry = ReadFile(prefix() + "/share/applications/tolkwerk.desktop");
+    ASSERT_FALSE(entry.empty());
+    EXPECT_EQ(Lines(entry).front(), "[Desktop Entry]");
+    EXPECT_EQ(Key(entry, "Type"), "Application");
+    EXPECT_EQ(Key(entry, "Name"), "Tolkwerk");
+    EXPECT_EQ(Key(entry, "Exec"), bin("tolkwerk") + " --desktop");
+    EXPECT_EQ(Key(entry, "Icon"), "tolkwerk");
+    EXPECT_EQ(Key(entry, "Terminal"), "false");
+
+    for (unsigned size : {16u, 32u, 48u, 64u, 128u, 256u}) {
+        const std::string icon = prefix() + "/share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
+                                 "/apps/tolkwerk.png";
+        EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon;
+    }
+}
+
+// A desktop entry's command line gives blanks, quotes, "$" and "%" meanings of
+// their own; the path to the program must come through as it is.
+TEST_F(Installed, DesktopEntryQuotesAPrefixWithSpecialCharacters) {
+    const std::string odd = root_.file("my \"tools\" $HOME 100%");
+    Install(odd);
+    const std::string entry = ReadFile(odd + "/share/applications/tolkwerk.desktop");
+    const std::string want = "\"" + root_.path() + "/my \\\\\"tools\\\\\" \\\\$HOME 100%%/bin/tolkwerk\" --desktop";
+    EXPECT_EQ(Key(entry, "Exec"), want);
+    EXPECT_TRUE(IsExecutable(odd + "/bin/tolkwerk"));
+}
+
+// The installed tool picks its catalog by the user's language; a catalog of
+// another version is ignored like a missing one.
+TEST_F(Installed, CommandsSpeakTheUsersLanguage) {
+    const std::string english = "Please read a CD file first!\n", german = "Es muss zuerst eine CD-Datei geladen werden !\n";
+    const struct {
+        std::vector<std::string> env;
+        const std::string &message;
+    } rows[] = {
+        {{ENGLISH}, english},
+        {{"LANG=en_US.UTF-8"}, english},
+        {{"LANGUAGE=en", GERMAN}, english},
+        {{"LANGUAGE=fr:en", "LANG=fr_FR.UTF-8"}, english},
+        {{"LC_ALL=en_GB.UTF-8", GERMAN}, english},
+        {{GERMAN}, german},
+        {{"LANG=fr_FR.UTF-8"}, german},
+        {{"LC_ALL=C"}, german},
+        {{}, german},
+    };
+    for (const auto &row : rows) {
+        std::string trace;
+        for (const std::string &v : row.env) trace += v + " ";
+        SCOPED_TRACE(trace);
+        Outcome r = RunProgram({bin("tolkwerk-cli"), "check", "x.ct"}, root_.path(), row.env);
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(r.err, row.message);
+    }
+
+    const std::string catalog = drawer() + "/Catalogs/english/Tolkwerk.catalog";
+    const struct {
+        const char *fver;
+        const char *message;
+    } versions[] = {
+        {"$VER: Tolkwerk.catalog 1.1 (20.12.2026)", "Read the description first.\n"},
+        {"$VER: Tolkwerk.catalog 2.0 (20.12.2026)", "Es muss zuerst eine CD-Datei geladen werden !\n"},
+    };
+    for (const auto &v : versions) {
+        SCOPED_TRACE(v.fver);
+        ASSERT_TRUE(WriteFile(catalog, tw::test::CatalogBytes({{1018, "Read the description first."}}, v.fver)));
+        Outcome r = RunProgram({bin("tolkwerk-cli"), "check", "x.ct"}, root_.path(), {ENGLISH});
+        EXPECT_EQ(r.err, v.message);
+    }
+}
+
+// Started from the desktop, the program reads DEBUG and APPICONPOS from the
+// icon file beside it (values cut to 19 and 9 characters, the position split
+// at its comma) and hands the position to its application icon; started
+// from a shell, it takes DEBUG from its arguments and leaves the icon alone.
+TEST_F(Installed, DesktopStartTakesTheToolTypesOfItsIcon) {
+    const std::string apart = "use appicon pos from tooltype: ";
+    const std::string placed = "overwrite appicon pos from icon file: ";
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        std::string toolTypes;
+        std::string env;
+        std::string out;  // what the start prints before its window waits
+    } rows[] = {
+        {"desktop, both tooltypes", {"--desktop"}, "DEBUG=GUI\nAPPICONPOS=10000,2000\n", ENGLISH, apart + "10000 , 200\n"},
+        {"desktop, DEBUG of 19 characters", {"--desktop"}, "DEBUG=" + std::string(16, '.') + "GUI\nAPPICONPOS=0,50\n",
+         ENGLISH, apart + "0 , 50\n"},
+        {"desktop, position without comma", {"--desktop"}, "DEBUG=gui\nAPPICONPOS=120\n", ENGLISH,
+         "ERROR: ToolType APPICONPOS is wrong, it must be: X,Y\n" + placed},
+        {"desktop, position without comma, German", {"--desktop"}, "DEBUG=gui\nAPPICONPOS=120\n", GERMAN,
+         "ERROR: ToolType APPICONPOS wrong, must be: X,Y\n" + placed},
+        {"desktop, switched off", {"--desktop"}, "(DEBUG=SAVER)\n(APPICONPOS=1,2)\nDEBUG=GUI\n", ENGLISH, placed},
+        {"shell", {"DEBUG=GUI"}, "DEBUG=SCANNER\nAPPICONPOS=10,20\n", ENGLISH, placed},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        SetToolTypes(row.toolTypes);
+        fs::remove(drawer() + "/Tolkwerk.prefs");
+        std::vector<std::string> argv{bin("tolkwerk")};
+        argv.insert(argv.end(), row.args.begin(), row.args.end());
+        Outcome r = RunProgram(argv, root_.path(), {row.env, "QT_QPA_PLATFORM=offscreen"}, row.out);
+        EXPECT_EQ(r.out.substr(0, row.out.size()), row.out);
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_TRUE(FileExists(drawer() + "/Tolkwerk.prefs")) << "the settings are kept beside the program";
+    }
+}
