@@ -5,6 +5,7 @@
 
 #include "app/startup.h"
 #include "platform/icon.h"
+#include "platform/locale.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -185,6 +186,35 @@ TEST_F(MainWindowBuild, MenuStripNumbersLabelsAndShortcuts) {
     EXPECT_EQ(gb_GUI.menu[17].nm_Flags, 0x0109);
     EXPECT_EQ(menus[0]->actions().size(), 5) << "two bars in the first menu";
     EXPECT_TRUE(menus[1]->actions()[2]->isSeparator());
+}
+
+// A catalog of the program's own texts with these strings.
+std::string CatalogBytes(std::initializer_list<std::pair<ULONG, std::string>> strings) {
+    auto be = [](ULONG v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    std::string strs;
+    for (const auto &[id, text] : strings) {
+        strs += be(id) + be(ULONG(text.size())) + text;
+        while (strs.size() % 4) strs += '\0';
+    }
+    const std::string body = "CTLG" + std::string("STRS") + be(ULONG(strs.size())) + strs;
+    return "FORM" + be(ULONG(body.size())) + body;
+}
+
+TEST_F(MainWindowBuild, ABlankInATranslatedShortcutPlace) {
+    using namespace std::string_literals;
+    const std::string bytes = CatalogBytes({{1102, " \0Neu ..."s}, {1106, " \0Pr\xFC" "fen Texte"s}});
+    gb_Catalog = OpenCatalogBytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), 0);
+    ASSERT_NE(gb_Catalog, nullptr);
+    const bool built = gb_GUI.CreateAllWinObjects();
+    CloseCatalog(gb_Catalog);
+    gb_Catalog = nullptr;
+    ASSERT_TRUE(built);
+    // The first menu always takes the first character, the others never a blank.
+    EXPECT_EQ(MenuAction(MENU_New)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Space));
+    EXPECT_EQ(MenuAction(MENU_CheckTexts)->shortcut(), QKeySequence());
+    EXPECT_EQ(MenuAction(MENU_CheckTexts)->text(), L1("Pr\xFC" "fen Texte"));
 }
 
 TEST_F(MainWindowBuild, TitlesAndGadgetHelp) {
