@@ -99,7 +99,9 @@ int TolkwerkMain(int argc, char **argv, const WBStartup *startup, RunGuiFn rungu
     Strlcpy(programName, GetProgramName(), sizeof(programName));
     Strlcpy(programFile, FilePart(programName), sizeof(programFile));
 
-    gb_Catalog = OpenCatalog(nullptr, "Tolkwerk.catalog", nullptr, 1);
+    // The built-in texts are German: a user who puts German before another
+    // language gets them, not a catalog of the other language.
+    gb_Catalog = OpenCatalog(nullptr, "Tolkwerk.catalog", "deutsch", 1);
 
     RDArgs *rdargs = nullptr;
     bool started = true;

@@ -194,7 +194,8 @@ int Convert(twCat &cat, const CliOptions &options, const Place &output, bool des
 int main(int argc, char **argv) {
     InitConsoleCharset();
     SetRequesterBackend(ConsoleRequester);
-    gb_Catalog = OpenCatalog(nullptr, "Tolkwerk.catalog", nullptr, 1);
+    // The built-in texts are German, as in the editor.
+    gb_Catalog = OpenCatalog(nullptr, "Tolkwerk.catalog", "deutsch", 1);
 
     CliOptions options;
     int result = ParseCliOptions(argc, argv, &options);

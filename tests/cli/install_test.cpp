@@ -265,6 +265,7 @@ TEST_F(Installed, CommandsSpeakTheUsersLanguage) {
         {{"LANGUAGE=fr:en", "LANG=fr_FR.UTF-8"}, english},
         {{"LC_ALL=en_GB.UTF-8", GERMAN}, english},
         {{GERMAN}, german},
+        {{"LANGUAGE=de:en", ENGLISH}, german},  // German first: the built-in texts
         {{"LANG=fr_FR.UTF-8"}, german},
         {{"LC_ALL=C"}, german},
         {{}, german},
