@@ -140,8 +140,11 @@ const char *GetText(ULONG id) {
     const char *s = GetCatalogStr(gb_Catalog, static_cast<LONG>(id), def->defaultText);
     if (!s || s == def->defaultText) return def->defaultText;
     if (def->menuItem) {
-        // Shortcut character, NUL, then at least one character of label.
-        if (GetCatalogStrLength(gb_Catalog, static_cast<LONG>(id)) < 3 || s[1] != '\0') return def->defaultText;
+        // Shortcut character, NUL, then at least one character of label: the
+        // label is read as a C string from the third byte, so a NUL there
+        // would leave the menu item without a visible name.
+        if (GetCatalogStrLength(gb_Catalog, static_cast<LONG>(id)) < 3 || s[1] != '\0' || s[2] == '\0')
+            return def->defaultText;
         return ConversionsMatch(def->defaultText + 2, s + 2) ? s : def->defaultText;
     }
     return ConversionsMatch(def->defaultText, s) ? s : def->defaultText;
