@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
@@ -157,6 +158,9 @@ void Poll(std::function<bool()> ready, std::function<void()> act, int timeoutMs,
             timer->stop();
             timer->deleteLater();
             ADD_FAILURE() << "no " << what << " appeared";
+            // A dialog's own loop does not end on the break signal.
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
             Signal(SIGBREAKF_CTRL_C);
         }
     });
@@ -188,27 +192,32 @@ public:
     }
 };
 
-QWidget *FreshOpening(const std::string &title)
+}  // namespace
+
+QWidget *FreshWindow(const char *title)
 {
-    QWidget *w = FindOpenWindow(title.c_str());
+    QWidget *w = FindOpenWindow(title);
     return w && !w->property("tw-answered").toBool() ? w : nullptr;
 }
 
-}  // namespace
+void MarkAnswered(QWidget *w)
+{
+    if (!w->property("tw-watched").toBool()) {
+        w->installEventFilter(new OpeningWatch(w));
+        w->setProperty("tw-watched", true);
+    }
+    w->setProperty("tw-answered", true);
+}
 
 void OnEachOpening(const char *title, std::vector<std::function<void(QWidget *)>> steps, int timeoutMs)
 {
     if (steps.empty())
         return;
     std::string t = title;
-    Poll([t] { return FreshOpening(t) != nullptr; },
+    Poll([t] { return FreshWindow(t.c_str()) != nullptr; },
          [t, steps, timeoutMs] {
-             QWidget *w = FreshOpening(t);
-             if (!w->property("tw-watched").toBool()) {
-                 w->installEventFilter(new OpeningWatch(w));
-                 w->setProperty("tw-watched", true);
-             }
-             w->setProperty("tw-answered", true);
+             QWidget *w = FreshWindow(t.c_str());
+             MarkAnswered(w);
              QPointer<QWidget> guard = w;
              steps.front()(w);
              // A window that stays open after what was done to it would hold
@@ -231,9 +240,9 @@ void WhenModal(std::function<void(QWidget *)> act, int timeoutMs)
          [act] { act(QApplication::activeModalWidget()); }, timeoutMs, "modal dialog");
 }
 
-void WhenTrue(std::function<bool()> condition, std::function<void()> act, int timeoutMs)
+void WhenTrue(std::function<bool()> condition, std::function<void()> act, int timeoutMs, const char *what)
 {
-    Poll(std::move(condition), std::move(act), timeoutMs, "expected state");
+    Poll(std::move(condition), std::move(act), timeoutMs, what);
 }
 
 const char *EditorTitle()

@@ -71,12 +71,19 @@ void ClickGadget(QWidget *window, UWORD id, const char *part = nullptr);
 // visible. When none shows within the time, the test fails and the break
 // signal ends whatever wait is running.
 void WhenShown(const char *title, std::function<void(QWidget *)> act, int timeoutMs = 5000);
+// The visible window with this title that has not been marked answered
+// since it last opened, or null; and the mark, which its closing removes.
+// They tell a window's second opening from its first even when it closes
+// and opens again within one turn of the event loop.
+QWidget *FreshWindow(const char *title);
+void MarkAnswered(QWidget *window);
 // Runs the steps one by one, each on the next opening of that window.
 void OnEachOpening(const char *title, std::vector<std::function<void(QWidget *)>> steps, int timeoutMs = 5000);
 // The same for the active modal dialog (a requester or a file dialog).
 void WhenModal(std::function<void(QWidget *)> act, int timeoutMs = 5000);
 // The same for any condition.
-void WhenTrue(std::function<bool()> condition, std::function<void()> act, int timeoutMs = 5000);
+void WhenTrue(std::function<bool()> condition, std::function<void()> act, int timeoutMs = 5000,
+              const char *what = "expected state");
 
 // Ends every wait above that is still running (each test's end does).
 void StopPolls();
