@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -84,6 +86,34 @@ QPixmap IconPixmap(const DiskObject *icon) {
     return DefaultIconPixmap();
 }
 
+// TOLKWERK_QUIT_WHEN_OPEN, for measuring start-up: the first window that
+// opens asks to be closed as soon as it has been drawn, exactly as if its
+// close gadget had been pressed, so the run ends the ordinary way.
+bool QuitWhenOpenAsked() {
+    static const bool asked = [] {
+        const char *v = std::getenv("TOLKWERK_QUIT_WHEN_OPEN");
+        return v && *v && std::strcmp(v, "0") != 0;
+    }();
+    return asked;
+}
+
+class CloseWhenDrawn : public QObject {
+public:
+    CloseWhenDrawn(Object *o, QObject *parent) : QObject(parent), obj_(o) {}
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() == QEvent::Paint && watched == obj_->main.data() && !done_) {
+            done_ = true;
+            QueueEvent(obj_, WMHI_CLOSEWINDOW);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    Object *obj_;
+    bool done_ = false;
+};
+
 }  // namespace
 
 // Turns the window system's notices into our events: the close button, the
@@ -94,7 +124,8 @@ public:
     WindowFilter(Object *o, QObject *parent) : QObject(parent), obj_(o) {}
 
     bool eventFilter(QObject *watched, QEvent *e) override {
-        if (watched == obj_->appIconWindow.data() || (obj_->appIconWindow && watched->parent() == obj_->appIconWindow.data())) {
+        QWidget *icon = obj_->appIconWindow.data();
+        if (icon && (watched == icon || watched->parent() == icon)) {
             if (e->type() == QEvent::MouseButtonDblClick) {
                 QueueEvent(obj_, WMHI_UNICONIFY);
                 if (obj_->attrs.appPort) Signal(1u << obj_->attrs.appPort->mp_SigBit);
@@ -290,9 +321,13 @@ Window *WM_Open(Object *winObj) {
         break;
     }
     }
+    static bool firstOpen = true;
+    if (firstOpen && QuitWhenOpenAsked()) m->installEventFilter(new CloseWhenDrawn(o, m));
+    firstOpen = false;
     m->show();
     if (o->attrs.activate) {
-        m->raise();
+        // Without a window system (the tests' platform) there is nothing to raise.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) m->raise();
         m->activateWindow();
     }
     o->open = true;
