@@ -29,21 +29,22 @@ TEST_F(CheckTest, RulesOfOneEntry)
     const std::string placeholders = TX(STR_TX_TextPlaceholder);
     const struct {
         UWORD minLen, maxLen;
-        const char *text, *translation;
+        const char *text;
+        std::string translation;
         std::string report;  // empty: the entry passes
     } cases[] = {
         {3, 0, "abc", "xyz", ""},
         {3, 0, "abc", "xy", Msg(TX(STR_TX_TextToShort), 3)},
         {0, 3, "abc", "xyz", ""},
         {0, 3, "abc", "wxyz", Msg(TX(STR_TX_TextToLong), 3)},
-        {0, 0, "a", std::string(1003, 'x').c_str(), ""},
+        {0, 0, "a", std::string(1003, 'x'), ""},
         {5, 0, "%ld Dateien", "", Msg(TX(STR_TX_TextToShort), 5) + missing + placeholders},
         {0, 0, "100%%", "100%", placeholders},
         {0, 2, "a\\nb", "a\\nb", Msg(TX(STR_TX_TextToLong), 2)},  // an escape counts both its bytes
     };
     for (const auto &c : cases) {
         gb_Cat.FreigebenListe();
-        TextNode *n = gb_Cat.CreateEntry(1, c.minLen, c.maxLen, "MSG", c.text, c.translation);
+        TextNode *n = gb_Cat.CreateEntry(1, c.minLen, c.maxLen, "MSG", c.text, c.translation.c_str());
         const char *report = gb_GUI.CheckEntry(n);
         EXPECT_EQ(report ? std::string(report) : std::string(), c.report) << c.text << " / " << c.translation;
     }
@@ -89,7 +90,7 @@ TEST_F(CheckTest, FirstFaultyEntryIsSelectedAndReported)
 
     // All fine, and an empty project with a description read, say so.
     gb_Cat.getNodeFromID(2)->minLen = 0;
-    gb_Cat.getNodeFromID(3)->translation[0] = 'x';
+    Strlcpy(gb_Cat.getNodeFromID(3)->translation, "x", 2);
     for (bool empty : {false, true}) {
         if (empty) {
             gb_Cat.clearAll();
