@@ -230,6 +230,23 @@ TEST_F(MainWindowBuild, TitlesAndGadgetHelp) {
     EXPECT_EQ(gb_GUI.getWin(), nullptr) << "building does not open the window";
 }
 
+bool g_busyDuring = false;
+LONG RecordBusy(ULONG, const char *, const char *) {
+    g_busyDuring = GetWindowBusy(gb_GUI.getWinObj());
+    return 0;
+}
+
+TEST_F(MainWindowBuild, TheMainWindowIsBusyWhileARequesterIsOpen) {
+    ASSERT_TRUE(gb_GUI.CreateAllWinObjects());
+    const RequesterBackend saved = GetRequesterBackend();
+    SetRequesterBackend(RecordBusy);
+    DisplayRequester(REQ_KIND_INFO, "x", "_Ok");
+    SetRequesterBackend(saved);
+    EXPECT_TRUE(g_busyDuring);
+    EXPECT_FALSE(GetWindowBusy(gb_GUI.getWinObj()));
+    EXPECT_EQ(Main()->cursor().shape(), Qt::ArrowCursor);
+}
+
 ULONG g_fail = 0;
 bool Fail(ULONG what) { return what == g_fail; }
 
