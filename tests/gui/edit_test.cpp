@@ -154,15 +154,24 @@ TEST_F(EditorTest, OpensOverTheMainWindowsInnerArea)
 {
     Window *mw = gb_GUI.getWin();
     ASSERT_NE(mw, nullptr);
-    CatEntry rec = MakeRecord(1, "MSG", 0, 0, "a", "b");
-    WhenShown(EditorTitle(), [&](QWidget *w) {
-        Window *ew = WindowOf(gb_Edit.winObj);
-        ASSERT_NE(ew, nullptr);
-        EXPECT_EQ(ew->LeftEdge, mw->LeftEdge + mw->BorderLeft);
-        EXPECT_EQ(ew->TopEdge, mw->TopEdge + mw->BorderTop);
-        ClickGadget(w, EDIT_Use);
-    });
-    EXPECT_TRUE(gb_Edit.ChangeData(&rec, true));
+    // However large the user made the main window.
+    for (QSize size : {QSize(900, 700), QSize(1400, 1000)}) {
+        FindOpenWindow("Tolkwerk")->resize(size);
+        QTest::qWait(20);
+        CatEntry rec = MakeRecord(1, "MSG", 0, 0, "a", "b");
+        WhenShown(EditorTitle(), [&](QWidget *w) {
+            Window *ew = WindowOf(gb_Edit.winObj);
+            ASSERT_NE(ew, nullptr);
+            EXPECT_EQ(ew->LeftEdge, mw->LeftEdge + mw->BorderLeft);
+            EXPECT_EQ(ew->TopEdge, mw->TopEdge + mw->BorderTop);
+            EXPECT_EQ(ew->Width - ew->BorderLeft - ew->BorderRight,
+                      mw->Width - 2 * (mw->BorderLeft + mw->BorderRight));
+            EXPECT_EQ(ew->Height - ew->BorderTop - ew->BorderBottom,
+                      mw->Height - 2 * (mw->BorderTop + mw->BorderBottom));
+            ClickGadget(w, EDIT_Use);
+        });
+        EXPECT_TRUE(gb_Edit.ChangeData(&rec, true));
+    }
 }
 
 TEST_F(EditorTest, AWindowThatCannotBeHadIsReportedAndGivesFalse)
