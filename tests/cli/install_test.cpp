@@ -232,12 +232,23 @@ TEST_F(Installed, DrawerCommandsDesktopEntryAndIcons) {
     EXPECT_EQ(Key(entry, "Exec"), bin("tolkwerk") + " --desktop");
     EXPECT_EQ(Key(entry, "Icon"), "tolkwerk");
     EXPECT_EQ(Key(entry, "Terminal"), "false");
+    EXPECT_EQ(Key(entry, "StartupWMClass"), "tolkwerk") << "the window of the command bin/tolkwerk";
 
     for (unsigned size : {16u, 32u, 48u, 64u, 128u, 256u}) {
         const std::string icon = prefix() + "/share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
                                  "/apps/tolkwerk.png";
         EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon;
     }
+}
+
+// The freedesktop validator, where the machine has it, finds nothing to
+// complain about in the installed entry.
+TEST_F(Installed, DesktopEntryPassesTheValidator) {
+    const std::string validator = "/usr/bin/desktop-file-validate";
+    if (!IsExecutable(validator)) GTEST_SKIP() << validator << " is not installed (Debian: desktop-file-utils)";
+    Outcome r = RunProgram({validator, prefix() + "/share/applications/tolkwerk.desktop"}, root_.path(), {});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out + r.err, "");
 }
 
 // A desktop entry's command line gives blanks, quotes, "$" and "%" meanings of
