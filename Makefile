@@ -52,5 +52,14 @@ fuzz: fuzz-build
 test-fuzz: fuzz-build
 	cd build-fuzz && ctest --output-on-failure -j$(JOBS)
 
+# The benchmarks: big generated catalogs through the readers, writers, check,
+# list and the two programs, wall times and callgrind instruction counts, and
+# the table with every target. Release at -O2: GCC 12 at -O3 warns falsely
+# (-Wrestrict) inside std::string, and warnings are errors.
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTOLKWERK_BENCH=ON
+	cmake --build build-bench -j$(JOBS) --target tolkwerk_bench tolkwerk_bench_gui tolkwerk-gencat
+	python3 bench/run_bench.py --build build-bench
+
 clean:
 	rm -rf build build-asan build-fuzz

@@ -103,7 +103,7 @@ void BM_StartProcess(benchmark::State &state) {
         }
     }
 }
-BENCHMARK(BM_StartProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 MeasuredFn Prepare(const std::string &op, std::size_t entries) {
     if (op != "rebuild") return nullptr;

@@ -22,6 +22,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define TW_HAVE_CALLGRIND_H 1
+#else
+#define TW_HAVE_CALLGRIND_H 0
+#endif
+
 extern char **environ;
 
 namespace fs = std::filesystem;
@@ -66,6 +73,41 @@ void Enter(twCat &cat, const std::string &dir) {
     cat.setName("app");
 }
 
+// A data directory that is kept between runs remembers which files are
+// complete and checked, so that the next process need not make them again.
+constexpr const char *STAMP = "app.checked";
+constexpr int GENERATION = 1;  // raised whenever the generator's output changes
+
+std::uintmax_t SizeOf(const std::string &path) {
+    std::error_code ec;
+    std::uintmax_t size = fs::file_size(path, ec);
+    return ec ? std::uintmax_t(-1) : size;
+}
+
+bool ReadStamp(CatalogFiles &files) {
+    std::FILE *f = std::fopen((files.dir + "/" + STAMP).c_str(), "r");
+    if (!f) return false;
+    int generation = 0;
+    std::size_t entries = 0, untranslated = 0, cd = 0, ct = 0;
+    bool read = std::fscanf(f, "%d %zu %zu %zu %zu", &generation, &entries, &untranslated, &cd, &ct) == 5;
+    std::fclose(f);
+    if (!read || generation != GENERATION || entries != std::stoul(fs::path(files.dir).filename().string()) ||
+        SizeOf(files.dir + "/app.cd") != cd || SizeOf(files.dir + "/app.ct") != ct ||
+        SizeOf(files.dir + "/app.catalog") == std::uintmax_t(-1))
+        return false;
+    files.info = GeneratedCatalog{entries, untranslated, cd, ct};
+    return true;
+}
+
+void WriteStamp(const CatalogFiles &files) {
+    if (Root().temporary) return;
+    if (std::FILE *f = std::fopen((files.dir + "/" + STAMP).c_str(), "w")) {
+        std::fprintf(f, "%d %zu %zu %zu %zu\n", GENERATION, files.info.entries, files.info.untranslated,
+                     files.info.cdBytes, files.info.ctBytes);
+        std::fclose(f);
+    }
+}
+
 std::size_t CountUntranslated(twCat &cat) {
     std::size_t n = 0;
     for (Node *node = GetHead(&cat.entries); node; node = GetSucc(node))
@@ -100,7 +142,10 @@ const CatalogFiles &FilesFor(std::size_t entries) {
     InstallBenchRequester();
     CatalogFiles files;
     files.dir = Root().path + "/" + std::to_string(entries);
+    if (ReadStamp(files)) return made.emplace(entries, files).first->second;
     fs::create_directories(files.dir);
+    std::error_code gone;
+    fs::remove(files.dir + "/" + STAMP, gone);
     if (!WriteGeneratedCatalog(entries, files.dir, "app", &files.info))
         throw std::runtime_error("cannot write the generated catalog into " + files.dir);
 
@@ -116,6 +161,7 @@ const CatalogFiles &FilesFor(std::size_t entries) {
     std::error_code ec;
     fs::remove(files.dir + "/app.catalog", ec);
     if (!cat->writeCatalog()) throw std::runtime_error("cannot write " + files.dir + "/app.catalog");
+    WriteStamp(files);
     return made.emplace(entries, files).first->second;
 }
 
@@ -218,6 +264,10 @@ int PeakRssHelperMain(int argc, char **argv) {
 }
 
 int RunOnce(int argc, char **argv, MeasuredFn (*prepare)(const std::string &op, std::size_t entries)) {
+    if (argc == 3 && std::strcmp(argv[2], "--callgrind-options") == 0) {
+        std::printf("%s\n", TW_HAVE_CALLGRIND_H ? "--instr-atstart=no" : "--toggle-collect=tw_bench_measured");
+        return 0;
+    }
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s --once OP ENTRIES\n", argv[0]);
         return 2;
@@ -239,8 +289,18 @@ int RunOnce(int argc, char **argv, MeasuredFn (*prepare)(const std::string &op, 
 
 }  // namespace tw::bench
 
-// Kept out of line, so that callgrind can count exactly what runs inside.
+// Kept out of line, so that callgrind can count exactly what runs inside:
+// with the client requests at hand, instrumentation is switched on around
+// the operation alone (valgrind --instr-atstart=no), which also makes the
+// preparation of a big project many times quicker; without them callgrind
+// is told to collect inside this function only (--toggle-collect).
 extern "C" __attribute__((noinline)) void tw_bench_measured(tw::bench::MeasuredFn fn) {
+#if TW_HAVE_CALLGRIND_H
+    CALLGRIND_START_INSTRUMENTATION;
+#endif
     fn();
     asm volatile("" ::: "memory");
+#if TW_HAVE_CALLGRIND_H
+    CALLGRIND_STOP_INSTRUMENTATION;
+#endif
 }

@@ -59,9 +59,10 @@ int RunProcessPeak(const std::string &program, const std::vector<std::string> &a
 int PeakRssHelperMain(int argc, char **argv);
 
 // The one-shot mode: `--once OP ENTRIES` prepares OP and runs it exactly
-// once inside tw_bench_measured, which callgrind is told to count alone
-// (--toggle-collect=tw_bench_measured). `prepare` gets OP and ENTRIES and
-// returns the function to run, or null for an unknown OP.
+// once inside tw_bench_measured, for callgrind to count that alone;
+// `--once --callgrind-options` prints the valgrind option that makes it so.
+// `prepare` gets OP and ENTRIES and returns the function to run, or null for
+// an unknown OP.
 using MeasuredFn = void (*)();
 int RunOnce(int argc, char **argv, MeasuredFn (*prepare)(const std::string &op, std::size_t entries));
 

@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks of a build and prints the table of `make bench`.
+
+The wall times come from the two Google Benchmark programs (median of a few
+repetitions). Instruction counts come from callgrind, one process per
+operation and size; they show whether ten times the entries cost more than
+ten times the work even where caches and the machine's other load make wall
+times hard to compare. The whole-process figures (conversion, start-up, peak
+memory) come from the benchmark programs starting the real programs.
+"""
+
+import argparse
+import concurrent.futures
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+SIZES = [2000, 20000, 200000]
+
+# (label, benchmark run name with {n}, --once operation or None, program of --once)
+OPERATIONS = [
+    ("readCD (into an empty project)", "BM_Read/readCD/{n}/real_time", "readcd", "core"),
+    ("readCT (merged into it)", "BM_Read/readCT/{n}/real_time", "readct", "core"),
+    ("readCatalog (merged into it)", "BM_Read/readCatalog/{n}/real_time", "readcatalog", "core"),
+    ("writeCD", "BM_Write/writeCD/{n}/real_time", "writecd", "core"),
+    ("writeCT", "BM_Write/writeCT/{n}/real_time", "writect", "core"),
+    ("writeCatalog", "BM_Write/writeCatalog/{n}/real_time", "writecatalog", "core"),
+    ("check of all entries", "BM_Check/{n}/real_time", "check", "core"),
+    ("list rebuild (drawn)", "BM_ListRebuild/{n}/real_time", "rebuild", "gui"),
+    ("tolkwerk-cli convert (process)", "BM_ConvertProcess/{n}/real_time", "convert", "cli"),
+]
+
+TARGETS_MS = [
+    # (what, run name, limit in ms)
+    ("tolkwerk-cli convert, 20,000 entries", "BM_ConvertProcess/20000/real_time", 100.0),
+    ("tolkwerk-cli convert, 200,000 entries", "BM_ConvertProcess/200000/real_time", 1000.0),
+    ("list rebuild, 200,000 entries", "BM_ListRebuild/200000/real_time", 300.0),
+    ("start-up to the open main window", "BM_StartProcess/real_time", 500.0),
+]
+
+LINEAR_LIMIT = 12.0
+MEMORY_LIMIT = 1.15
+
+
+def machine():
+    model = "unknown CPU"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    return "%d CPUs (nproc), %s" % (os.cpu_count() or 0, model)
+
+
+def run_benchmark(program, out_json, env, repetitions):
+    cmd = [program, "--benchmark_out=" + out_json, "--benchmark_out_format=json",
+           "--benchmark_repetitions=%d" % repetitions, "--benchmark_report_aggregates_only=true"]
+    print("$ " + " ".join(cmd), flush=True)
+    subprocess.run(cmd, env=env, check=True)
+    with open(out_json) as f:
+        data = json.load(f)
+    results = {}
+    for b in data["benchmarks"]:
+        if b.get("error_occurred"):
+            raise SystemExit("benchmark %s failed: %s" % (b["name"], b.get("error_message")))
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        ms = b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+        # A benchmark with a minimum time of its own carries it in its name.
+        results[re.sub(r"/min_time:[0-9.]+", "", b["run_name"])] = dict(b, ms=ms)
+    return results
+
+
+COLLECTED = re.compile(r"Collected\s*:\s*(\d+)")
+
+
+def callgrind(cmd, env):
+    proc = subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                          errors="replace")
+    m = COLLECTED.search(proc.stderr)
+    if proc.returncode != 0 or not m:
+        raise RuntimeError("callgrind run failed: %s\n%s" % (" ".join(cmd), proc.stderr[-2000:]))
+    return int(m.group(1))
+
+
+def instruction_counts(build, data, env, jobs):
+    core = os.path.join(build, "bench", "tolkwerk_bench")
+    gui = os.path.join(build, "bench", "tolkwerk_bench_gui")
+    cli = os.path.join(build, "Tolkwerk", "tolkwerk-cli")
+    out = os.path.join(data, "callgrind-out")
+    os.makedirs(out, exist_ok=True)
+    options = subprocess.run([core, "--once", "--callgrind-options"], env=env, check=True,
+                             stdout=subprocess.PIPE, text=True).stdout.split()
+    valgrind = ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"]
+    jobs_list = {}
+    for _, _, op, kind in OPERATIONS:
+        for n in SIZES:
+            if kind == "cli":
+                d = os.path.join(data, str(n))
+                cmd = valgrind + [cli, "convert", d + "/app.cd", d + "/app.ct", "-o",
+                                  os.path.join(out, "convert-%d.catalog" % n), "--force"]
+            else:
+                cmd = valgrind + options + [core if kind == "core" else gui, "--once", op, str(n)]
+            jobs_list[(op, n)] = cmd
+    counts = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        futures = {pool.submit(callgrind, cmd, env): key for key, cmd in jobs_list.items()}
+        for future in concurrent.futures.as_completed(futures):
+            counts[futures[future]] = future.result()
+    return counts
+
+
+def fmt_ms(ms):
+    if ms is None:
+        return "-"
+    if ms >= 100:
+        return "%.0f ms" % ms
+    if ms >= 10:
+        return "%.1f ms" % ms
+    return "%.2f ms" % ms
+
+
+def fmt_count(n):
+    if n is None:
+        return "-"
+    if n >= 1e9:
+        return "%.2f G" % (n / 1e9)
+    if n >= 1e6:
+        return "%.1f M" % (n / 1e6)
+    return "%.0f k" % (n / 1e3)
+
+
+def ratios(values):
+    if any(v is None or v <= 0 for v in values):
+        return None
+    return [values[i + 1] / values[i] for i in range(len(values) - 1)]
+
+
+def fmt_ratios(r):
+    return " / ".join("%.1f" % x for x in r) if r else "-"
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.path.join(os.path.dirname(here), "build-bench"))
+    parser.add_argument("--repetitions", type=int, default=3)
+    parser.add_argument("--no-callgrind", action="store_true", help="skip the instruction counts")
+    parser.add_argument("--jobs", type=int, default=max(1, min(6, (os.cpu_count() or 2) // 2)),
+                        help="callgrind runs at the same time")
+    args = parser.parse_args()
+
+    build = os.path.abspath(args.build)
+    data = os.path.join(build, "bench-data")
+    shutil.rmtree(data, ignore_errors=True)
+    os.makedirs(data)
+    env = dict(os.environ, TOLKWERK_BENCH_DATA=data, QT_QPA_PLATFORM="offscreen")
+
+    results = {}
+    results.update(run_benchmark(os.path.join(build, "bench", "tolkwerk_bench"),
+                                 os.path.join(build, "bench-core.json"), env, args.repetitions))
+    gui = os.path.join(build, "bench", "tolkwerk_bench_gui")
+    if os.path.exists(gui):
+        results.update(run_benchmark(gui, os.path.join(build, "bench-gui.json"), env, args.repetitions))
+
+    counts = {}
+    if not args.no_callgrind:
+        if shutil.which("valgrind"):
+            print("\ncounting instructions with callgrind (%d runs, %d at a time) ..." %
+                  (len(OPERATIONS) * len(SIZES), args.jobs), flush=True)
+            counts = instruction_counts(build, data, env, args.jobs)
+        else:
+            print("\nvalgrind is missing: no instruction counts", flush=True)
+
+    lines = []
+    lines.append("Machine: " + machine())
+    lines.append("")
+    lines.append("| operation | 2,000 | 20,000 | 200,000 | time ×10 | instructions (2,000 / 20,000 / 200,000) "
+                 "| instructions ×10 |")
+    lines.append("|---|---|---|---|---|---|---|")
+    failures = []
+    for label, name, op, _ in OPERATIONS:
+        times = [results.get(name.format(n=n), {}).get("ms") for n in SIZES]
+        instr = [counts.get((op, n)) for n in SIZES]
+        rt, ri = ratios(times), ratios(instr)
+        lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (
+            label, fmt_ms(times[0]), fmt_ms(times[1]), fmt_ms(times[2]), fmt_ratios(rt),
+            " / ".join(fmt_count(c) for c in instr), fmt_ratios(ri)))
+        # Linear growth is judged on the instruction counts when there are
+        # any, the wall times being at the mercy of caches and other load.
+        judged = ri if ri else rt
+        if judged and max(judged) > LINEAR_LIMIT:
+            failures.append("%s grows faster than linearly: ×%s for ten times the entries" %
+                            (label, fmt_ratios(judged)))
+    start = results.get("BM_StartProcess/real_time", {}).get("ms")
+    window = results.get("BM_MainWindowOpen/real_time", {}).get("ms")
+    lines.append("| start-up to the open main window (process) | %s | | | | | |" % fmt_ms(start))
+    lines.append("| main window built and opened (in the program) | %s | | | | | |" % fmt_ms(window))
+    lines.append("")
+    lines.append("time ×10: how much longer ten times the entries take (2,000→20,000 / 20,000→200,000); "
+                 "the same for the instructions. Linear growth: at most ×%.0f." % LINEAR_LIMIT)
+    lines.append("")
+
+    lines.append("| target | limit | measured | |")
+    lines.append("|---|---|---|---|")
+    for what, name, limit in TARGETS_MS:
+        ms = results.get(name, {}).get("ms")
+        ok = ms is not None and ms < limit
+        if not ok:
+            failures.append("%s: %s, the limit is %s" % (what, fmt_ms(ms), fmt_ms(limit)))
+        lines.append("| %s | under %s | %s | %s |" % (what, fmt_ms(limit), fmt_ms(ms), "met" if ok else "MISSED"))
+    conv = results.get("BM_ConvertProcess/200000/real_time", {})
+    peak, blocks = conv.get("peak_MB"), conv.get("blocks_MB")
+    if peak and blocks:
+        ok = peak <= blocks * MEMORY_LIMIT
+        if not ok:
+            failures.append("peak memory at 200,000 entries: %.1f MiB, the limit is %.1f MiB" %
+                            (peak, blocks * MEMORY_LIMIT))
+        lines.append("| peak memory of the conversion, 200,000 entries | node blocks %.1f MiB + 15 %% = %.1f MiB "
+                     "| %.1f MiB (+%.1f %%) | %s |" % (blocks, blocks * MEMORY_LIMIT, peak,
+                                                      (peak / blocks - 1) * 100, "met" if ok else "MISSED"))
+    else:
+        failures.append("no figure for the peak memory")
+    linear_ok = not any("faster than linearly" in f for f in failures)
+    lines.append("| linear growth of every operation | ×%.0f for ten times the entries | see above | %s |" %
+                 (LINEAR_LIMIT, "met" if linear_ok else "MISSED"))
+
+    table = "\n".join(lines)
+    with open(os.path.join(build, "bench-results.md"), "w") as f:
+        f.write(table + "\n")
+    print("\n" + table + "\n")
+    if failures:
+        print("Targets missed:\n  " + "\n  ".join(failures))
+        return 1
+    print("Every target met.")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
