@@ -11,8 +11,6 @@
 #include "platform/exec.h"
 #include "platform/types.h"
 
-#include <string>
-#include <unordered_map>
 
 constexpr std::size_t TEXT_BUFFER = 1004;  // every text buffer; a text holds at most 1003 characters
 
@@ -30,7 +28,9 @@ struct TextNode {
     UWORD translationSize;
 
     // Lookup index bookkeeping, owned by twCat: entries with the same ID and
-    // entries with the same case-folded label are chained in list order.
+    // entries with the same case-folded label are chained in list order. The
+    // first entry of a chain keeps the chain's last in its Prev link, so the
+    // index needs nothing but the first; Next ends with null.
     ULONG seq;  // insertion number; list order is insertion order
     TextNode *idNext, *idPrev;
     TextNode *labelNext, *labelPrev;
@@ -136,21 +136,40 @@ public:
     bool compat = false;
 
 private:
-    struct Chain {
-        TextNode *head = nullptr;
-        TextNode *tail = nullptr;
+    // An index table: open addressing over a power-of-two array of slots,
+    // each holding the chain of the entries with one key. For IDs the key is
+    // the ID itself; for labels it is a hash of the label, so a slot whose
+    // key matches is looked at only when the chain's first label matches too.
+    struct Slot {
+        ULONG key;
+        TextNode *head;  // null: the slot is free
     };
+    struct Table {
+        Slot *array = nullptr;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+        unsigned shift = 64;  // 64 - log2(capacity): the home slot is the top bits of a product
+    };
+    enum class Match { Id, Exact, Folded };
+
     void indexAdd(TextNode *node);
     void indexRemove(TextNode *node);
     void idLink(TextNode *node);
     void idUnlink(TextNode *node);
     void labelLink(TextNode *node);
     void labelUnlink(TextNode *node);
-    static std::string foldLabel(const char *label);
+    bool indexRoom();
 
-    std::unordered_map<ULONG, Chain> byId_;
-    std::unordered_map<std::string, Chain> byLabel_;  // key: the case-folded label
-    std::unordered_map<std::string, Chain> byExact_;  // key: the label as stored
+    static Slot *Probe(const Table &table, ULONG key, const char *label, Match match, bool claim);
+    static Slot *FindSlot(const Table &table, ULONG key, const char *label, Match match);
+    static Slot &ClaimSlot(Table &table, ULONG key, const char *label, Match match);
+    static void FreeSlot(Table &table, Slot *slot);
+    static bool Reserve(Table &table);
+    static void ReleaseTable(Table &table);
+
+    Table byId_;
+    Table byLabel_;  // key: hash of the case-folded label
+    Table byExact_;  // key: hash of the label as stored
     std::size_t count_ = 0;
     ULONG nextSeq_ = 0;
     // The highest ID, recomputed from byId_ only after the entry that held it went.
