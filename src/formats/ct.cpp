@@ -30,6 +30,9 @@ const HeaderKeyword LANGUAGE_KEY = {"## language", "## gefunden language <%s>\n"
 const HeaderKeyword CODESET_KEY = {"## codeset", "## gefunden codeset <%s>\n"};
 
 bool HeaderValue(const std::string &line, const HeaderKeyword &key, std::string *value) {
+    // Every keyword starts with "#", which has no other case: most lines are
+    // told apart by their first byte.
+    if (line[0] != key.keyword[0]) return false;
     std::size_t n = std::strlen(key.keyword);
     if (Strnicmp(line.c_str(), key.keyword, n) != 0) return false;
     *value = line.size() > n + 1 ? line.substr(n + 1) : std::string();

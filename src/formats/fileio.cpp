@@ -20,13 +20,21 @@ LONG ReadSourceLine(BPTR fh, FReadLineData *data, std::string &line) {
     if (len > 0 && raw[len - 1] == '\n') --len;
     if (len > 0 && raw[len - 1] == '\r') --len;
 
+    // The line goes over in runs between NUL bytes; only a NUL after the
+    // first byte becomes its escape.
     line.clear();
-    line.reserve(len + 2);
-    for (std::size_t i = 0; i < len; ++i) {
-        if (raw[i] == '\0' && i > 0)
-            line += "\\0";
-        else
-            line += raw[i];
+    std::size_t from = 0;
+    if (len > 0 && raw[0] == '\0') {
+        line += '\0';
+        from = 1;
+    }
+    while (from < len) {
+        const void *nul = std::memchr(raw + from, '\0', len - from);
+        std::size_t upto = nul ? std::size_t(static_cast<const char *>(nul) - raw) : len;
+        line.append(raw + from, upto - from);
+        if (!nul) break;
+        line += "\\0";
+        from = upto + 1;
     }
     line += '\n';
     return line.size() > std::size_t(INT32_MAX) ? INT32_MAX : LONG(line.size());

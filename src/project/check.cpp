@@ -26,9 +26,9 @@ void AppendLimit(char *report, const char *format, UWORD limit) {
 }  // namespace
 
 LONG zaehlePlatzhalter(const char *text) {
+    // Placeholders are few and far between; strchr jumps from one to the next.
     LONG count = 0;
-    for (const char *p = text; *p; ++p)
-        if (*p == '%') ++count;
+    for (const char *p = std::strchr(text, '%'); p; p = std::strchr(p + 1, '%')) ++count;
     return count;
 }
 

@@ -160,14 +160,20 @@ LONG twCat::ChangeToWrite(const char *src, char *dst) {
     if (compat) return CompatChangeToWrite(src, dst);
     char *out = dst;
     const char *p = src;
-    while (*p) {
-        if (*p == '\\') {
-            if (const char *next = WriteEscape(p + 1, &out)) {
-                p = next;
-                continue;
-            }
+    // The text goes over in runs up to the next backslash; only there is
+    // anything to convert.
+    for (;;) {
+        const char *backslash = std::strchr(p, '\\');
+        std::size_t run = backslash ? std::size_t(backslash - p) : std::strlen(p);
+        std::memmove(out, p, run);
+        out += run;
+        if (!backslash) break;
+        if (const char *next = WriteEscape(backslash + 1, &out)) {
+            p = next;
+        } else {
+            *out++ = '\\';
+            p = backslash + 1;
         }
-        *out++ = *p++;
     }
     *out = '\0';
     return static_cast<LONG>(out - dst);
