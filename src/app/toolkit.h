@@ -148,10 +148,10 @@ struct WindowAttrs {
     bool closeGadget = false;
     bool sizeGadget = false;
     bool depthGadget = false;
-    bool dragBar = false;
+    bool dragBar = false;               // a title bar to move the window by
     bool activate = false;
-    bool autoAdjust = false;
-    bool rmbTrap = false;
+    bool autoAdjust = false;            // part of a window's description; the window system keeps windows reachable
+    bool rmbTrap = false;               // the right mouse button opens no menu
     bool appModal = false;              // the other windows wait while this one is open
     Object *layout = nullptr;           // the root layout; owned by the window object from now on
     const NewMenu *newMenu = nullptr;   // read while the object is made; null for no menu strip
@@ -274,7 +274,6 @@ struct GetFileAttrs {
     bool rejectIcons = false;        // icon files (.info) are not shown
     bool saveMode = false;
     bool readOnlyText = false;       // the text can only change through the requester
-    bool fullFileExpand = true;
 };
 Object *NewGetFile(UWORD id, const GetFileAttrs &attrs);
 void SetFileDrawer(Object *gadget, Window *win, const char *drawer);
@@ -337,9 +336,8 @@ struct ListBrowserAttrs {
     LONG spacing = 0;                   // extra pixels between rows
     bool showSelected = true;
     bool multiSelect = false;
-    bool editable = false;
     bool readOnly = false;
-    bool autoFit = false;
+    bool autoFit = false;               // columns as wide as their contents instead of by width
     LONG minVisible = 0;                // rows that are always visible
     bool horizontalProp = false;        // horizontal scroll bar
     List *labels = nullptr;             // the rows; null: none

@@ -67,7 +67,6 @@ bool twGUI::CreateAllWinObjects() {
     nameAttrs.title = TX(STR_TX_Gad_Name);
     nameAttrs.pattern = "#?";
     nameAttrs.rejectIcons = true;
-    nameAttrs.fullFileExpand = false;
     g[GAD_Name] = NewGetFile(GAD_Name, nameAttrs);
 
     GetFileAttrs pathAttrs;

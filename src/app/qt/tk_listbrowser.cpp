@@ -132,6 +132,7 @@ namespace {
 // the proportion of their weights.
 void ApplyColumnWidths(Object *o) {
     if (!o->tree || !o->columnInfo) return;
+    if (o->tree->header()->sectionResizeMode(0) == QHeaderView::ResizeToContents) return;
     QHeaderView *h = o->tree->header();
     int fixed = 0, weights = 0, count = 0;
     for (const ColumnInfo *c = o->columnInfo; c->ci_Width != -1; ++c, ++count) {
@@ -224,7 +225,7 @@ Object *NewListBrowser(UWORD id, const ListBrowserAttrs &attrs) {
                                                                  : QAbstractItemView::SingleSelection);
     tree->setHeaderHidden(!attrs.columnTitles);
     tree->header()->setStretchLastSection(false);
-    tree->header()->setSectionResizeMode(QHeaderView::Fixed);
+    tree->header()->setSectionResizeMode(attrs.autoFit ? QHeaderView::ResizeToContents : QHeaderView::Fixed);
     tree->header()->setSectionsMovable(false);
     tree->setHorizontalScrollBarPolicy(attrs.horizontalProp ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     tree->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

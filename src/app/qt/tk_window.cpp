@@ -243,12 +243,14 @@ Object *NewWindowObject(const WindowAttrs &attrs) {
     m->setObjectName(QStringLiteral("window"));
     m->setWindowTitle(FromBytes(o->title.c_str()));
 
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    if (attrs.dragBar) flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
     if (attrs.closeGadget) flags |= Qt::WindowCloseButtonHint;
     if (attrs.iconifyGadget || attrs.depthGadget) flags |= Qt::WindowMinimizeButtonHint;
     if (attrs.sizeGadget) flags |= Qt::WindowMaximizeButtonHint;
     m->setWindowFlags(flags);
     if (attrs.appModal) m->setWindowModality(Qt::ApplicationModal);
+    if (attrs.rmbTrap) m->setContextMenuPolicy(Qt::PreventContextMenu);
 
     Object *layout = attrs.layout;
     UnregisterRoot(layout);
