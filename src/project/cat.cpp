@@ -397,8 +397,12 @@ bool twCat::Reserve(Table &table) {
     std::size_t capacity = table.capacity ? table.capacity * 2 : FIRST_CAPACITY;
     unsigned shift = 64;
     for (std::size_t c = capacity; c > 1; c >>= 1) --shift;
-    Slot *array = static_cast<Slot *>(AllocVecClear(capacity * sizeof(Slot)));
+    // Cleared by writing rather than taken zeroed from the system: the
+    // rehash below reads each slot before it writes it, and a page that is
+    // first read and then written costs two page faults instead of one.
+    Slot *array = static_cast<Slot *>(AllocVec(capacity * sizeof(Slot)));
     if (!array) return table.used + 2 <= table.capacity;
+    std::memset(array, 0, capacity * sizeof(Slot));
     for (std::size_t k = 0; k < table.capacity; ++k) {
         const Slot &old = table.array[k];
         if (!old.head) continue;
