@@ -10,6 +10,9 @@
 // system falls back to the built-in text), and a translation whose binary
 // form ends in a NUL byte loses that byte when its length is not a multiple
 // of four: the reader takes it for the string's terminator.
+//
+// The same file is also read in the syntax of the established catalog
+// compiler and its project written and read back that way (CompatRoundTrip).
 
 #include "targets/common.h"
 #include "targets/fuzz_targets.h"
@@ -71,6 +74,7 @@ int ReadCatalog(const std::uint8_t *data, std::size_t size) {
         want.entries.push_back({e.id, "", 0, 0, "", EscapeBinary(bytes)});
     }
     if (!(back == want)) Fail(T, "the .catalog round trip lost data: %s", FirstDifference(want, back).c_str());
+    CompatRoundTrip(T, in, ".catalog");
     gb_Debug = 0;
     return 0;
 }

@@ -23,6 +23,9 @@
 // - in a .ct file a first label that starts with "#" is a header comment as
 //   well, and a label that ends in a carriage return loses it; the .ct check
 //   is left out for such a project.
+//
+// The same file is also read in the syntax of the established catalog
+// compiler and its project written and read back that way (CompatRoundTrip).
 
 #include "targets/common.h"
 #include "targets/fuzz_targets.h"
@@ -117,6 +120,7 @@ int ReadCD(const std::uint8_t *data, std::size_t size) {
         if (!(merged == same))
             Fail(T, "reading its own .ct changed the project: %s", FirstDifference(same, merged).c_str());
     }
+    CompatRoundTrip(T, in, ".cd");
     gb_Debug = 0;
     return 0;
 }

@@ -181,4 +181,36 @@ std::string BinaryOf(twCat &cat, const char *escaped) {
     return out;
 }
 
+namespace {
+
+bool ReadKind(twCat &cat, const std::string &extension) {
+    if (extension == ".cd") return cat.readCD() == 1;
+    if (extension == ".ct") return cat.readCT();
+    return cat.readCatalog();
+}
+
+}  // namespace
+
+void CompatRoundTrip(const char *target, const std::string &inDir, const char *extension) {
+    QuietRequester requester;
+    twCat project;
+    project.compat = true;
+    project.setPath(inDir.c_str());
+    project.setName("fuzz");
+    ReadKind(project, extension);
+    std::string out = WorkSub("compat-out");
+    project.setPath(out.c_str());
+    if (project.writeCD() != 1 || !project.writeCT() || !project.writeCatalog())
+        Fail(target, "a project read in compatibility mode did not write: %s", requester.lastBody().c_str());
+    for (const char *kind : {".cd", ".ct", ".catalog"}) {
+        twCat again;
+        again.compat = true;
+        again.setPath(out.c_str());
+        again.setName("fuzz");
+        if (std::string(kind) == ".catalog" && !ReadKind(again, kind))
+            Fail(target, "the catalog written in compatibility mode was not read: %s", requester.lastBody().c_str());
+        if (std::string(kind) != ".catalog") ReadKind(again, kind);
+    }
+}
+
 }  // namespace tw::fuzz

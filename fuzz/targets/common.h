@@ -69,4 +69,11 @@ std::string WithoutFinalCR(const std::string &s);
 std::string EscapeBinary(const std::string &bytes);
 std::string BinaryOf(twCat &cat, const char *escaped);
 
+// Reads the file "fuzz<extension>" in `inDir` once more in the syntax of the
+// established catalog compiler (twCat::compat), writes the project as all
+// three file kinds and reads each back the same way. That syntax is another
+// reader of the same outside input: it may refuse lines with a message, but
+// it must never crash, overrun, hang or leak, and what it read must write.
+void CompatRoundTrip(const char *target, const std::string &inDir, const char *extension);
+
 }  // namespace tw::fuzz

@@ -20,6 +20,9 @@
 //   terminator unless the string's length is a multiple of four (then the
 //   length counts a terminator of its own). The reader holds at most 1003
 //   characters of escaped text, so a longer one comes back cut there.
+//
+// The same file is also read in the syntax of the established catalog
+// compiler and its project written and read back that way (CompatRoundTrip).
 
 #include "targets/common.h"
 #include "targets/fuzz_targets.h"
@@ -101,6 +104,7 @@ int ReadCT(const std::uint8_t *data, std::size_t size) {
             Fail(T, "the .catalog round trip lost the string of ID %u", e.id);
     }
     if (k != fromCatalog.entries.size()) Fail(T, "the .catalog holds strings the project did not have");
+    CompatRoundTrip(T, in, ".ct");
     gb_Debug = 0;
     return 0;
 }
