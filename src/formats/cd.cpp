@@ -68,10 +68,13 @@ UBYTE twCat::readCD() {
 
         if (expectLabel) {
             // A line that is no label line ends the reading; what came before stays.
-            if (splitLabelLine(l, &scratch))
+            if (splitLabelLine(l, &scratch)) {
                 expectLabel = false;
-            else
+                prefetchId(scratch.id ? scratch.id : lastId + 1);
+                prefetchLabel(scratch.label);
+            } else {
                 goOn = false;
+            }
             continue;
         }
 

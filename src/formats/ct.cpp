@@ -104,6 +104,7 @@ bool twCat::readCT() {
             std::size_t n = std::strlen(scratch.label);
             if (n > 0 && scratch.label[n - 1] == '\n') scratch.label[n - 1] = '\0';
             state = STATE_TRANSLATION;
+            prefetchLabel(scratch.label);
             if (gb_Debug & DEBUG_SCANNER) Printf("LABEL: Mode=%ld <%s>\n", state, scratch.label);
             continue;
         }

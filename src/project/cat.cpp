@@ -373,6 +373,15 @@ twCat::Slot &twCat::ClaimSlot(Table &table, ULONG key, const char *label, Match 
     return *slot;
 }
 
+void twCat::prefetchId(ULONG id) const {
+    if (byId_.capacity) __builtin_prefetch(&byId_.array[HomeOf(id, byId_.shift)]);
+}
+
+void twCat::prefetchLabel(const char *label) const {
+    if (byExact_.capacity) __builtin_prefetch(&byExact_.array[HomeOf(ExactHash(label), byExact_.shift)]);
+    if (byLabel_.capacity) __builtin_prefetch(&byLabel_.array[HomeOf(FoldedHash(label), byLabel_.shift)]);
+}
+
 // Frees a slot whose chain went empty; the slots after it that belong
 // further up move back, so a search never stops early at a gap.
 void twCat::FreeSlot(Table &table, Slot *slot) {
