@@ -21,6 +21,7 @@
 #include "platform/locale.h"
 #include "project/cat.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,14 +37,18 @@ const char *const T = "OpenCatalogBytes";
 std::string ArgumentKinds(const char *format) {
     std::string kinds;
     for (const char *p = format; (p = std::strchr(p, '%')) != nullptr;) {
-        if (p[1] == '%') {
-            p += 2;
-        } else if (p[1] == 's') {
+        ++p;
+        if (*p == '%') {
+            ++p;
+            continue;
+        }
+        while (*p && std::strchr("-+ #0.123456789", *p)) ++p;
+        if (*p == 's') {
             kinds += 's';
-            p += 2;
-        } else if (p[1] == 'l' && p[2] == 'd') {
+            ++p;
+        } else if (p[0] == 'l' && p[1] == 'd') {
             kinds += 'l';
-            p += 3;
+            p += 2;
         } else {
             return "?";
         }
@@ -51,19 +56,36 @@ std::string ArgumentKinds(const char *format) {
     return kinds;
 }
 
-void UseAsFormat(const TextDef &def, const char *s) {
+// The program prints its texts through functions like this one, which take
+// whatever format the lookup gave.
+void FormatText(const char *format, ...) {
     char out[1024];
-    const char *a = "first", *b = "second", *c = "third";
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(out, sizeof out, format, args);
+    va_end(args);
+}
+
+// Formats `s` with one argument per kind: a string for "s", a long for "l".
+template <typename... Args>
+void FormatWith(const TextDef &def, const char *s, const std::string &kinds, std::size_t next, Args... args) {
+    if (next == kinds.size()) {
+        FormatText(s, args...);
+        return;
+    }
+    if constexpr (sizeof...(Args) < 8) {
+        if (kinds[next] == 's')
+            FormatWith(def, s, kinds, next + 1, args..., "argument");
+        else
+            FormatWith(def, s, kinds, next + 1, args..., 42L);
+    } else {
+        Fail(T, "the text %u takes more arguments than this target passes", def.id);
+    }
+}
+
+void UseAsFormat(const TextDef &def, const char *s) {
     std::string kinds = ArgumentKinds(def.defaultText);
-    if (kinds == "?") return;
-    if (kinds == "") std::snprintf(out, sizeof out, "%s", s);
-    else if (kinds == "s") std::snprintf(out, sizeof out, s, a);
-    else if (kinds == "ss") std::snprintf(out, sizeof out, s, a, b);
-    else if (kinds == "sss") std::snprintf(out, sizeof out, s, a, b, c);
-    else if (kinds == "l") std::snprintf(out, sizeof out, s, 42L);
-    else if (kinds == "ls") std::snprintf(out, sizeof out, s, 42L, a);
-    else if (kinds == "ll") std::snprintf(out, sizeof out, s, 42L, 43L);
-    else Fail(T, "the text %u takes arguments \"%s\" that this target cannot pass", def.id, kinds.c_str());
+    if (kinds != "?") FormatWith(def, s, kinds, 0);
 }
 
 }  // namespace
