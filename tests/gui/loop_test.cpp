@@ -3,6 +3,8 @@
 // travelling through the wait into the window's event handling.
 #include "mainwindow_fixture.h"
 
+#include "app/textlookup.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
 
 namespace tw::mainwin {
 namespace {
@@ -149,6 +152,38 @@ TEST_F(MainWindowRun, TheFirstOpeningPutsTheSettingsDefaultsIntoFieldsAndProject
         EXPECT_STREQ(gb_Cat.path, "basis/catalogs");
         EXPECT_STREQ(gb_Cat.language, c.projectLanguage) << c.language;
         EXPECT_STREQ(gb_Cat.codeset, "ISO-8859-15");
+    }
+}
+
+TEST_F(MainWindowRun, ADefaultDirectoryTheProjectCannotHoldIsRefused) {
+    const std::string longest = "/" + std::string(118, 'd');
+    struct Case {
+        std::string path;
+        bool refused;
+    } cases[] = {{longest, false}, {longest + "x", true}, {"/" + std::string(298, 'e'), true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.size());
+        Strlcpy(gb_Prefs.GetData()->defaultPath, c.path.c_str(), sizeof gb_Prefs.GetData()->defaultPath);
+        ASSERT_TRUE(gb_Prefs.Save());
+        gb_Cat.setPath("vorher");
+        requester.clear();
+        std::string field;
+        Run([&] {
+            field = GetFileDrawer(gb_GUI.gadgets[GAD_Path]);
+            Main()->close();
+        });
+        const std::string expected = c.refused ? "" : c.path;
+        EXPECT_EQ(field, expected);
+        EXPECT_EQ(std::string(gb_Cat.path), expected);
+        if (c.refused) {
+            ASSERT_EQ(requester.count(), 1u);
+            char body[1024];
+            std::snprintf(body, sizeof body, TX(STR_TX_PathTooLong), c.path.c_str(), 119L);
+            EXPECT_EQ(requester.last().body, body);
+        } else {
+            EXPECT_EQ(requester.count(), 0u);
+        }
+        EXPECT_EQ(std::string(gb_Prefs.GetData()->defaultPath), c.path) << "the setting itself stays";
     }
 }
 
