@@ -47,6 +47,7 @@ enum TextId : ULONG {
     STR_TX_ReadFileFailed_ID = 1062,
     STR_TX_BadLabelLine_ID = 1063,
     STR_TX_TextCut_ID = 1064,
+    STR_TX_AboutText_ID = 1065,
     STR_TX_Menu_Project_ID = 1101,
     STR_TX_Menu_New_ID = 1102,
     STR_TX_Menu_About_ID = 1103,
@@ -166,6 +167,7 @@ extern const char *const STR_TX_IdExists;
 extern const char *const STR_TX_ReadFileFailed;
 extern const char *const STR_TX_BadLabelLine;
 extern const char *const STR_TX_TextCut;
+extern const char *const STR_TX_AboutText;
 extern const char *const STR_TX_Menu_Project;
 extern const char *const STR_TX_Menu_New;
 extern const char *const STR_TX_Menu_About;

@@ -12,14 +12,10 @@
 
 namespace {
 
-// The lines under the About requester's first one; ISO-8859-1 like every
-// text of the program's own.
-const char *const AboutFormat = "%s %s (%s)\n"
-                                "\n"
-                                "Editor f\374r die Catalog-Dateien des Locale-Systems:\n"
-                                "Beschreibungen (.cd), \334bersetzungen (.ct)\n"
-                                "und bin\344re Catalogs (.catalog) lesen,\n"
-                                "bearbeiten, pr\374fen und schreiben.";
+// The About requester: the program, its version and date on the first line,
+// then a blank line and a few words on what the program does (a text of the
+// program's own catalog, so that it reads in the user's language).
+const char *const AboutFormat = "%s %s (%s)\n\n%s";
 
 constexpr std::size_t PATH_MAX_CHARS = sizeof(twCat::path) - 1;
 
@@ -112,7 +108,8 @@ BYTE twGUI::handleMenuPick(UWORD number, BYTE state)
         ClearAll(true);
         break;
     case MENU_About:
-        DisplayRequester(REQ_KIND_INFO, AboutFormat, TX(STR_TX_Ok), "Tolkwerk", VersionNumber(), VersionDate());
+        DisplayRequester(REQ_KIND_INFO, AboutFormat, TX(STR_TX_Ok), "Tolkwerk", VersionNumber(), VersionDate(),
+                         TX(STR_TX_AboutText));
         break;
     case MENU_Quit:
         state = 0;

@@ -191,6 +191,9 @@ protected:
         gb_GUI.handleMenuPick(MENU_About, 1);
         ASSERT_EQ(requester.count(), 1u);
         EXPECT_EQ(requester.last().body.substr(0, std::strlen(VersionTitle()) + 1), std::string(VersionTitle()) + "\n");
+        EXPECT_NE(requester.last().body.find(english ? "An editor for the catalog files"
+                                                     : "Editor f\xFCr die Catalog-Dateien"),
+                  std::string::npos);
         EXPECT_EQ(requester.last().buttons, english ? "_OK" : "_Ok");
         CloseWindows();
     }
