@@ -22,6 +22,9 @@ BYTE RunMainWindow() { return gb_GUI.rungui(); }
 
 int main(int argc, char **argv) {
     SetProgramName(argc > 0 ? argv[0] : "Tolkwerk");
+    // Console lines are ISO-8859-1 like all our texts; a UTF-8 terminal gets
+    // them converted so that umlauts show as umlauts.
+    InitConsoleCharset();
     ToolkitOpen(&argc, argv);
     SetRequesterBackend(ToolkitRequester);
     SetWaitPump(ToolkitWaitPump);
