@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -184,6 +185,13 @@ int Convert(twCat &cat, const CliOptions &options, const Place &output, bool des
     }
     g_forceOverwrite = options.force;
     g_overwriteRefused = false;
+    // A build script names the catalog's place (Catalogs/deutsch/app.catalog)
+    // before that drawer exists; make it. If that fails, the writer's own
+    // message says why the file cannot be opened.
+    if (!output.path.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(output.path, ec);
+    }
     if (WriteFile(cat, output)) return CLI_DONE;
     if (g_overwriteRefused) PrintErr(Format(TX(STR_TX_Cli_FileExists), output.file.c_str()));
     return CLI_FILE_FAILED;

@@ -146,7 +146,7 @@ TEST_F(Cli, ShowPrintsTheProjectAsJson) {
 }
 
 TEST_F(Cli, ConvertCompilesAndRecovers) {
-    std::filesystem::create_directories(file("Catalogs/deutsch"));
+    // The output's drawer is made when it is missing, as a build script expects.
     Outcome r = run({"convert", "app.cd", "ok.ct", "-o", "Catalogs/deutsch/app.catalog"});
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.err, "Catalog-Datei <Catalogs/deutsch/app.catalog>\nwurde korrekt gespeichert.\n");
@@ -232,8 +232,9 @@ TEST_F(Cli, FilesThatCannotBeUsed) {
         {{"show", dir120 + "/app.cd"},
          "Das Verzeichnis <" + dir120 + ">\nist zu lang, es darf h\366chstens 119 Zeichen haben !\n"},
         {{"show", name30 + ".cd"}, "Der Catalog-Name <" + name30 + ">\nist zu lang, er darf h\366chstens 29 Zeichen haben !\n"},
-        {{"convert", "app.cd", "-o", "nodir/app.cd"},
-         "CD-Datei <nodir/app.cd>\nkann nicht ge\366ffnet werden zum Schreiben !\n(Fehler 205: object not found)\n"},
+        // A drawer that cannot be made, because a file stands in its place.
+        {{"convert", "app.cd", "-o", "app.cd/copy.cd"},
+         "CD-Datei <app.cd/copy.cd>\nkann nicht ge\366ffnet werden zum Schreiben !\n(Fehler 204: directory not found)\n"},
         {{"convert", "app.cd", "-o", name30 + ".ct"},
          "Der Catalog-Name <" + name30 + ">\nist zu lang, er darf h\366chstens 29 Zeichen haben !\n"},
     };
