@@ -18,6 +18,15 @@ namespace {
 const char *const AboutFormat = "%s %s (%s)\n\n%s";
 
 constexpr std::size_t PATH_MAX_CHARS = sizeof(twCat::path) - 1;
+constexpr std::size_t VERSION_FIELD_CHARS = 50;  // what the version field takes
+
+// The version field shows only the beginning of a longer version read from a
+// file; handed back unchanged, it would cut the project's version to it.
+bool ShowsTheVersionCut(const char *field)
+{
+    return std::strlen(field) == VERSION_FIELD_CHARS && std::strlen(gb_Cat.versionString) > VERSION_FIELD_CHARS &&
+           std::strncmp(gb_Cat.versionString, field, VERSION_FIELD_CHARS) == 0;
+}
 
 }  // namespace
 
@@ -49,7 +58,8 @@ BYTE twGUI::handleGadgetUp(UWORD id, BYTE state)
         break;
     }
     case GAD_Version:
-        gb_Cat.setDaten(GetStringText(gad), nullptr, nullptr);
+        if (!ShowsTheVersionCut(GetStringText(gad)))
+            gb_Cat.setDaten(GetStringText(gad), nullptr, nullptr);
         break;
     case GAD_Language:
         gb_Cat.setDaten(nullptr, id2lang(ULONG(GetChooserSelected(gad))), nullptr);

@@ -10,6 +10,7 @@
 #include "scenario_support.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAction>
 #include <QLineEdit>
 #include <QTest>
@@ -194,6 +195,31 @@ TEST_F(DispatchTest, FieldsHandTheirValuesToTheProject)
     EXPECT_EQ(req.last().body, Printed(TX(STR_TX_PathTooLong), tooLong.c_str(), 119L));
     EXPECT_STREQ(gb_Cat.path, "/some/where");
     EXPECT_STREQ(GetFileDrawer(gb_GUI.gadgets[GAD_Path]), "/some/where");
+}
+
+TEST_F(DispatchTest, AVersionLongerThanItsFieldSurvivesTheUntouchedField)
+{
+    const std::string longVersion = "$VER: demo.catalog 2.16 (18.03.07) by someone@example.org and another";
+    gb_Cat.setDaten(longVersion.c_str(), nullptr, nullptr);
+    gb_GUI.AktualisiereListe();
+    QLineEdit *version = FindLineEdit(main(), GAD_Version);
+    ASSERT_EQ(version->text().size(), 50);
+
+    // Entered and left again, or Return pressed, without a change.
+    version->setFocus();
+    QTest::keyClick(version, Qt::Key_Return);
+    FindLineEdit(main(), GAD_Codeset)->setFocus();
+    QApplication::processEvents();
+    gb_GUI.HandleWinMsg(1);
+    EXPECT_EQ(std::string(gb_Cat.versionString), longVersion);
+
+    // Edited: the project takes what the field shows.
+    version->setFocus();
+    QTest::keyClick(version, Qt::Key_End);
+    QTest::keyClick(version, Qt::Key_Backspace);
+    QTest::keyClick(version, Qt::Key_Return);
+    gb_GUI.HandleWinMsg(1);
+    EXPECT_EQ(std::string(gb_Cat.versionString), longVersion.substr(0, 49));
 }
 
 TEST_F(DispatchTest, CatalogNameFieldStartsANewProjectFirst)
