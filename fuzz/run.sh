@@ -7,8 +7,9 @@
 # The seeds (tests/data, the shared corpus, the regression inputs, a few
 # made here) are copied into a temporary corpus directory that goes when the
 # run ends; nothing is written into the repository. What a target finds
-# (crash-*, leak-*, timeout-*, oom-*) is kept in <outdir>/<name>/, its log in
-# <outdir>/<name>.log. The exit status is 0 only when nothing was found.
+# (crash-*, leak-*, timeout-*, oom-*) is kept in <outdir>/<name>/ until the
+# next run of that target, its log in <outdir>/<name>.log. The exit status is
+# 0 only when nothing was found.
 set -uo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -65,6 +66,8 @@ make_seeds() {
 run_one() {
   local name="$1" fuzzer="$2" seconds="$3" out="$4"
   [ -x "$fuzzer" ] || { echo "$name: no fuzzer at $fuzzer" >&2; return 2; }
+  # Only what this run finds counts; inputs worth keeping go to tests/data/regress.
+  rm -rf "${out:?}/$name"
   mkdir -p "$out/$name"
   local corpus work log="$out/$name.log"
   corpus="$(mktemp -d "${TMPDIR:-/tmp}/tolkwerk-corpus-$name.XXXXXX")"
