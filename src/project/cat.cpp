@@ -119,6 +119,45 @@ constexpr std::size_t FIRST_CAPACITY = 16;
 // clears the links of an unlinked node.
 bool IsLinked(const TextNode *node) { return node->tn_Node.ln_Succ != nullptr; }
 
+// Copies an edited text, in the escaped form, into a node's buffer, cut at
+// TEXT_BUFFER - 1 characters. In that form a line end stands only after the
+// backslash of a continued source line, and a backslash always escapes
+// something. The editor lets the user type either without the other: a line
+// end without the backslash is the message's own line break and goes in as
+// backslash-n; a backslash at the very end, which stands for itself in the
+// binary form, goes in as the escape of a backslash. Stored bare, either
+// would end or continue the text wrongly in a written .cd or .ct file, and
+// every entry behind it would be misread.
+void CopyEdited(char *dst, const char *src) {
+    constexpr std::size_t MAX = TEXT_BUFFER - 1;
+    std::size_t n = 0;
+    std::size_t run = 0;  // backslashes at the end of what was copied
+    bool cut = false;
+    for (const char *p = src; *p; ++p) {
+        bool lineBreak = *p == '\n' && run % 2 == 0;
+        if (n + (lineBreak ? 2 : 1) > MAX) {
+            cut = true;
+            break;
+        }
+        if (lineBreak) {
+            dst[n++] = '\\';
+            dst[n++] = 'n';
+        } else {
+            dst[n++] = *p;
+        }
+        run = *p == '\\' ? run + 1 : 0;
+    }
+    // A backslash left at the end becomes its escape; when it is half a pair
+    // that the cut split, or there is no room, it goes.
+    if (run % 2 == 1) {
+        if (!cut && n < MAX)
+            dst[n++] = '\\';
+        else
+            --n;
+    }
+    dst[n] = '\0';
+}
+
 // The console lines take the ID as the 32-bit signed number "%ld" stands for.
 void PrintIdLine(const char *format, ULONG id) { Printf(format, static_cast<long>(static_cast<LONG>(id))); }
 
@@ -301,8 +340,8 @@ void twCat::setData(CatEntry *record) {
     setNodeLabel(node, record->label);
     node->minLen = record->minLen;
     node->maxLen = record->maxLen;
-    Strlcpy(node->text, Demask(record->text), TEXT_BUFFER);
-    Strlcpy(node->translation, Demask(record->translation), TEXT_BUFFER);
+    CopyEdited(node->text, Demask(record->text));
+    CopyEdited(node->translation, Demask(record->translation));
 }
 
 void twCat::setNodeId(TextNode *node, ULONG id) {

@@ -137,3 +137,26 @@ TEST(CtReader, DebugLines) {
                        "LINE 2 <MSG_A\n>\nLABEL: Mode=1 <MSG_A>\n"
                        "LINE 3 <Text\n>\nENTRY (0) label <MSG_A> <Text>\n.. node neu anlegen\n");
 }
+
+// What the user typed in the editor, a line break and a final backslash
+// among it, comes back from the written .cd and .ct files entry by entry.
+TEST(CtWriter, EditedTextsReadBackFromBothSourceFiles) {
+    PlacedProject p;
+    p.cat.CreateEntry(1, 0, 0, "MSG_A", "", "");
+    p.cat.CreateEntry(2, 0, 0, "MSG_B", "B", "Zwei");
+    CatEntry record = *p.cat.getData(1, true);
+    Strlcpy(record.text, "Line one\nline two", sizeof(record.text));
+    Strlcpy(record.translation, "C:\\", sizeof(record.translation));
+    p.cat.setData(&record);
+    ScriptedRequester req;
+    ASSERT_EQ(p.cat.writeCD(), 1);
+    ASSERT_TRUE(p.cat.writeCT());
+
+    twCat back;
+    back.setPath(p.dir.path().c_str());
+    back.setName("t");
+    ASSERT_EQ(back.readCD(), 1);
+    ASSERT_TRUE(back.readCT());
+    EXPECT_EQ(Dump(back), Dump(p.cat));
+    EXPECT_EQ(Dump(back), "||\n1|MSG_A|0|0|Line one\\nline two|C:\\\\\n2|MSG_B|0|0|B|Zwei\n");
+}

@@ -178,6 +178,38 @@ TEST(Store, GetDataAndSetDataConvertOnlyQuotes) {
     EXPECT_STREQ(cat.getData(9, false)->text, "Say \\\"hi\\\"\\n");
 }
 
+// The editor may hand back a line end or a final backslash that the escaped
+// form has no place for; they are stored as their escapes.
+TEST(Store, SetDataStoresTypedLineEndsAndFinalBackslashesEscaped) {
+    struct Row {
+        std::string edited, stored;
+    };
+    const Row rows[] = {
+        {"one\ntwo\n", "one\\ntwo\\n"},
+        {"joined \\\nline", "joined \\\nline"},  // a continued line stays
+        {"C:\\\\\nD:", "C:\\\\\\nD:"},  // an escaped backslash, then a line break
+        {"C:\\", "C:\\\\"},  // a final backslash
+        {"C:\\\\", "C:\\\\"},  // an escaped one stays
+        {"\"q\"\n", "\\\"q\\\"\\n"},
+        // At the end of the buffer: an escape goes whole or not at all.
+        {std::string(1002, 'x') + "\n", std::string(1002, 'x')},
+        {std::string(1001, 'x') + "\\", std::string(1001, 'x') + "\\\\"},
+        {std::string(1002, 'x') + "\\", std::string(1002, 'x')},
+        {std::string(1000, 'x') + "\n\\n", std::string(1000, 'x') + "\\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.edited);
+        twCat cat;
+        cat.CreateEntry(1, 0, 0, "A", "", "");
+        CatEntry record = *cat.getData(1, true);
+        Strlcpy(record.text, r.edited.c_str(), sizeof(record.text));
+        Strlcpy(record.translation, r.edited.c_str(), sizeof(record.translation));
+        cat.setData(&record);
+        EXPECT_EQ(cat.getNodeFromID(1)->text, r.stored);
+        EXPECT_EQ(cat.getNodeFromID(1)->translation, r.stored);
+    }
+}
+
 TEST(Store, UnknownIdsPrintTheirConsoleLine) {
     SetConsoleUtf8(false);
     twCat cat;
