@@ -70,8 +70,7 @@ UBYTE twCat::readCD() {
             // A line that is no label line ends the reading; what came before stays.
             if (splitLabelLine(l, &scratch)) {
                 expectLabel = false;
-                prefetchId(scratch.id ? scratch.id : lastId + 1);
-                prefetchLabel(scratch.label);
+                prefetchNewEntry(scratch.id ? scratch.id : lastId + 1, scratch.label);
             } else {
                 goOn = false;
             }

@@ -103,6 +103,20 @@ ULONG FoldedHash(const char *label) {
     return h;
 }
 
+// Both at once, for the index's own work, which always needs the two.
+struct LabelHashes {
+    ULONG exact, folded;
+};
+
+LabelHashes HashLabel(const char *label) {
+    ULONG exact = FNV_OFFSET, folded = FNV_OFFSET;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(label); *p; ++p) {
+        exact = (exact ^ *p) * FNV_PRIME;
+        folded = (folded ^ FOLD.lower[*p]) * FNV_PRIME;
+    }
+    return {exact, folded};
+}
+
 bool FoldedEqual(const char *a, const char *b) {
     const unsigned char *pa = reinterpret_cast<const unsigned char *>(a);
     const unsigned char *pb = reinterpret_cast<const unsigned char *>(b);
@@ -412,13 +426,15 @@ twCat::Slot &twCat::ClaimSlot(Table &table, ULONG key, const char *label, Match 
     return *slot;
 }
 
-void twCat::prefetchId(ULONG id) const {
-    if (byId_.capacity) __builtin_prefetch(&byId_.array[HomeOf(id, byId_.shift)]);
-}
-
 void twCat::prefetchLabel(const char *label) const {
     if (byExact_.capacity) __builtin_prefetch(&byExact_.array[HomeOf(ExactHash(label), byExact_.shift)]);
-    if (byLabel_.capacity) __builtin_prefetch(&byLabel_.array[HomeOf(FoldedHash(label), byLabel_.shift)]);
+}
+
+void twCat::prefetchNewEntry(ULONG id, const char *label) const {
+    if (byId_.capacity) __builtin_prefetch(&byId_.array[HomeOf(id, byId_.shift)]);
+    LabelHashes h = HashLabel(label);
+    if (byExact_.capacity) __builtin_prefetch(&byExact_.array[HomeOf(h.exact, byExact_.shift)]);
+    if (byLabel_.capacity) __builtin_prefetch(&byLabel_.array[HomeOf(h.folded, byLabel_.shift)]);
 }
 
 // Frees a slot whose chain went empty; the slots after it that belong
@@ -503,18 +519,20 @@ void twCat::idUnlink(TextNode *node) {
 
 void twCat::labelLink(TextNode *node) {
     if (!Reserve(byLabel_) || !Reserve(byExact_)) throw std::bad_alloc();
-    Slot &folded = ClaimSlot(byLabel_, FoldedHash(node->label), node->label, Match::Folded);
+    LabelHashes h = HashLabel(node->label);
+    Slot &folded = ClaimSlot(byLabel_, h.folded, node->label, Match::Folded);
     ChainInsert<&TextNode::labelNext, &TextNode::labelPrev>(folded.head, node);
-    Slot &exact = ClaimSlot(byExact_, ExactHash(node->label), node->label, Match::Exact);
+    Slot &exact = ClaimSlot(byExact_, h.exact, node->label, Match::Exact);
     ChainInsert<&TextNode::exactNext, &TextNode::exactPrev>(exact.head, node);
 }
 
 void twCat::labelUnlink(TextNode *node) {
-    if (Slot *folded = FindSlot(byLabel_, FoldedHash(node->label), node->label, Match::Folded)) {
+    LabelHashes h = HashLabel(node->label);
+    if (Slot *folded = FindSlot(byLabel_, h.folded, node->label, Match::Folded)) {
         ChainRemove<&TextNode::labelNext, &TextNode::labelPrev>(folded->head, node);
         if (!folded->head) FreeSlot(byLabel_, folded);
     }
-    if (Slot *exact = FindSlot(byExact_, ExactHash(node->label), node->label, Match::Exact)) {
+    if (Slot *exact = FindSlot(byExact_, h.exact, node->label, Match::Exact)) {
         ChainRemove<&TextNode::exactNext, &TextNode::exactPrev>(exact->head, node);
         if (!exact->head) FreeSlot(byExact_, exact);
     }

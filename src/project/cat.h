@@ -96,11 +96,12 @@ public:
     void setNodeId(TextNode *node, ULONG id);
     void setNodeLabel(TextNode *node, const char *label);  // cut to 31
 
-    // Ask the memory system for the index slots that a lookup of this ID
-    // or this label will read; a reader calls them on a label line so the
-    // slots are at hand once the entry's text is complete. Nothing changes.
-    void prefetchId(ULONG id) const;
+    // Ask the memory system for the index slots that a lookup of this label
+    // will read, or that a lookup of this ID and a new entry with this ID
+    // and label will take; a reader calls them on a label line so the slots
+    // are at hand once the entry's text is complete. Nothing changes.
     void prefetchLabel(const char *label) const;
+    void prefetchNewEntry(ULONG id, const char *label) const;
 
     // Number of entries (kept by the index; the list itself has no count).
     std::size_t entryCount() const { return count_; }
