@@ -102,7 +102,7 @@ UBYTE twCat::readCD() {
             // Without memory the entry is skipped and reading goes on.
             CreateEntry(scratch.id, scratch.minLen, scratch.maxLen, scratch.label, scratch.text, "");
         }
-        std::memset(&scratch, 0, sizeof(scratch));
+        ClearScratchEntry(&scratch);
         gathered = 0;
     }
 

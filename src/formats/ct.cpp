@@ -129,7 +129,7 @@ bool twCat::readCT() {
             // Without memory this translation is lost and reading goes on.
             CreateEntry(position, 0, 0, scratch.label, "", scratch.translation);
         }
-        std::memset(&scratch, 0, sizeof(scratch));
+        ClearScratchEntry(&scratch);
         gathered = 0;
     }
 

@@ -47,6 +47,14 @@ void FinishGatheredText(char *text, std::size_t gathered) {
         while (len > 0 && text[len - 1] == '\\') text[--len] = '\0';
 }
 
+void ClearScratchEntry(CatEntry *entry) {
+    entry->id = 0;
+    entry->minLen = entry->maxLen = 0;
+    entry->label[0] = '\0';
+    entry->text[0] = '\0';
+    entry->translation[0] = '\0';
+}
+
 void CopyIntoBuffer(char *buffer, std::size_t capacity, const char *text) {
     if (capacity > 0) Strlcpy(buffer, text, capacity);
 }

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 
+struct CatEntry;
+
 // The short names of the file kinds in the file messages.
 inline constexpr const char *KIND_NAME_CD = "CD";
 inline constexpr const char *KIND_NAME_CT = "CT";
@@ -28,6 +30,11 @@ LONG ReadSourceLine(BPTR fh, FReadLineData *data, std::string &line);
 // lines), the backslashes the cut left at its end, because written back they
 // would continue the text into the next line of the file.
 void FinishGatheredText(char *text, std::size_t gathered);
+
+// Makes a reader's scratch record empty again between two entries: its
+// numbers zero and its strings empty, which is all the line parsers and the
+// readers look at; the rest of its two kilobytes is left as it is.
+void ClearScratchEntry(CatEntry *entry);
 
 // Copies `text` into a node's buffer of `capacity` bytes, cut to fit.
 void CopyIntoBuffer(char *buffer, std::size_t capacity, const char *text);
