@@ -57,6 +57,10 @@ struct LanguageRow {
     char name[20];
 };
 
+// Places a modal window over the main window's inner area, whatever size the
+// main window has now (the entry editor and the settings window open there).
+void PlaceOverMainWindow(Object *winObj);
+
 class twGUI {
 public:
     // --- building and tearing down (window.cpp) ---

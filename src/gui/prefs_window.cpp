@@ -177,12 +177,7 @@ void twPrefs::DestroyAllWinObjects()
 
 void twPrefs::ShowWin()
 {
-    if (Window *mw = gb_GUI.getWin()) {
-        SetWindowLeft(winObj, mw->LeftEdge + mw->BorderLeft);
-        SetWindowTop(winObj, mw->TopEdge + mw->BorderTop);
-        SetWindowInnerWidth(winObj, mw->Width - 2 * (mw->BorderLeft + mw->BorderRight));
-        SetWindowInnerHeight(winObj, mw->Height - 2 * (mw->BorderTop + mw->BorderBottom));
-    }
+    PlaceOverMainWindow(winObj);
     win = WM_Open(winObj);
     if (win)
         sigMask = WindowSigMask(winObj);

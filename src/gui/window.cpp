@@ -239,3 +239,14 @@ void twGUI::DestroyAllWinObjects() {
     }
     FreigebenListe();
 }
+
+void PlaceOverMainWindow(Object *winObj)
+{
+    Window *mw = gb_GUI.getWin();
+    if (!mw)
+        return;
+    SetWindowLeft(winObj, mw->LeftEdge + mw->BorderLeft);
+    SetWindowTop(winObj, mw->TopEdge + mw->BorderTop);
+    SetWindowInnerWidth(winObj, mw->Width - 2 * (mw->BorderLeft + mw->BorderRight));
+    SetWindowInnerHeight(winObj, mw->Height - 2 * (mw->BorderTop + mw->BorderBottom));
+}
