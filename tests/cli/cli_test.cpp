@@ -13,8 +13,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 using tw::test::FileExists;
 using tw::test::ReadFile;
 using tw::test::TempDir;
@@ -22,10 +20,7 @@ using tw::test::WriteFile;
 
 namespace {
 
-struct Outcome {
-    int exit = -1;
-    std::string out, err;
-};
+using Outcome = tw::test::ProgramRun;
 
 // The fixtures of tests/data/cli, copied into a fresh directory in which the
 // tool runs; file names on its command line are relative to it.
@@ -39,42 +34,12 @@ protected:
     static std::string Fixture(const char *name) { return tw::test::TestDataDir() + "/cli/" + name; }
     std::string file(const std::string &name) const { return dir_.file(name); }
 
+    // The tool with the built-in texts, byte for byte: a fixed language and a
+    // plain console.
     Outcome run(const std::vector<std::string> &args) {
-        const std::string tool = tw::test::DrawerDir() + "/tolkwerk-cli";
-        const std::string outFile = dir_.file(".stdout"), errFile = dir_.file(".stderr");
-        // A fixed language and a plain console: the built-in texts, byte for byte.
-        std::vector<std::string> env;
-        for (char **e = environ; *e; ++e) {
-            std::string v = *e;
-            if (v.rfind("LANG", 0) == 0 || v.rfind("LC_", 0) == 0) continue;
-            env.push_back(v);
-        }
-        env.push_back("LC_ALL=C");
-        std::vector<char *> argv{const_cast<char *>(tool.c_str())}, envp;
-        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        for (std::string &v : env) envp.push_back(v.data());
-        envp.push_back(nullptr);
-
-        Outcome r;
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || err < 0 || ::chdir(dir_.path().c_str()) != 0) ::_exit(127);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            ::execve(tool.c_str(), argv.data(), envp.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadFile(outFile);
-        r.err = ReadFile(errFile);
-        std::filesystem::remove(outFile);
-        std::filesystem::remove(errFile);
-        return r;
+        std::vector<std::string> argv{tw::test::DrawerDir() + "/tolkwerk-cli"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return tw::test::RunProgram(argv, dir_.path(), {"LC_ALL=C"});
     }
 
     static bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }

@@ -18,41 +18,18 @@
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 using tw::test::ReadFile;
 using tw::test::TempDir;
 
 namespace {
 
-// Runs the tool in `dir` with the built-in texts; returns its exit code.
+// Runs the tool in `dir` with the built-in texts; its output goes into `log`.
 int RunTool(const std::string &dir, const std::vector<std::string> &args, const std::string &log) {
-    const std::string tool = tw::test::DrawerDir() + "/tolkwerk-cli";
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e) {
-        std::string v = *e;
-        if (v.rfind("LANG", 0) == 0 || v.rfind("LC_", 0) == 0) continue;
-        env.push_back(v);
-    }
-    env.push_back("LC_ALL=C");
-    std::vector<char *> argv{const_cast<char *>(tool.c_str())}, envp;
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    for (std::string &v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        ::execve(tool.c_str(), argv.data(), envp.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> argv{tw::test::DrawerDir() + "/tolkwerk-cli"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    tw::test::ProgramRun r = tw::test::RunProgram(argv, dir, {"LC_ALL=C"});
+    tw::test::WriteFile(log, r.out + r.err);
+    return r.exit;
 }
 
 ULONG BE32(const std::string &b, std::size_t at) {

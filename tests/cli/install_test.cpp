@@ -30,92 +30,14 @@ using tw::test::WriteFile;
 
 namespace {
 
-struct Outcome {
-    int exit = -1;  // -1 when ended by a signal or not started
-    std::string out, err;
-};
+using Outcome = tw::test::ProgramRun;
+using tw::test::RunProgram;
 
 std::string SourceDir() {
     const char *s = std::getenv("TOLKWERK_SOURCE");
     return s ? s : "";
 }
 std::string BuildDir() { return fs::path(tw::test::DrawerDir()).parent_path().string(); }
-
-bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-// Runs `argv` in `dir` with the environment of the tests minus every language
-// setting, plus `extraEnv`. With `breakWhen`, the program is sent SIGINT (its
-// break signal) once its standard output holds that text; a program that
-// does not get there, or does not end, within the time is killed.
-Outcome RunProgram(const std::vector<std::string> &argv, const std::string &dir, const std::vector<std::string> &extraEnv,
-            const std::string &breakWhen = "", int seconds = 30) {
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e) {
-        const std::string v = *e;
-        if (v.rfind("LANG", 0) == 0 || v.rfind("LC_", 0) == 0) continue;
-        env.push_back(v);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char *> args, envp;
-    for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
-    for (std::string &v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-
-    Outcome r;
-    int outPipe[2], errPipe[2];
-    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return r;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(outPipe[1], 1);
-        ::dup2(errPipe[1], 2);
-        ::close(outPipe[0]);
-        ::close(errPipe[0]);
-        if (::chdir(dir.c_str()) != 0) ::_exit(127);
-        ::execve(args[0], args.data(), envp.data());
-        ::_exit(127);
-    }
-    ::close(outPipe[1]);
-    ::close(errPipe[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    bool broke = false, killed = false;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            killed = true;
-            break;
-        }
-        if (::poll(fds, 2, 100) < 0 && errno != EINTR) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buf[4096];
-            const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                (i == 0 ? r.out : r.err).append(buf, std::size_t(n));
-            } else {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-        if (!breakWhen.empty() && !broke && Has(r.out, breakWhen)) {
-            ::kill(pid, SIGINT);
-            broke = true;
-        }
-    }
-    for (pollfd &f : fds)
-        if (f.fd >= 0) ::close(f.fd);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    EXPECT_FALSE(killed) << argv[0] << " did not end in time; out: " << r.out << " err: " << r.err;
-    if (!breakWhen.empty()) {
-        EXPECT_TRUE(broke) << "never printed <" << breakWhen << ">; out: " << r.out;
-    }
-    return r;
-}
 
 bool IsExecutable(const std::string &path) { return ::access(path.c_str(), X_OK) == 0; }
 

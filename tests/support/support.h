@@ -77,6 +77,19 @@ private:
     bool done_ = false;
 };
 
+// What a program run by RunProgram did.
+struct ProgramRun {
+    int exit = -1;  // -1 when ended by a signal or not started
+    std::string out, err;
+};
+// Runs `argv` (argv[0] a path) in `dir` with the environment of the tests
+// minus every language setting (LANG*, LC_*), plus `extraEnv`. With
+// `breakWhen`, the program is sent SIGINT (its break signal) once its
+// standard output holds that text; a program that does not end within
+// `seconds` is killed and the test fails.
+ProgramRun RunProgram(const std::vector<std::string> &argv, const std::string &dir,
+                      const std::vector<std::string> &extraEnv, const std::string &breakWhen = "", int seconds = 30);
+
 }  // namespace tw::test
 
 namespace tw::test {
