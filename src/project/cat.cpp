@@ -322,12 +322,18 @@ TextNode *twCat::getNodeFromLabel(const char *label) {
 }
 
 CatEntry *twCat::getData(ULONG id, bool unmask) {
-    std::memset(&entry, 0, sizeof(entry));
     TextNode *node = getNodeFromID(id);
     if (!node) {
+        std::memset(&entry, 0, sizeof(entry));
         PrintIdLine(TX(STR_TX_IdNotFoundGet), id);
         return &entry;
     }
+    return getNodeData(node, unmask);
+}
+
+CatEntry *twCat::getNodeData(TextNode *node, bool unmask) {
+    std::memset(&entry, 0, sizeof(entry));
+    if (!node) return &entry;
     entry.id = node->id;
     Strlcpy(entry.label, node->label, sizeof(entry.label));
     entry.minLen = node->minLen;
@@ -344,6 +350,11 @@ void twCat::setData(CatEntry *record) {
         PrintIdLine(TX(STR_TX_IdNotFoundSet), record->id);
         return;
     }
+    setNodeData(node, record);
+}
+
+void twCat::setNodeData(TextNode *node, CatEntry *record) {
+    if (!node || !record) return;
     // The record may come straight from editor fields; make sure every
     // string ends inside its field before anything reads it.
     record->label[sizeof(record->label) - 1] = '\0';

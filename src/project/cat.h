@@ -87,6 +87,12 @@ public:
     TextNode *getNodeFromLabel(const char *label);
     CatEntry *getData(ULONG id, bool unmask);
     void setData(CatEntry *entry);
+    // The same on the given entry itself, for entries whose ID another entry
+    // shares. The record's ID and label become the entry's, through the
+    // index. A null entry gives the emptied record and stores nothing;
+    // neither prints a line.
+    CatEntry *getNodeData(TextNode *node, bool unmask);
+    void setNodeData(TextNode *node, CatEntry *entry);
 
     // The ID and the label of an entry are lookup keys: change them only
     // through these, so the index stays in step with the list. Entries join

@@ -128,6 +128,44 @@ TEST(Store, SharedIdsActOnTheFirstInListOrder) {
     EXPECT_EQ(cat.getNodeFromID(7), second);
 }
 
+TEST(Store, ByEntryFormsActOnTheGivenEntryAndKeepTheIndex) {
+    twCat cat;
+    TextNode *first = cat.CreateEntry(7, 0, 0, "FIRST", "one", "");
+    TextNode *second = cat.CreateEntry(7, 1, 9, "SECOND", "Say \\\"two\\\"", "");
+
+    CatEntry record = *cat.getNodeData(second, true);
+    EXPECT_EQ(record.id, 7u);
+    EXPECT_STREQ(record.label, "SECOND");
+    EXPECT_EQ(record.minLen, 1);
+    EXPECT_EQ(record.maxLen, 9);
+    EXPECT_STREQ(record.text, "Say \"two\"");
+    Strlcpy(record.translation, "Sag \"zwei\"", sizeof(record.translation));
+    cat.setNodeData(second, &record);
+    EXPECT_STREQ(second->translation, "Sag \\\"zwei\\\"");
+    EXPECT_STREQ(first->translation, "");
+    EXPECT_STREQ(cat.getNodeData(second, false)->translation, "Sag \\\"zwei\\\"");
+
+    // A record with another ID and label moves the entry in the index.
+    record.id = 8;
+    Strlcpy(record.label, "MOVED", sizeof(record.label));
+    cat.setNodeData(second, &record);
+    EXPECT_EQ(cat.getNodeFromID(8), second);
+    EXPECT_EQ(cat.getNodeFromLabel("moved"), second);
+    EXPECT_EQ(cat.getNodeFromLabel("SECOND"), nullptr);
+    EXPECT_EQ(cat.getNodeFromID(7), first);
+    EXPECT_EQ(cat.maxId(), 8u);
+
+    // Without an entry: the emptied record, nothing stored, nothing printed.
+    tw::test::CaptureFd out(1);
+    CatEntry *e = cat.getNodeData(nullptr, true);
+    cat.setNodeData(nullptr, &record);
+    cat.setNodeData(first, nullptr);
+    EXPECT_EQ(out.finish(), "");
+    CatEntry zero{};
+    EXPECT_EQ(std::memcmp(e, &zero, sizeof(zero)), 0);
+    EXPECT_STREQ(first->label, "FIRST");
+}
+
 TEST(Store, LabelsMatchExactlyFirstThenWithoutCase) {
     twCat cat;
     TextNode *ok = cat.CreateEntry(1, 0, 0, "MSG_OK", "", "");
