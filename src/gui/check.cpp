@@ -32,7 +32,7 @@ bool twGUI::doCheckTexts(bool show)
         const char *report = CheckEntry(entry);
         if (!report)
             continue;
-        selectNode(entry->id, true);
+        selectEntry(entry);
         if (show)
             DisplayRequester(REQ_KIND_INFO, "%s %ld %s %s", TX(STR_TX_Ok), TX(STR_TX_TextLabel), long(entry->id),
                              entry->label, report);

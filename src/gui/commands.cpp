@@ -154,17 +154,25 @@ void twGUI::doWriteCatalog()
 LONG twGUI::doEditEntry(long id)
 {
     const bool existing = id == -1;
-    if (existing)
-        id = selectedId();
-    if (id < 0)
-        return -1;
-    TextNode *node = gb_Cat.getNodeFromID(ULONG(id));
-    if (!node)
-        return -1;
+    TextNode *node = nullptr;
+    if (existing) {
+        // The selected row's own entry: another entry may carry the same ID.
+        // An ID that reads as a negative number counts as no selection, as
+        // selectedId gives it.
+        node = selectedNode();
+        if (!node || LONG(node->id) < 0)
+            return -1;
+    } else {
+        if (id < 0)
+            return -1;
+        node = gb_Cat.getNodeFromID(ULONG(id));
+        if (!node)
+            return -1;
+    }
 
     // Our own copy: the project's record is overwritten by every getData,
     // and a refused ID must not lose what the user typed.
-    CatEntry record = *gb_Cat.getData(ULONG(id), true);
+    CatEntry record = *gb_Cat.getNodeData(node, true);
 
     SetWindowBusy(winObj, true);
     bool accepted = gb_Edit.ChangeData(&record, existing);
@@ -186,9 +194,9 @@ LONG twGUI::doEditEntry(long id)
         // field may have made of a number outside its range.
         if (existing)
             record.id = node->id;
-        gb_Cat.setData(&record);
-        CatEntry *raw = gb_Cat.getData(node->id, false);
-        if (Node *row = getListNode(node->id))
+        gb_Cat.setNodeData(node, &record);
+        CatEntry *raw = gb_Cat.getNodeData(node, false);
+        if (Node *row = getListNodeOf(node))
             UpdateEntry(row, raw);
     }
     SetWindowBusy(winObj, false);
@@ -210,13 +218,7 @@ void twGUI::doDelNode(TextNode *entry)
 {
     // The row that shows this very entry: another entry may carry the same
     // ID, and its row must not be left pointing at freed memory.
-    Node *row = nullptr;
-    for (Node *n = GetHead(&listLabels); n; n = GetSucc(n)) {
-        if (GetLBNodeUserData(n) == entry) {
-            row = n;
-            break;
-        }
-    }
+    Node *row = getListNodeOf(entry);
     SetListBrowserLabels(gadgets[GAD_List], window, LB_DETACHED);
     gb_Cat.deleteEntry(entry);
     if (row)
@@ -234,7 +236,7 @@ void twGUI::doTransTexts()
         if (entry->translation[0] != '\0')
             continue;
         anyMissing = true;
-        selectNode(entry->id, true);
+        selectEntry(entry);
         if (doEditEntry(-1) == 0)
             break;
     }

@@ -94,6 +94,10 @@ public:
     TextNode *selectedNode();
     Node *getListNode(unsigned long id);
     void selectNode(unsigned long id, bool select);
+    // The row of this very entry, which another entry's ID may not tell
+    // apart; selecting it scrolls it into view (no row: nothing happens).
+    Node *getListNodeOf(TextNode *entry);
+    void selectEntry(TextNode *entry);
     void UpdateEntry(Node *row, CatEntry *entry);
 
     // --- project commands (commands.cpp) ---

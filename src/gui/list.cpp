@@ -109,6 +109,18 @@ Node *twGUI::getListNode(unsigned long id) {
     return nullptr;
 }
 
+Node *twGUI::getListNodeOf(TextNode *entry) {
+    EnsureList(&listLabels);
+    if (!entry) return nullptr;
+    for (Node *row = GetHead(&listLabels); row; row = GetSucc(row))
+        if (EntryOf(row) == entry) return row;
+    return nullptr;
+}
+
+void twGUI::selectEntry(TextNode *entry) {
+    if (Node *row = getListNodeOf(entry)) SetListBrowserSelectedNode(gadgets[GAD_List], window, row);
+}
+
 void twGUI::selectNode(unsigned long id, bool select) {
     if (!select) {
         SetListBrowserSelectedNode(gadgets[GAD_List], window, nullptr);

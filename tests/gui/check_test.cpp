@@ -102,3 +102,14 @@ TEST_F(CheckTest, FirstFaultyEntryIsSelectedAndReported)
         EXPECT_EQ(req.last().body, TX(STR_TX_AllTextsOk));
     }
 }
+
+TEST_F(CheckTest, AFaultyEntryWhoseIdAnotherSharesHasItsOwnRowSelected)
+{
+    gb_Cat.CreateEntry(4, 0, 0, "MSG_OK", "Ja", "Yes");
+    TextNode *faulty = gb_Cat.CreateEntry(4, 0, 0, "MSG_EMPTY", "Leer", "");
+    gb_GUI.AktualisiereListe();
+    gb_GUI.loadedFiles = LOADED_CD;
+    EXPECT_FALSE(gb_GUI.doCheckTexts(false));
+    EXPECT_EQ(gb_GUI.selectedNode(), faulty);
+    EXPECT_EQ(GetListBrowserSelectedNode(gb_GUI.gadgets[GAD_List]), GetTail(&gb_GUI.listLabels));
+}

@@ -378,6 +378,39 @@ TEST_F(CommandsTest, ANewEntryKeepsWhatWasTypedAndRefusesATakenId)
     EXPECT_EQ(gb_Cat.entryCount(), 8u);
 }
 
+TEST_F(CommandsTest, AnEntryWhoseIdAnotherSharesIsEditedItself)
+{
+    // Two entries with one ID, as a translation file can bring; only the
+    // second lacks its translation.
+    TextNode *first = gb_Cat.CreateEntry(5, 0, 0, "MSG_A", "a", "eins");
+    TextNode *second = gb_Cat.CreateEntry(5, 0, 0, "MSG_B", "b", "");
+    gb_GUI.AktualisiereListe();
+    Node *firstRow = GetHead(&gb_GUI.listLabels);
+    Node *secondRow = GetTail(&gb_GUI.listLabels);
+
+    // The walk offers the untranslated one and stores into it.
+    OnEachOpening(EditorTitle(), {[&](QWidget *w) {
+                      EXPECT_EQ(gb_GUI.selectedNode(), second);
+                      EXPECT_EQ(FindTextEditor(w, EDIT_Text)->toPlainText(), QStringLiteral("b"));
+                      EditorAnswer("zwei")(w);
+                  }});
+    gb_GUI.doTransTexts();
+    StopPolls();
+    EXPECT_STREQ(second->translation, "zwei");
+    EXPECT_STREQ(first->translation, "eins");
+
+    // So does the edit of the selected row, and its own row shows it.
+    SetListBrowserSelectedNode(gb_GUI.gadgets[GAD_List], gb_GUI.getWin(), secondRow);
+    AnswerEditor("deux");
+    EXPECT_EQ(gb_GUI.doEditEntry(-1), 1);
+    EXPECT_STREQ(second->translation, "deux");
+    EXPECT_STREQ(first->translation, "eins");
+    EXPECT_EQ(Cell(secondRow, 3), "deux");
+    EXPECT_EQ(Cell(firstRow, 3), "eins");
+    EXPECT_EQ(gb_GUI.selectedNode(), second);
+    EXPECT_EQ(gb_Cat.getNodeFromID(5), first);
+}
+
 TEST_F(CommandsTest, DeletingRemovesTheEntrysOwnRow)
 {
     // Two entries with one ID, as a translation file can bring.
