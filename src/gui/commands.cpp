@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -90,6 +91,23 @@ void twGUI::handleVersion()
     gb_Cat.setDaten(version, nullptr, nullptr);
 }
 
+namespace {
+
+// What a failed read may already have merged before it stopped: the number
+// of entries and the header values. The list is rebuilt when any changed, so
+// it never hides entries that are in the project.
+struct ProjectShape {
+    std::size_t entries;
+    std::string version, language, codeset;
+    static ProjectShape Of(twCat &cat)
+    {
+        return {cat.entryCount(), cat.versionString, cat.language, cat.codeset};
+    }
+    bool operator==(const ProjectShape &) const = default;
+};
+
+}  // namespace
+
 void twGUI::doReadCD()
 {
     if (!gb_Cat.checkName()) {
@@ -97,8 +115,11 @@ void twGUI::doReadCD()
         if (!handleNameAndPath())
             return;
     }
+    const ProjectShape before = ProjectShape::Of(gb_Cat);
     if (gb_Cat.readCD()) {
         loadedFiles |= LOADED_CD;
+        AktualisiereListe();
+    } else if (!(ProjectShape::Of(gb_Cat) == before)) {
         AktualisiereListe();
     }
 }
@@ -109,8 +130,11 @@ void twGUI::doReadCT()
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FirstLoadCDorCAT), TX(STR_TX_Ok));
         return;
     }
+    const ProjectShape before = ProjectShape::Of(gb_Cat);
     if (gb_Cat.readCT()) {
         loadedFiles |= LOADED_CT;
+        AktualisiereListe();
+    } else if (!(ProjectShape::Of(gb_Cat) == before)) {
         AktualisiereListe();
     }
 }
@@ -122,8 +146,11 @@ void twGUI::doReadCatalog()
         if (!handleNameAndPath())
             return;
     }
+    const ProjectShape before = ProjectShape::Of(gb_Cat);
     if (gb_Cat.readCatalog()) {
         loadedFiles |= LOADED_CATALOG;
+        AktualisiereListe();
+    } else if (!(ProjectShape::Of(gb_Cat) == before)) {
         AktualisiereListe();
     }
 }
