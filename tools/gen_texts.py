@@ -55,6 +55,7 @@ TEXTS = [
     (1063, "STR_TX_BadLabelLine", "%s-Datei <%s>\nZeile %ld ist keine gültige Label-Zeile:\n<%.80s>"),
     (1064, "STR_TX_TextCut", "%s-Datei <%s>\nZeile %ld: Der Text von <%s> ist länger als %ld Zeichen\nund wurde gekürzt."),
     (1065, "STR_TX_AboutText", "Editor für die Catalog-Dateien des Locale-Systems:\nBeschreibungen (.cd), Übersetzungen (.ct)\nund binäre Catalogs (.catalog) lesen,\nbearbeiten, prüfen und schreiben."),
+    (1066, "STR_TX_NotReadableBack", "%s-Datei <%s>\nwurde nicht geschrieben: der Eintrag\nId %ld Label <%s>\nhat eine Zeile, die beim Lesen nicht als Text gälte:\n<%.40s>"),
 
     # Menu strip
     (1101, "STR_TX_Menu_Project", "Projekt"),

@@ -44,6 +44,7 @@ const char *const STR_TX_ReadFileFailed = "%s-Datei <%s>\nkonnte nicht vollst\34
 const char *const STR_TX_BadLabelLine = "%s-Datei <%s>\nZeile %ld ist keine g\374ltige Label-Zeile:\n<%.80s>";
 const char *const STR_TX_TextCut = "%s-Datei <%s>\nZeile %ld: Der Text von <%s> ist l\344nger als %ld Zeichen\nund wurde gek\374rzt.";
 const char *const STR_TX_AboutText = "Editor f\374r die Catalog-Dateien des Locale-Systems:\nBeschreibungen (.cd), \334bersetzungen (.ct)\nund bin\344re Catalogs (.catalog) lesen,\nbearbeiten, pr\374fen und schreiben.";
+const char *const STR_TX_NotReadableBack = "%s-Datei <%s>\nwurde nicht geschrieben: der Eintrag\nId %ld Label <%s>\nhat eine Zeile, die beim Lesen nicht als Text g\344lte:\n<%.40s>";
 const char *const STR_TX_Menu_Project = "Projekt";
 const char *const STR_TX_Menu_New = "N\000Neu ...";
 const char *const STR_TX_Menu_About = "?\000\334ber ...";
@@ -162,6 +163,7 @@ const TextDef gb_TextTable[] = {
     {1063, "STR_TX_BadLabelLine", "%s-Datei <%s>\nZeile %ld ist keine g\374ltige Label-Zeile:\n<%.80s>", 62, false},
     {1064, "STR_TX_TextCut", "%s-Datei <%s>\nZeile %ld: Der Text von <%s> ist l\344nger als %ld Zeichen\nund wurde gek\374rzt.", 88, false},
     {1065, "STR_TX_AboutText", "Editor f\374r die Catalog-Dateien des Locale-Systems:\nBeschreibungen (.cd), \334bersetzungen (.ct)\nund bin\344re Catalogs (.catalog) lesen,\nbearbeiten, pr\374fen und schreiben.", 164, false},
+    {1066, "STR_TX_NotReadableBack", "%s-Datei <%s>\nwurde nicht geschrieben: der Eintrag\nId %ld Label <%s>\nhat eine Zeile, die beim Lesen nicht als Text g\344lte:\n<%.40s>", 129, false},
     {1101, "STR_TX_Menu_Project", "Projekt", 7, false},
     {1102, "STR_TX_Menu_New", "N\000Neu ...", 9, true},
     {1103, "STR_TX_Menu_About", "?\000\334ber ...", 10, true},

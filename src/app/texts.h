@@ -48,6 +48,7 @@ enum TextId : ULONG {
     STR_TX_BadLabelLine_ID = 1063,
     STR_TX_TextCut_ID = 1064,
     STR_TX_AboutText_ID = 1065,
+    STR_TX_NotReadableBack_ID = 1066,
     STR_TX_Menu_Project_ID = 1101,
     STR_TX_Menu_New_ID = 1102,
     STR_TX_Menu_About_ID = 1103,
@@ -168,6 +169,7 @@ extern const char *const STR_TX_ReadFileFailed;
 extern const char *const STR_TX_BadLabelLine;
 extern const char *const STR_TX_TextCut;
 extern const char *const STR_TX_AboutText;
+extern const char *const STR_TX_NotReadableBack;
 extern const char *const STR_TX_Menu_Project;
 extern const char *const STR_TX_Menu_New;
 extern const char *const STR_TX_Menu_About;

@@ -120,6 +120,11 @@ UBYTE twCat::readCD() {
 }
 
 UBYTE twCat::writeCD() {
+    const char *badLine = nullptr;
+    if (const TextNode *bad = FindUnwritableEntry(*this, FILE_CD, &badLine)) {
+        ShowUnwritable(KIND_NAME_CD, BuildFilename(FILE_CD, FILENAME_READ), bad, badLine);
+        return 0;
+    }
     char *fileName = BuildFilename(FILE_CD, FILENAME_WRITE);
     if (!fileName) return 0;
     BPTR fh = Open(fileName, MODE_NEWFILE);

@@ -147,6 +147,11 @@ bool twCat::readCT() {
 }
 
 bool twCat::writeCT() {
+    const char *badLine = nullptr;
+    if (const TextNode *bad = FindUnwritableEntry(*this, FILE_CT, &badLine)) {
+        ShowUnwritable(KIND_NAME_CT, BuildFilename(FILE_CT, FILENAME_READ), bad, badLine);
+        return false;
+    }
     char *fileName = BuildFilename(FILE_CT, FILENAME_WRITE);
     if (!fileName) return false;
     BPTR fh = Open(fileName, MODE_NEWFILE);

@@ -76,3 +76,54 @@ bool FinishWrite(BPTR fh, const char *kindName, const char *fileName) {
     DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WriteFileOk), TX(STR_TX_Ok), kindName, fileName);
     return true;
 }
+
+namespace {
+
+bool StartsWithNoCase(const char *s, const char *word) { return Strnicmp(s, word, std::strlen(word)) == 0; }
+
+// Whether a line of a written file that starts at `s` would not come back as
+// text, or (label) as a label.
+bool ReadsBackAsOther(const char *s, UBYTE kind) {
+    if (*s == ';') return true;
+    return kind == FILE_CT &&
+           (StartsWithNoCase(s, "## version") || StartsWithNoCase(s, "## language") || StartsWithNoCase(s, "## codeset"));
+}
+
+// The first line of a stored text (its lines are joined by a backslash and a
+// line end) that would not read back as text.
+const char *BadLine(const char *text, UBYTE kind) {
+    for (const char *line = text;; ++line) {
+        if (ReadsBackAsOther(line, kind)) return line;
+        line = std::strchr(line, '\n');
+        if (!line) return nullptr;
+    }
+}
+
+}  // namespace
+
+const TextNode *FindUnwritableEntry(twCat &cat, UBYTE kind, const char **line) {
+    // The compatibility syntax reads the line after a label as text whatever
+    // it begins with, so only the default syntax has this gap.
+    if (cat.compat) return nullptr;
+    bool first = true;
+    for (Node *n = GetHead(&cat.entries); n; n = GetSucc(n), first = false) {
+        const TextNode *e = AsTextNode(n);
+        // The first label of a file that begins with "#" is taken for a
+        // header comment; in a .cd a label is what stands before a blank.
+        if (ReadsBackAsOther(e->label, kind) || (first && e->label[0] == '#') ||
+            (kind == FILE_CD && std::strchr(e->label, ' '))) {
+            *line = e->label;
+            return e;
+        }
+        if (const char *bad = BadLine(kind == FILE_CT ? e->translation : e->text, kind)) {
+            *line = bad;
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+void ShowUnwritable(const char *kindName, const char *fileName, const TextNode *entry, const char *line) {
+    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_NotReadableBack), TX(STR_TX_Ok), kindName, fileName,
+                     static_cast<long>(static_cast<LONG>(entry->id)), entry->label, line);
+}

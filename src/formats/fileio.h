@@ -49,3 +49,17 @@ void ShowNoCatalog(const char *fileName);
 // (the old file is then left as it was). True when everything reached the
 // file.
 bool FinishWrite(BPTR fh, const char *kindName, const char *fileName);
+
+// A .cd or .ct file holds each text as lines that must read back as text: a
+// line that begins with ";" is a comment wherever it stands, and in a .ct a
+// line that begins with a header keyword sets the header instead. The
+// escaped form has no way to write such a line, so a writer refuses the file
+// rather than write one that reads back as other entries. Returns the first
+// entry (in list order) with such a label or text line and points `line` at
+// that line; null when every entry can be written. `kind` is FILE_CD or
+// FILE_CT (the translation is checked for a .ct, the text for a .cd).
+struct TextNode;
+class twCat;
+const TextNode *FindUnwritableEntry(twCat &cat, UBYTE kind, const char **line);
+// Shows STR_TX_NotReadableBack for that entry and line.
+void ShowUnwritable(const char *kindName, const char *fileName, const TextNode *entry, const char *line);

@@ -160,3 +160,44 @@ TEST(CtWriter, EditedTextsReadBackFromBothSourceFiles) {
     EXPECT_EQ(Dump(back), Dump(p.cat));
     EXPECT_EQ(Dump(back), "||\n1|MSG_A|0|0|Line one\\nline two|C:\\\\\n2|MSG_B|0|0|B|Zwei\n");
 }
+
+// A line the readers would take for a comment or a header cannot be written
+// in the escaped form: the writers refuse the file, say which entry it is,
+// and leave the old file, instead of writing one whose entries read back
+// shifted into each other.
+TEST(SourceWriters, RefuseTextsThatWouldNotReadBack) {
+    struct Row {
+        const char *what;
+        UBYTE kind;
+        const char *label, *text, *translation;
+        const char *line;  // what the message quotes
+    } rows[] = {
+        {"translation begins with a semicolon", FILE_CT, "MSG_A", "Smile", ";-)", ";-)"},
+        {"translation begins with a header keyword", FILE_CT, "MSG_A", "v", "## Version 2", "## Version 2"},
+        {"a continued line begins with a semicolon", FILE_CT, "MSG_A", "x", "one\\\n; two", "; two"},
+        {"first label begins with #", FILE_CT, "#MSG", "x", "y", "#MSG"},
+        {"description text begins with a semicolon", FILE_CD, "MSG_A", ";-)", "", ";-)"},
+        {"description label with a blank", FILE_CD, "MSG A", "x", "", "MSG A"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        PlacedProject p;
+        p.cat.CreateEntry(1, 0, 0, r.label, r.text, r.translation);
+        const char *ext = r.kind == FILE_CT ? ".ct" : ".cd";
+        ASSERT_TRUE(WriteFile(p.file(ext), "old"));
+        ScriptedRequester req({1});  // "overwrite", were it asked
+        EXPECT_FALSE(r.kind == FILE_CT ? p.cat.writeCT() : p.cat.writeCD() != 0);
+        ASSERT_EQ(req.count(), 1u);
+        EXPECT_NE(req.last().body.find(std::string("<") + r.line), std::string::npos) << req.last().body;
+        EXPECT_NE(req.last().body.find("wurde nicht geschrieben"), std::string::npos);
+        EXPECT_EQ(ReadFile(p.file(ext)), "old");
+    }
+    // The same texts are fine where the file carries them: a .cd holds no
+    // translation, and the compatibility syntax reads them back as text.
+    PlacedProject p;
+    p.cat.CreateEntry(1, 0, 0, "MSG_A", "Smile", ";-)");
+    ScriptedRequester req;
+    EXPECT_EQ(p.cat.writeCD(), 1);
+    p.cat.compat = true;
+    EXPECT_TRUE(p.cat.writeCT());
+}
