@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 // --- lists ------------------------------------------------------------------
@@ -64,9 +65,34 @@ static AllocFailHook g_allocFail = nullptr;
 
 void SetAllocFailHook(AllocFailHook hook) { g_allocFail = hook; }
 
+namespace {
+
+// A project's entries are thousands of blocks of two kilobytes, and each
+// page the heap grows by costs a page fault at its first touch. Taking the
+// new pages in whole runs, as the heap grows, costs the system less per
+// page; where the system cannot, the pages simply fault one by one.
+char *g_populated = nullptr;
+
+void PopulateHeapGrowth() {
+    char *end = static_cast<char *>(::sbrk(0));
+    if (!g_populated || end < g_populated) {
+        g_populated = end;
+        return;
+    }
+    if (end == g_populated) return;
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(g_populated, std::size_t(end - g_populated), MADV_POPULATE_WRITE);
+#endif
+    g_populated = end;
+}
+
+}  // namespace
+
 void *AllocVec(std::size_t size) {
     if (g_allocFail && g_allocFail(size)) return nullptr;
-    return std::malloc(size ? size : 1);
+    void *block = std::malloc(size ? size : 1);
+    PopulateHeapGrowth();
+    return block;
 }
 
 void *AllocVecClear(std::size_t size) {
