@@ -165,15 +165,25 @@ const CatalogFiles &FilesFor(std::size_t entries) {
     return made.emplace(entries, files).first->second;
 }
 
-const std::string &OutputDir() {
-    static const std::string dir = [] {
-        std::string d = Root().path + "/out";
+// Written files go into a directory of this process alone, so that several
+// benchmark processes (the script runs callgrind on a few at once) never
+// replace or remove each other's files; it goes when the process ends.
+struct OutputRoot {
+    std::string path;
+    OutputRoot() : path(Root().path + "/out-" + std::to_string(::getpid())) {
         std::error_code ec;
-        fs::remove_all(d, ec);
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+        fs::remove_all(path, ec);
+        fs::create_directories(path);
+    }
+    ~OutputRoot() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+const std::string &OutputDir() {
+    static const OutputRoot root;
+    return root.path;
 }
 
 namespace {

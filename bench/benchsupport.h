@@ -28,7 +28,7 @@ struct CatalogFiles {
 // generated, and returns them. Throws std::runtime_error when it cannot.
 const CatalogFiles &FilesFor(std::size_t entries);
 
-// A directory for written files, empty at first use.
+// A directory for written files, of this process alone, empty at first use.
 const std::string &OutputDir();
 
 // Requesters go nowhere and the overwrite question is answered with

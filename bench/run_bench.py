@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Runs the benchmarks of a build and prints the table of `make bench`.
 
-The wall times come from the two Google Benchmark programs (median of a few
-repetitions). Instruction counts come from callgrind, one process per
+The wall times come from the two Google Benchmark programs (the fastest of a
+few repetitions). Instruction counts come from callgrind, one process per
 operation and size; they show whether ten times the entries cost more than
 ten times the work even where caches and the machine's other load make wall
 times hard to compare. The whole-process figures (conversion, start-up, peak
@@ -59,8 +59,11 @@ def machine():
 
 
 def run_benchmark(program, out_json, env, repetitions):
+    """The fastest repetition of each benchmark: the machine is shared, and
+    whatever else runs on it can only ever add time."""
     cmd = [program, "--benchmark_out=" + out_json, "--benchmark_out_format=json",
-           "--benchmark_repetitions=%d" % repetitions, "--benchmark_report_aggregates_only=true"]
+           "--benchmark_repetitions=%d" % repetitions, "--benchmark_display_aggregates_only=true",
+           "--benchmark_min_time=0.2"]
     print("$ " + " ".join(cmd), flush=True)
     subprocess.run(cmd, env=env, check=True)
     with open(out_json) as f:
@@ -69,11 +72,13 @@ def run_benchmark(program, out_json, env, repetitions):
     for b in data["benchmarks"]:
         if b.get("error_occurred"):
             raise SystemExit("benchmark %s failed: %s" % (b["name"], b.get("error_message")))
-        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        if b.get("run_type") != "iteration":
             continue
         ms = b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
         # A benchmark with a minimum time of its own carries it in its name.
-        results[re.sub(r"/min_time:[0-9.]+", "", b["run_name"])] = dict(b, ms=ms)
+        name = re.sub(r"/min_time:[0-9.]+", "", b["run_name"])
+        if name not in results or ms < results[name]["ms"]:
+            results[name] = dict(b, ms=ms)
     return results
 
 
@@ -150,7 +155,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(os.path.dirname(here), "build-bench"))
-    parser.add_argument("--repetitions", type=int, default=3)
+    parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--no-callgrind", action="store_true", help="skip the instruction counts")
     parser.add_argument("--jobs", type=int, default=max(1, min(6, (os.cpu_count() or 2) // 2)),
                         help="callgrind runs at the same time")
