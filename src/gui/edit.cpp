@@ -112,19 +112,7 @@ bool twEdit::CreateAllWinObjects()
     rootLayout = NewLayout(LayoutAttrs{}, {{mainLayout}});
 
     if (rootLayout) {
-        WindowAttrs wa;
-        wa.title = TX(STR_TX_EditWindowTitle);
-        wa.screenTitle = VersionTitle();
-        wa.idcmp = IDCMP_GADGETDOWN | IDCMP_GADGETUP | IDCMP_VANILLAKEY;
-        wa.closeGadget = false;
-        wa.sizeGadget = wa.depthGadget = wa.dragBar = wa.activate = wa.autoAdjust = true;
-        wa.rmbTrap = true;
-        // The main window's input waits while this one is open.
-        wa.appModal = true;
-        wa.layout = rootLayout;
-        wa.hintInfo = hints;
-        wa.gadgetHelp = true;
-        winObj = NewWindowObject(wa);
+        winObj = NewWindowObject(ModalWindowAttrs(TX(STR_TX_EditWindowTitle), rootLayout, hints));
     }
     if (!winObj) {
         // A layout that could not be made, and a window object that could

@@ -60,6 +60,10 @@ struct LanguageRow {
 // Places a modal window over the main window's inner area, whatever size the
 // main window has now (the entry editor and the settings window open there).
 void PlaceOverMainWindow(Object *winObj);
+// The window of the entry editor and of the settings window: no close
+// gadget, the right mouse button kept for the window, gadget help on, and
+// the main window's input waiting while it is open.
+WindowAttrs ModalWindowAttrs(const char *title, Object *layout, const HintInfo *hints);
 
 class twGUI {
 public:

@@ -250,3 +250,19 @@ void PlaceOverMainWindow(Object *winObj)
     SetWindowInnerWidth(winObj, mw->Width - 2 * (mw->BorderLeft + mw->BorderRight));
     SetWindowInnerHeight(winObj, mw->Height - 2 * (mw->BorderTop + mw->BorderBottom));
 }
+
+WindowAttrs ModalWindowAttrs(const char *title, Object *layout, const HintInfo *hints)
+{
+    WindowAttrs wa;
+    wa.title = title;
+    wa.screenTitle = VersionTitle();
+    wa.idcmp = IDCMP_GADGETDOWN | IDCMP_GADGETUP | IDCMP_VANILLAKEY;
+    wa.closeGadget = false;
+    wa.sizeGadget = wa.depthGadget = wa.dragBar = wa.activate = wa.autoAdjust = true;
+    wa.rmbTrap = true;
+    wa.appModal = true;
+    wa.layout = layout;
+    wa.hintInfo = hints;
+    wa.gadgetHelp = true;
+    return wa;
+}
