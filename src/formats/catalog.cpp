@@ -189,26 +189,25 @@ bool twCat::writeCatalog() {
     WriteBE32(fh, 0);
     ULONG strsSize = 0;
 
-    std::vector<char> binary;
-    std::string record;
+    // Each record is built in place: ID and L, then the binary form, which
+    // is never longer than the escaped one, then up to four zero bytes.
+    std::vector<char> record;
     for (Node *n = GetHead(&entries); n && !FileHasError(fh); n = GetSucc(n)) {
         const TextNode *e = AsTextNode(n);
         if (!e->translation[0]) continue;
-        // The binary form is never longer than the escaped one.
-        std::size_t room = std::strlen(e->translation) + 1;
-        if (binary.size() < room) binary.resize(room);
-        ULONG length = ULONG(ChangeToWrite(e->translation, binary.data()));
+        std::size_t room = 8 + std::strlen(e->translation) + 4;
+        if (record.size() < room) record.resize(room);
+        char *data = record.data() + 8;
+        ULONG length = ULONG(ChangeToWrite(e->translation, data));
 
         // L is never a multiple of 4: a string whose length is one counts
         // its terminating NUL. The data area then ends on a longword.
         ULONG L = length % 4 ? length : length + 1;
         ULONG zeros = 4 - L % 4;
-        record.clear();
-        AppendBE32(record, e->id);
-        AppendBE32(record, L);
-        record.append(binary.data(), length);
-        record.append(L - length + zeros, '\0');
-        Write(fh, record.data(), LONG(record.size()));
+        PutBE32(reinterpret_cast<unsigned char *>(record.data()), e->id);
+        PutBE32(reinterpret_cast<unsigned char *>(record.data()) + 4, L);
+        std::memset(data + length, 0, L - length + zeros);
+        Write(fh, record.data(), LONG(8 + L + zeros));
         strsSize += 8 + L + zeros;
     }
 
