@@ -83,18 +83,21 @@ bool twCat::readCT() {
         ++lineCount;
         if (gb_Debug & DEBUG_SCANNER) Printf("LINE %ld <%.20s>\n", lineCount, l);
 
-        // Header lines count anywhere, also inside an entry, and leave the state alone.
-        if (HeaderValue(line, VERSION_KEY, &value)) {
-            setDaten(value.c_str(), nullptr, nullptr);
-            continue;
-        }
-        if (HeaderValue(line, LANGUAGE_KEY, &value)) {
-            setDaten(nullptr, value.c_str(), nullptr);
-            continue;
-        }
-        if (HeaderValue(line, CODESET_KEY, &value)) {
-            setDaten(nullptr, nullptr, value.c_str());
-            continue;
+        // Header lines count anywhere, also inside an entry, and leave the
+        // state alone. Each of them begins with "#".
+        if (l[0] == '#') {
+            if (HeaderValue(line, VERSION_KEY, &value)) {
+                setDaten(value.c_str(), nullptr, nullptr);
+                continue;
+            }
+            if (HeaderValue(line, LANGUAGE_KEY, &value)) {
+                setDaten(nullptr, value.c_str(), nullptr);
+                continue;
+            }
+            if (HeaderValue(line, CODESET_KEY, &value)) {
+                setDaten(nullptr, nullptr, value.c_str());
+                continue;
+            }
         }
         if (l[0] == ';' || l[0] == '\0' || (l[0] == '#' && header)) continue;
         header = false;
