@@ -48,7 +48,7 @@ UBYTE twCat::readCD() {
     bool goOn = true;
     ULONG lastId = ULONG(-1);  // the first entry without an ID gets 0
     std::size_t gathered = 0;  // bytes of the text lines of the entry under way
-    std::string line;
+    SourceLine line;
     LONG length = 0;
 
     while (goOn && (length = ReadSourceLine(fh, lineData, line)) > 0) {

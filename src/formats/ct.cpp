@@ -29,13 +29,16 @@ const HeaderKeyword VERSION_KEY = {"## version", "## gefunden version <%s>\n"};
 const HeaderKeyword LANGUAGE_KEY = {"## language", "## gefunden language <%s>\n"};
 const HeaderKeyword CODESET_KEY = {"## codeset", "## gefunden codeset <%s>\n"};
 
-bool HeaderValue(const std::string &line, const HeaderKeyword &key, std::string *value) {
+bool HeaderValue(const SourceLine &line, const HeaderKeyword &key, std::string *value) {
     // Every keyword starts with "#", which has no other case: most lines are
     // told apart by their first byte.
-    if (line[0] != key.keyword[0]) return false;
+    if (line.c_str()[0] != key.keyword[0]) return false;
     std::size_t n = std::strlen(key.keyword);
     if (Strnicmp(line.c_str(), key.keyword, n) != 0) return false;
-    *value = line.size() > n + 1 ? line.substr(n + 1) : std::string();
+    if (line.size() > n + 1)
+        value->assign(line.c_str() + n + 1, line.size() - n - 1);
+    else
+        value->clear();
     if (!value->empty() && value->back() == '\n') value->pop_back();
     if (gb_Debug & DEBUG_SCANDATA) Printf(key.debugFormat, value->c_str());
     return true;
@@ -75,7 +78,8 @@ bool twCat::readCT() {
     long state = STATE_LABEL;
     ULONG position = ULONG(-1);  // the n-th translation of the file carries the ID n
     std::size_t gathered = 0;    // bytes of the lines of the translation under way
-    std::string line, value;
+    SourceLine line;
+    std::string value;
     LONG length;
 
     while ((length = ReadSourceLine(fh, lineData, line)) > 0) {

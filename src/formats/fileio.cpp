@@ -9,35 +9,49 @@
 #include <climits>
 #include <cstring>
 
-LONG ReadSourceLine(BPTR fh, FReadLineData *data, std::string &line) {
+LONG ReadSourceLine(BPTR fh, FReadLineData *data, SourceLine &line) {
     LONG n = FReadLine(fh, data);
     if (n <= 0) return n;
 
-    const char *raw = data->frld_Line;
+    char *raw = data->frld_Line;
     std::size_t len = data->frld_LineLength;
     // The line end, in either of its two spellings, is put back below as one
     // line feed; a carriage return is never part of a catalog text.
-    if (len > 0 && raw[len - 1] == '\n') --len;
+    bool lineFeed = len > 0 && raw[len - 1] == '\n';
+    if (lineFeed) --len;
     if (len > 0 && raw[len - 1] == '\r') --len;
 
-    // The line goes over in runs between NUL bytes; only a NUL after the
-    // first byte becomes its escape.
-    line.clear();
+    // A line with its line feed and no NUL byte after the first is used
+    // where it was read, its end put right in place.
+    if (lineFeed && (len <= 1 || !std::memchr(raw + 1, '\0', len - 1))) {
+        raw[len] = '\n';
+        raw[len + 1] = '\0';
+        line.text_ = raw;
+        line.size_ = len + 1;
+        return len + 1 > std::size_t(INT32_MAX) ? INT32_MAX : LONG(len + 1);
+    }
+
+    // Otherwise the line goes over in runs between NUL bytes; only a NUL
+    // after the first byte becomes its escape.
+    std::string &out = line.rewritten_;
+    out.clear();
     std::size_t from = 0;
     if (len > 0 && raw[0] == '\0') {
-        line += '\0';
+        out += '\0';
         from = 1;
     }
     while (from < len) {
         const void *nul = std::memchr(raw + from, '\0', len - from);
         std::size_t upto = nul ? std::size_t(static_cast<const char *>(nul) - raw) : len;
-        line.append(raw + from, upto - from);
+        out.append(raw + from, upto - from);
         if (!nul) break;
-        line += "\\0";
+        out += "\\0";
         from = upto + 1;
     }
-    line += '\n';
-    return line.size() > std::size_t(INT32_MAX) ? INT32_MAX : LONG(line.size());
+    out += '\n';
+    line.text_ = out.c_str();
+    line.size_ = out.size();
+    return out.size() > std::size_t(INT32_MAX) ? INT32_MAX : LONG(out.size());
 }
 
 void FinishGatheredText(char *text, std::size_t gathered) {

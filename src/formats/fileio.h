@@ -16,14 +16,29 @@ inline constexpr const char *KIND_NAME_CD = "CD";
 inline constexpr const char *KIND_NAME_CT = "CT";
 inline constexpr const char *KIND_NAME_CATALOG = "Catalog";
 
+// One line of a .cd or .ct file in the form the line parsers are written
+// for (see ReadSourceLine). It is valid until the next line is read.
+class SourceLine {
+public:
+    const char *c_str() const { return text_; }
+    std::size_t size() const { return size_; }
+
+private:
+    friend LONG ReadSourceLine(BPTR fh, FReadLineData *data, SourceLine &line);
+    const char *text_ = "";
+    std::size_t size_ = 0;
+    std::string rewritten_;  // a line that could not be kept where it was read
+};
+
 // Reads the next line of a .cd or .ct file into `line`, in the form the line
 // parsers are written for: it always ends in exactly one line feed (a last
 // line without one gets it, a carriage return before it goes), and a NUL byte
 // inside the line is written as the escape backslash-0, so that nothing after
 // it is lost to the C string. A NUL as the very first byte stays: such a line
 // is a comment. Returns the length of `line`, 0 at the end of the file, -1 on
-// a read error (IoErr set).
-LONG ReadSourceLine(BPTR fh, FReadLineData *data, std::string &line);
+// a read error (IoErr set). Most lines stay in the line reader's own buffer
+// and are not copied again.
+LONG ReadSourceLine(BPTR fh, FReadLineData *data, SourceLine &line);
 
 // Ends a text gathered with getTextLine: takes off its final line end and,
 // when the text was cut at its buffer (`gathered` counts the bytes of all its
