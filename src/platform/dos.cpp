@@ -572,6 +572,19 @@ LONG FReadLine(BPTR fh, FReadLineData *data) {
         SetIoErr(ERROR_OBJECT_WRONG_TYPE);
         return -1;
     }
+    // Most lines lie whole in the buffer and fit the room of the last one.
+    if (fh->rpos < fh->rlen) {
+        const char *start = fh->buf.get() + fh->rpos;
+        const char *lf = static_cast<const char *>(std::memchr(start, '\n', fh->rlen - fh->rpos));
+        std::size_t take = lf ? std::size_t(lf - start) + 1 : 0;
+        if (lf && take < data->frld_Capacity && take < std::size_t(INT32_MAX)) {
+            std::memcpy(data->frld_Line, start, take);
+            data->frld_Line[take] = '\0';
+            data->frld_LineLength = ULONG(take);
+            fh->rpos += take;
+            return LONG(take);
+        }
+    }
     std::size_t len = 0;
     for (;;) {
         int r = fh->fill();
