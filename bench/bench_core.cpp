@@ -164,7 +164,7 @@ BENCHMARK_CAPTURE(BM_Write, writeCD, Writer::CD)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Write, writeCT, Writer::CT)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Write, writeCatalog, Writer::Catalog)->Apply(Sizes);
 BENCHMARK(BM_Check)->Apply(Sizes);
-BENCHMARK(BM_ConvertProcess)->Apply(Sizes)->MinTime(1.0);
+BENCHMARK(BM_ConvertProcess)->Apply(Sizes)->MinTime(0.3);
 
 // --- the one-shot mode -------------------------------------------------------------------------------
 

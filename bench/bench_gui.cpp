@@ -103,7 +103,7 @@ void BM_StartProcess(benchmark::State &state) {
         }
     }
 }
-BENCHMARK(BM_StartProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_StartProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
 
 MeasuredFn Prepare(const std::string &op, std::size_t entries) {
     if (op != "rebuild") return nullptr;
