@@ -194,6 +194,7 @@ bool twCat::writeCatalog() {
     std::vector<char> record;
     for (Node *n = GetHead(&entries); n && !FileHasError(fh); n = GetSucc(n)) {
         const TextNode *e = AsTextNode(n);
+        PrefetchAhead(e);
         if (!e->translation[0]) continue;
         std::size_t room = 8 + std::strlen(e->translation) + 4;
         if (record.size() < room) record.resize(room);

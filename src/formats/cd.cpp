@@ -141,6 +141,7 @@ UBYTE twCat::writeCD() {
     // After a failed write the file is lost anyway; FinishWrite reports it.
     for (Node *n = GetHead(&entries); n && !FileHasError(fh); n = GetSucc(n)) {
         const TextNode *e = AsTextNode(n);
+        PrefetchAhead(e);
         if (e->label[0])
             FPrintf(fh, "%s (%ld/", e->label, AsLong(e->id));
         else

@@ -175,6 +175,7 @@ bool twCat::writeCT() {
     // After a failed write the file is lost anyway; FinishWrite reports it.
     for (Node *n = GetHead(&entries); n && !FileHasError(fh); n = GetSucc(n)) {
         const TextNode *e = AsTextNode(n);
+        PrefetchAhead(e);
         FPrintf(fh, "%s\n", e->label);
         FPrintf(fh, "%s\n", e->translation);
         FPrintf(fh, "%s\n", CommentForm(e->text).c_str());

@@ -40,6 +40,22 @@ struct TextNode {
 
 inline TextNode *AsTextNode(Node *n) { return reinterpret_cast<TextNode *>(n); }
 
+// For a walk of the entry list in order: asks the memory system for the
+// texts of the entry after `entry` and for the record of the one after that,
+// so that a walk over a project far bigger than the caches need not wait for
+// each entry in turn (the next entry's record was asked for one step
+// before). Changes nothing. Always inlined: to the compiler a function that
+// only asks for memory has no effect, and a call to it would be dropped.
+[[gnu::always_inline]] inline void PrefetchAhead(const TextNode *entry) {
+    // Nothing after the last entry, nor after one that is in no list.
+    if (const Node *next = entry->tn_Node.ln_Succ; next && next->ln_Succ) {
+        const TextNode *following = reinterpret_cast<const TextNode *>(next);
+        __builtin_prefetch(following->text);
+        __builtin_prefetch(following->translation);
+        __builtin_prefetch(next->ln_Succ);
+    }
+}
+
 // The flat record that carries one entry between the project, the list and
 // the editor.
 struct CatEntry {

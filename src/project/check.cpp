@@ -35,6 +35,8 @@ LONG zaehlePlatzhalter(const char *text) {
 const char *CheckEntry(const TextNode *entry) {
     static char report[REPORT_BUFFER];
     report[0] = '\0';
+    // The check runs over the whole list, one entry after the other.
+    PrefetchAhead(entry);
     // Lengths count the bytes of the stored, escaped translation.
     std::size_t length = std::strlen(entry->translation);
 
