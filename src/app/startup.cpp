@@ -121,7 +121,8 @@ int TolkwerkMain(int argc, char **argv, const WBStartup *startup, RunGuiFn rungu
         if (argc == 0 && startup && startup->iconName) {
             if (DiskObject *icon = GetDiskObject(startup->iconName)) {
                 char *const *toolTypes = icon->do_ToolTypes.data();
-                if (const char *v = FindToolType(toolTypes, "DEBUG")) Strlcpy(debugValue, v, sizeof(debugValue));
+                if (const char *v = FindToolType(toolTypes, "DEBUG"))
+                    Strlcpy(debugValue, v, sizeof(debugValue));
                 if (const char *v = FindToolType(toolTypes, "APPICONPOS")) {
                     Strlcpy(iconPosValue, v, sizeof(iconPosValue));
                     ParseAppIconPos(iconPosValue, &gb_AppIconPosX, &gb_AppIconPosY);

@@ -8,11 +8,11 @@
 
 struct Catalog;
 
-extern Catalog *gb_Catalog;       // the program's own catalog, or null
-extern ULONG gb_Debug;            // debug bits, see DebugBits
-extern LONG gb_AppIconPosX;       // -1: no position given
+extern Catalog *gb_Catalog;  // the program's own catalog, or null
+extern ULONG gb_Debug;       // debug bits, see DebugBits
+extern LONG gb_AppIconPosX;  // -1: no position given
 extern LONG gb_AppIconPosY;
-extern const char version[];      // "\0$VER: Tolkwerk <version> (<dd.mm.yyyy>)"
+extern const char version[];              // "\0$VER: Tolkwerk <version> (<dd.mm.yyyy>)"
 extern const char *const gb_ArgTemplate;  // "DEBUG/K"
 extern const char *gb_Args[1];            // the parsed DEBUG value, or null
 

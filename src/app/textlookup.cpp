@@ -42,7 +42,12 @@ enum class Length { None, H, HH, L, LL };
 
 Conversion Classify(Length length, char c) {
     switch (c) {
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
         if (length == Length::L) return {Arg::Long, 0};
         if (length == Length::LL) return {Arg::LongLong, 0};
         return {Arg::Int, 0};
@@ -57,10 +62,15 @@ Conversion Classify(Length length, char c) {
     case 'p':
         if (length == Length::None) return {Arg::Pointer, 0};
         break;
-    case 'e': case 'E': case 'f': case 'g': case 'G':
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'g':
+    case 'G':
         if (length == Length::None || length == Length::L) return {Arg::Double, 0};
         break;
-    default: break;
+    default:
+        break;
     }
     return {Arg::Invalid, c};
 }
@@ -127,7 +137,8 @@ const TextDef *FindTextDef(ULONG id) {
     static const bool sorted =
         std::is_sorted(begin, end, [](const TextDef &x, const TextDef &y) { return x.id < y.id; });
     if (sorted) {
-        const TextDef *it = std::lower_bound(begin, end, id, [](const TextDef &d, ULONG v) { return d.id < v; });
+        const TextDef *it =
+            std::lower_bound(begin, end, id, [](const TextDef &d, ULONG v) { return d.id < v; });
         return it != end && it->id == id ? it : nullptr;
     }
     const TextDef *it = std::find_if(begin, end, [id](const TextDef &d) { return d.id == id; });

@@ -23,9 +23,11 @@ const char *const STR_TX_TextMissing = "\n\334bersetzter Text fehlt.";
 const char *const STR_TX_TextPlaceholder = "\nAnzahl % Platzhalter sind nicht identisch.";
 const char *const STR_TX_AllTextsOk = "Alle Texte sind vorhanden und korrekt.";
 const char *const STR_TX_NoMissingTrans = "Keine fehlenden \334bersetzungen vorhanden.";
-const char *const STR_TX_WrongSaveCT = "Die \334bersetzungen sind unvollst\344ndig oder fehlerhaft !\nTrotzdem speichern ?";
+const char *const STR_TX_WrongSaveCT =
+    "Die \334bersetzungen sind unvollst\344ndig oder fehlerhaft !\nTrotzdem speichern ?";
 const char *const STR_TX_WrongSaveCTBut = "_Speichern|_Abbrechen";
-const char *const STR_TX_WrongSaveCAT = "Die \334bersetzungen sind unvollst\344ndig oder fehlerhaft !\nDer Catalog enth\344lt nicht alle Texte.\nTrotzdem speichern ?";
+const char *const STR_TX_WrongSaveCAT =
+    "Die \334bersetzungen sind unvollst\344ndig oder fehlerhaft !\nDer Catalog enth\344lt nicht alle Texte.\nTrotzdem speichern ?";
 const char *const STR_TX_WrongSaveCATBut = "_Speichern|_Abbrechen";
 const char *const STR_TX_IdNotFoundGet = "ERROR: id %ld data not found to get !\n";
 const char *const STR_TX_IdNotFoundSet = "ERROR: id %ld data not found to set !\n";
@@ -33,18 +35,25 @@ const char *const STR_TX_Error = "Fehler";
 const char *const STR_TX_OpenFile = "%s-Datei <%s>\nkann nicht ge\366ffnet werden !\n(%s)";
 const char *const STR_TX_OpenFileWrite = "%s-Datei <%s>\nkann nicht ge\366ffnet werden zum Schreiben !\n(%s)";
 const char *const STR_TX_FileNoCatalog = "Datei <%s> ist kein Catalog !";
-const char *const STR_TX_FileExists = "Die Datei\n<%s>\nexistiert bereits !\n\nDatei \374berschreiben oder mit neuem Namen anlegen ?";
+const char *const STR_TX_FileExists =
+    "Die Datei\n<%s>\nexistiert bereits !\n\nDatei \374berschreiben oder mit neuem Namen anlegen ?";
 const char *const STR_TX_FileExistsBut = "\334ber_schreiben|_Neu|_Abbrechen";
 const char *const STR_TX_WriteFileOk = "%s-Datei <%s>\nwurde korrekt gespeichert.";
-const char *const STR_TX_WriteFileFailed = "%s-Datei <%s>\nkonnte nicht vollst\344ndig geschrieben werden !\n(%s)";
-const char *const STR_TX_NameTooLong = "Der Catalog-Name <%s>\nist zu lang, er darf h\366chstens %ld Zeichen haben !";
-const char *const STR_TX_PathTooLong = "Das Verzeichnis <%s>\nist zu lang, es darf h\366chstens %ld Zeichen haben !";
+const char *const STR_TX_WriteFileFailed =
+    "%s-Datei <%s>\nkonnte nicht vollst\344ndig geschrieben werden !\n(%s)";
+const char *const STR_TX_NameTooLong =
+    "Der Catalog-Name <%s>\nist zu lang, er darf h\366chstens %ld Zeichen haben !";
+const char *const STR_TX_PathTooLong =
+    "Das Verzeichnis <%s>\nist zu lang, es darf h\366chstens %ld Zeichen haben !";
 const char *const STR_TX_IdExists = "Die Id %ld ist bereits vergeben !\nBitte eine andere Id w\344hlen.";
 const char *const STR_TX_ReadFileFailed = "%s-Datei <%s>\nkonnte nicht vollst\344ndig gelesen werden !\n(%s)";
 const char *const STR_TX_BadLabelLine = "%s-Datei <%s>\nZeile %ld ist keine g\374ltige Label-Zeile:\n<%.80s>";
-const char *const STR_TX_TextCut = "%s-Datei <%s>\nZeile %ld: Der Text von <%s> ist l\344nger als %ld Zeichen\nund wurde gek\374rzt.";
-const char *const STR_TX_AboutText = "Editor f\374r die Catalog-Dateien des Locale-Systems:\nBeschreibungen (.cd), \334bersetzungen (.ct)\nund bin\344re Catalogs (.catalog) lesen,\nbearbeiten, pr\374fen und schreiben.";
-const char *const STR_TX_NotReadableBack = "%s-Datei <%s>\nwurde nicht geschrieben: der Eintrag\nId %ld Label <%s>\nhat eine Zeile, die beim Lesen nicht als Text g\344lte:\n<%.40s>";
+const char *const STR_TX_TextCut =
+    "%s-Datei <%s>\nZeile %ld: Der Text von <%s> ist l\344nger als %ld Zeichen\nund wurde gek\374rzt.";
+const char *const STR_TX_AboutText =
+    "Editor f\374r die Catalog-Dateien des Locale-Systems:\nBeschreibungen (.cd), \334bersetzungen (.ct)\nund bin\344re Catalogs (.catalog) lesen,\nbearbeiten, pr\374fen und schreiben.";
+const char *const STR_TX_NotReadableBack =
+    "%s-Datei <%s>\nwurde nicht geschrieben: der Eintrag\nId %ld Label <%s>\nhat eine Zeile, die beim Lesen nicht als Text g\344lte:\n<%.40s>";
 const char *const STR_TX_Menu_Project = "Projekt";
 const char *const STR_TX_Menu_New = "N\000Neu ...";
 const char *const STR_TX_Menu_About = "?\000\334ber ...";
@@ -104,8 +113,10 @@ const char *const STR_TX_Gad_Winpos = "Fenster Position";
 const char *const STR_TX_Gad_Winsize = "Fenster Gr\366\337e";
 const char *const STR_TX_Gad_DefaultGroup = "Default Werte";
 const char *const STR_TX_Gad_WindataGroup = "Fensterdaten";
-const char *const STR_TX_Cli_Usage = "Aufruf: tolkwerk-cli show DATEI... | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... | --help | --version\n";
-const char *const STR_TX_Cli_Help = "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\ndie Dateiart ergibt sich aus der Endung.\n\n  show DATEI...\n      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus.\n  convert EINGABE... -o AUSGABE [--force] [--strict]\n      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n      Vor einer .ct- oder .catalog-Datei werden die \334bersetzungen gepr\374ft.\n      --force   eine vorhandene AUSGABE wird \374berschrieben\n      --strict  bei fehlerhaften Eintr\344gen wird nichts geschrieben\n  check DATEI...\n      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n  --help      diese Hilfe\n  --version   die Version\n\nR\374ckgabewerte: 0 fertig, 1 fehlerhafte Eintr\344ge, 2 falscher Aufruf,\n3 eine Datei konnte nicht gelesen oder geschrieben werden.\n";
+const char *const STR_TX_Cli_Usage =
+    "Aufruf: tolkwerk-cli show DATEI... | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... | --help | --version\n";
+const char *const STR_TX_Cli_Help =
+    "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\ndie Dateiart ergibt sich aus der Endung.\n\n  show DATEI...\n      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus.\n  convert EINGABE... -o AUSGABE [--force] [--strict]\n      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n      Vor einer .ct- oder .catalog-Datei werden die \334bersetzungen gepr\374ft.\n      --force   eine vorhandene AUSGABE wird \374berschrieben\n      --strict  bei fehlerhaften Eintr\344gen wird nichts geschrieben\n  check DATEI...\n      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n  --help      diese Hilfe\n  --version   die Version\n\nR\374ckgabewerte: 0 fertig, 1 fehlerhafte Eintr\344ge, 2 falscher Aufruf,\n3 eine Datei konnte nicht gelesen oder geschrieben werden.\n";
 const char *const STR_TX_Cli_Version = "tolkwerk-cli %s (%s)\n";
 const char *const STR_TX_Cli_UnknownCommand = "Unbekannter Befehl <%s>\n";
 const char *const STR_TX_Cli_UnknownOption = "Unbekannte Option <%s>\n";
@@ -114,10 +125,13 @@ const char *const STR_TX_Cli_OptionNotHere = "Die Option <%s> gilt nicht f\374r 
 const char *const STR_TX_Cli_NoFiles = "Es wurde keine Datei angegeben\n";
 const char *const STR_TX_Cli_NoOutput = "Es wurde keine Ausgabedatei angegeben (-o AUSGABE)\n";
 const char *const STR_TX_Cli_TwoOutputs = "Es darf nur eine Ausgabedatei angegeben werden\n";
-const char *const STR_TX_Cli_UnknownKind = "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n";
-const char *const STR_TX_Cli_FileExists = "Die Datei <%s> existiert bereits; mit --force wird sie \374berschrieben\n";
+const char *const STR_TX_Cli_UnknownKind =
+    "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n";
+const char *const STR_TX_Cli_FileExists =
+    "Die Datei <%s> existiert bereits; mit --force wird sie \374berschrieben\n";
 const char *const STR_TX_Cli_NotWritten = "Fehlerhafte Eintr\344ge gefunden: <%s> wurde nicht geschrieben\n";
-const char *const STR_TX_Cli_HelpCompat = "\nMit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\nSyntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\nEintr\344gen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\ndann auch \\t, \\e, \\x1B, \\033 und die \374brigen C-Escapes umgesetzt.\n";
+const char *const STR_TX_Cli_HelpCompat =
+    "\nMit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\nSyntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\nEintr\344gen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\ndann auch \\t, \\e, \\x1B, \\033 und die \374brigen C-Escapes umgesetzt.\n";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -127,7 +141,8 @@ const TextDef gb_TextTable[] = {
     {1013, "STR_TX_Err_GuiCantCreated", "GUI kann nicht erstellt werden !", 32, false},
     {1014, "STR_TX_Err_Endprogram", "_Programmende", 13, false},
     {1015, "STR_TX_Err_NoMemListentry", "Speichermangel f\374r Listeneintrag", 32, false},
-    {1017, "STR_TX_FirstLoadCDorCAT", "Es muss zuerst eine CD- oder Catalog-Datei geladen werden !", 59, false},
+    {1017, "STR_TX_FirstLoadCDorCAT", "Es muss zuerst eine CD- oder Catalog-Datei geladen werden !", 59,
+     false},
     {1018, "STR_TX_FirstLoadCD", "Es muss zuerst eine CD-Datei geladen werden !", 45, false},
     {1019, "STR_TX_StartNewProject", "Neues Projekt starten ?", 23, false},
     {1020, "STR_TX_StartNewProjectBut", "_Neu|_Abbrechen", 15, false},
@@ -142,28 +157,46 @@ const TextDef gb_TextTable[] = {
     {1029, "STR_TX_TextPlaceholder", "\nAnzahl % Platzhalter sind nicht identisch.", 43, false},
     {1031, "STR_TX_AllTextsOk", "Alle Texte sind vorhanden und korrekt.", 38, false},
     {1032, "STR_TX_NoMissingTrans", "Keine fehlenden \334bersetzungen vorhanden.", 40, false},
-    {1033, "STR_TX_WrongSaveCT", "Die \334bersetzungen sind unvollst\344ndig oder fehlerhaft !\nTrotzdem speichern ?", 75, false},
+    {1033, "STR_TX_WrongSaveCT",
+     "Die \334bersetzungen sind unvollst\344ndig oder fehlerhaft !\nTrotzdem speichern ?", 75, false},
     {1034, "STR_TX_WrongSaveCTBut", "_Speichern|_Abbrechen", 21, false},
-    {1035, "STR_TX_WrongSaveCAT", "Die \334bersetzungen sind unvollst\344ndig oder fehlerhaft !\nDer Catalog enth\344lt nicht alle Texte.\nTrotzdem speichern ?", 113, false},
+    {1035, "STR_TX_WrongSaveCAT",
+     "Die \334bersetzungen sind unvollst\344ndig oder fehlerhaft !\nDer Catalog enth\344lt nicht alle Texte.\nTrotzdem speichern ?",
+     113, false},
     {1036, "STR_TX_WrongSaveCATBut", "_Speichern|_Abbrechen", 21, false},
     {1037, "STR_TX_IdNotFoundGet", "ERROR: id %ld data not found to get !\n", 38, false},
     {1038, "STR_TX_IdNotFoundSet", "ERROR: id %ld data not found to set !\n", 38, false},
     {1051, "STR_TX_Error", "Fehler", 6, false},
     {1052, "STR_TX_OpenFile", "%s-Datei <%s>\nkann nicht ge\366ffnet werden !\n(%s)", 47, false},
-    {1053, "STR_TX_OpenFileWrite", "%s-Datei <%s>\nkann nicht ge\366ffnet werden zum Schreiben !\n(%s)", 61, false},
+    {1053, "STR_TX_OpenFileWrite", "%s-Datei <%s>\nkann nicht ge\366ffnet werden zum Schreiben !\n(%s)", 61,
+     false},
     {1054, "STR_TX_FileNoCatalog", "Datei <%s> ist kein Catalog !", 29, false},
-    {1055, "STR_TX_FileExists", "Die Datei\n<%s>\nexistiert bereits !\n\nDatei \374berschreiben oder mit neuem Namen anlegen ?", 86, false},
+    {1055, "STR_TX_FileExists",
+     "Die Datei\n<%s>\nexistiert bereits !\n\nDatei \374berschreiben oder mit neuem Namen anlegen ?", 86,
+     false},
     {1056, "STR_TX_FileExistsBut", "\334ber_schreiben|_Neu|_Abbrechen", 30, false},
     {1057, "STR_TX_WriteFileOk", "%s-Datei <%s>\nwurde korrekt gespeichert.", 40, false},
-    {1058, "STR_TX_WriteFileFailed", "%s-Datei <%s>\nkonnte nicht vollst\344ndig geschrieben werden !\n(%s)", 64, false},
-    {1059, "STR_TX_NameTooLong", "Der Catalog-Name <%s>\nist zu lang, er darf h\366chstens %ld Zeichen haben !", 72, false},
-    {1060, "STR_TX_PathTooLong", "Das Verzeichnis <%s>\nist zu lang, es darf h\366chstens %ld Zeichen haben !", 71, false},
-    {1061, "STR_TX_IdExists", "Die Id %ld ist bereits vergeben !\nBitte eine andere Id w\344hlen.", 62, false},
-    {1062, "STR_TX_ReadFileFailed", "%s-Datei <%s>\nkonnte nicht vollst\344ndig gelesen werden !\n(%s)", 60, false},
-    {1063, "STR_TX_BadLabelLine", "%s-Datei <%s>\nZeile %ld ist keine g\374ltige Label-Zeile:\n<%.80s>", 62, false},
-    {1064, "STR_TX_TextCut", "%s-Datei <%s>\nZeile %ld: Der Text von <%s> ist l\344nger als %ld Zeichen\nund wurde gek\374rzt.", 88, false},
-    {1065, "STR_TX_AboutText", "Editor f\374r die Catalog-Dateien des Locale-Systems:\nBeschreibungen (.cd), \334bersetzungen (.ct)\nund bin\344re Catalogs (.catalog) lesen,\nbearbeiten, pr\374fen und schreiben.", 164, false},
-    {1066, "STR_TX_NotReadableBack", "%s-Datei <%s>\nwurde nicht geschrieben: der Eintrag\nId %ld Label <%s>\nhat eine Zeile, die beim Lesen nicht als Text g\344lte:\n<%.40s>", 129, false},
+    {1058, "STR_TX_WriteFileFailed", "%s-Datei <%s>\nkonnte nicht vollst\344ndig geschrieben werden !\n(%s)",
+     64, false},
+    {1059, "STR_TX_NameTooLong",
+     "Der Catalog-Name <%s>\nist zu lang, er darf h\366chstens %ld Zeichen haben !", 72, false},
+    {1060, "STR_TX_PathTooLong",
+     "Das Verzeichnis <%s>\nist zu lang, es darf h\366chstens %ld Zeichen haben !", 71, false},
+    {1061, "STR_TX_IdExists", "Die Id %ld ist bereits vergeben !\nBitte eine andere Id w\344hlen.", 62,
+     false},
+    {1062, "STR_TX_ReadFileFailed", "%s-Datei <%s>\nkonnte nicht vollst\344ndig gelesen werden !\n(%s)", 60,
+     false},
+    {1063, "STR_TX_BadLabelLine", "%s-Datei <%s>\nZeile %ld ist keine g\374ltige Label-Zeile:\n<%.80s>", 62,
+     false},
+    {1064, "STR_TX_TextCut",
+     "%s-Datei <%s>\nZeile %ld: Der Text von <%s> ist l\344nger als %ld Zeichen\nund wurde gek\374rzt.", 88,
+     false},
+    {1065, "STR_TX_AboutText",
+     "Editor f\374r die Catalog-Dateien des Locale-Systems:\nBeschreibungen (.cd), \334bersetzungen (.ct)\nund bin\344re Catalogs (.catalog) lesen,\nbearbeiten, pr\374fen und schreiben.",
+     164, false},
+    {1066, "STR_TX_NotReadableBack",
+     "%s-Datei <%s>\nwurde nicht geschrieben: der Eintrag\nId %ld Label <%s>\nhat eine Zeile, die beim Lesen nicht als Text g\344lte:\n<%.40s>",
+     129, false},
     {1101, "STR_TX_Menu_Project", "Projekt", 7, false},
     {1102, "STR_TX_Menu_New", "N\000Neu ...", 9, true},
     {1103, "STR_TX_Menu_About", "?\000\334ber ...", 10, true},
@@ -210,7 +243,8 @@ const TextDef gb_TextTable[] = {
     {1175, "STR_TX_Gad_Cancel", "Abbrechen", 9, false},
     {1191, "STR_TX_PrefsWindowTitle", "Tolkwerk - Einstellungen", 24, false},
     {1192, "STR_TX_Err_PrefsCantCreated", "Einstellungs-Fenster konnte nicht erzeugt werden !", 50, false},
-    {1193, "STR_TX_Err_PrefsFileWrongTyp", "Prefs-Datei ist keine Einstellungsdatei f\374r Tolkwerk !", 54, false},
+    {1193, "STR_TX_Err_PrefsFileWrongTyp", "Prefs-Datei ist keine Einstellungsdatei f\374r Tolkwerk !", 54,
+     false},
     {1194, "STR_TX_Err_PrefsFileCantSave", "Prefs-Datei kann nicht gespeichert werden !\n(%s)", 48, false},
     {1195, "STR_TX_VersionFromFile", "nur aus Dateien", 15, false},
     {1196, "STR_TX_VersionAutomatic", "generieren wenn nicht vorhanden", 31, false},
@@ -223,8 +257,12 @@ const TextDef gb_TextTable[] = {
     {1203, "STR_TX_Gad_Winsize", "Fenster Gr\366\337e", 13, false},
     {1204, "STR_TX_Gad_DefaultGroup", "Default Werte", 13, false},
     {1205, "STR_TX_Gad_WindataGroup", "Fensterdaten", 12, false},
-    {1221, "STR_TX_Cli_Usage", "Aufruf: tolkwerk-cli show DATEI... | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... | --help | --version\n", 126, false},
-    {1222, "STR_TX_Cli_Help", "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\ndie Dateiart ergibt sich aus der Endung.\n\n  show DATEI...\n      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus.\n  convert EINGABE... -o AUSGABE [--force] [--strict]\n      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n      Vor einer .ct- oder .catalog-Datei werden die \334bersetzungen gepr\374ft.\n      --force   eine vorhandene AUSGABE wird \374berschrieben\n      --strict  bei fehlerhaften Eintr\344gen wird nichts geschrieben\n  check DATEI...\n      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n  --help      diese Hilfe\n  --version   die Version\n\nR\374ckgabewerte: 0 fertig, 1 fehlerhafte Eintr\344ge, 2 falscher Aufruf,\n3 eine Datei konnte nicht gelesen oder geschrieben werden.\n", 837, false},
+    {1221, "STR_TX_Cli_Usage",
+     "Aufruf: tolkwerk-cli show DATEI... | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... | --help | --version\n",
+     126, false},
+    {1222, "STR_TX_Cli_Help",
+     "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\ndie Dateiart ergibt sich aus der Endung.\n\n  show DATEI...\n      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus.\n  convert EINGABE... -o AUSGABE [--force] [--strict]\n      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n      Vor einer .ct- oder .catalog-Datei werden die \334bersetzungen gepr\374ft.\n      --force   eine vorhandene AUSGABE wird \374berschrieben\n      --strict  bei fehlerhaften Eintr\344gen wird nichts geschrieben\n  check DATEI...\n      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n  --help      diese Hilfe\n  --version   die Version\n\nR\374ckgabewerte: 0 fertig, 1 fehlerhafte Eintr\344ge, 2 falscher Aufruf,\n3 eine Datei konnte nicht gelesen oder geschrieben werden.\n",
+     837, false},
     {1223, "STR_TX_Cli_Version", "tolkwerk-cli %s (%s)\n", 21, false},
     {1224, "STR_TX_Cli_UnknownCommand", "Unbekannter Befehl <%s>\n", 24, false},
     {1225, "STR_TX_Cli_UnknownOption", "Unbekannte Option <%s>\n", 23, false},
@@ -233,10 +271,15 @@ const TextDef gb_TextTable[] = {
     {1228, "STR_TX_Cli_NoFiles", "Es wurde keine Datei angegeben\n", 31, false},
     {1229, "STR_TX_Cli_NoOutput", "Es wurde keine Ausgabedatei angegeben (-o AUSGABE)\n", 51, false},
     {1230, "STR_TX_Cli_TwoOutputs", "Es darf nur eine Ausgabedatei angegeben werden\n", 47, false},
-    {1231, "STR_TX_Cli_UnknownKind", "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n", 70, false},
-    {1232, "STR_TX_Cli_FileExists", "Die Datei <%s> existiert bereits; mit --force wird sie \374berschrieben\n", 69, false},
-    {1233, "STR_TX_Cli_NotWritten", "Fehlerhafte Eintr\344ge gefunden: <%s> wurde nicht geschrieben\n", 60, false},
-    {1234, "STR_TX_Cli_HelpCompat", "\nMit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\nSyntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\nEintr\344gen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\ndann auch \\t, \\e, \\x1B, \\033 und die \374brigen C-Escapes umgesetzt.\n", 378, false},
+    {1231, "STR_TX_Cli_UnknownKind",
+     "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n", 70, false},
+    {1232, "STR_TX_Cli_FileExists",
+     "Die Datei <%s> existiert bereits; mit --force wird sie \374berschrieben\n", 69, false},
+    {1233, "STR_TX_Cli_NotWritten", "Fehlerhafte Eintr\344ge gefunden: <%s> wurde nicht geschrieben\n", 60,
+     false},
+    {1234, "STR_TX_Cli_HelpCompat",
+     "\nMit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\nSyntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\nEintr\344gen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\ndann auch \\t, \\e, \\x1B, \\033 und die \374brigen C-Escapes umgesetzt.\n",
+     378, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

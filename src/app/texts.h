@@ -248,8 +248,8 @@ struct TextDef {
     ULONG id;
     const char *identifier;
     const char *defaultText;
-    ULONG length;  // bytes, NUL bytes of menu items included
-    bool menuItem; // the two-part form of shortcut, NUL, label
+    ULONG length;   // bytes, NUL bytes of menu items included
+    bool menuItem;  // the two-part form of shortcut, NUL, label
 };
 
 extern const TextDef gb_TextTable[];

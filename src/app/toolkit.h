@@ -148,19 +148,19 @@ struct WindowAttrs {
     bool closeGadget = false;
     bool sizeGadget = false;
     bool depthGadget = false;
-    bool dragBar = false;               // a title bar to move the window by
+    bool dragBar = false;  // a title bar to move the window by
     bool activate = false;
-    bool autoAdjust = false;            // part of a window's description; the window system keeps windows reachable
-    bool rmbTrap = false;               // the right mouse button opens no menu
-    bool appModal = false;              // the other windows wait while this one is open
-    Object *layout = nullptr;           // the root layout; owned by the window object from now on
-    const NewMenu *newMenu = nullptr;   // read while the object is made; null for no menu strip
-    const HintInfo *hintInfo = nullptr; // must outlive the window object
+    bool autoAdjust = false;   // part of a window's description; the window system keeps windows reachable
+    bool rmbTrap = false;      // the right mouse button opens no menu
+    bool appModal = false;     // the other windows wait while this one is open
+    Object *layout = nullptr;  // the root layout; owned by the window object from now on
+    const NewMenu *newMenu = nullptr;    // read while the object is made; null for no menu strip
+    const HintInfo *hintInfo = nullptr;  // must outlive the window object
     bool gadgetHelp = false;
-    bool iconifyGadget = false;         // the window manager's minimise button iconifies
-    DiskObject *icon = nullptr;         // the application icon; must outlive the window object
-    const char *iconTitle = nullptr;    // the text under the application icon
-    MsgPort *appPort = nullptr;         // signalled when the application icon is double-clicked
+    bool iconifyGadget = false;       // the window manager's minimise button iconifies
+    DiskObject *icon = nullptr;       // the application icon; must outlive the window object
+    const char *iconTitle = nullptr;  // the text under the application icon
+    MsgPort *appPort = nullptr;       // signalled when the application icon is double-clicked
 };
 // Null when it cannot be made; the layout is disposed of then.
 Object *NewWindowObject(const WindowAttrs &attrs);
@@ -204,18 +204,18 @@ bool GetWindowGadgetHelp(Object *winObj);
 enum : ULONG { LAYOUT_HORIZONTAL = 0, LAYOUT_VERTICAL = 1 };
 struct LayoutAttrs {
     ULONG orientation = LAYOUT_VERTICAL;
-    bool frame = false;                 // a group frame ...
-    const char *frameLabel = nullptr;   // ... with this title
-    bool innerSpacing = false;          // the usual space between children
-    bool outerSpacing = false;          // the usual margin around the children
-    LONG spacing = -1;                  // pixels between children; -1: by innerSpacing
-    LONG topSpacing = -1;               // pixels above / below the children; -1: by outerSpacing
+    bool frame = false;                // a group frame ...
+    const char *frameLabel = nullptr;  // ... with this title
+    bool innerSpacing = false;         // the usual space between children
+    bool outerSpacing = false;         // the usual margin around the children
+    LONG spacing = -1;                 // pixels between children; -1: by innerSpacing
+    LONG topSpacing = -1;              // pixels above / below the children; -1: by outerSpacing
     LONG bottomSpacing = -1;
 };
 struct LayoutChild {
     Object *child;
-    const char *label = nullptr;        // a label in front, underscore marks the mnemonic
-    bool minimumHeight = false;         // height weight 0: keep the minimum height
+    const char *label = nullptr;  // a label in front, underscore marks the mnemonic
+    bool minimumHeight = false;   // height weight 0: keep the minimum height
 };
 // Children are owned by the layout from now on. Null when the layout cannot
 // be made or a child is null; every child given is disposed of then.
@@ -255,7 +255,7 @@ LONG GetIntegerValue(Object *gadget);
 struct ChooserAttrs {
     const char *const *labels = nullptr;
     LONG selected = 0;
-    LONG width = 0;       // the pop-up's minimum width in pixels, 0: by its labels
+    LONG width = 0;  // the pop-up's minimum width in pixels, 0: by its labels
     LONG maxLabels = 20;
 };
 Object *NewChooser(UWORD id, const ChooserAttrs &attrs);
@@ -268,12 +268,12 @@ LONG GetChooserSelected(Object *gadget);
 // (the drawer alone in a drawers-only field). Only the button reports a
 // release.
 struct GetFileAttrs {
-    const char *title = nullptr;     // the requester's title
-    const char *pattern = "#?";      // "#?" is every file
+    const char *title = nullptr;  // the requester's title
+    const char *pattern = "#?";   // "#?" is every file
     bool drawersOnly = false;
-    bool rejectIcons = false;        // icon files (.info) are not shown
+    bool rejectIcons = false;  // icon files (.info) are not shown
     bool saveMode = false;
-    bool readOnlyText = false;       // the text can only change through the requester
+    bool readOnlyText = false;  // the text can only change through the requester
 };
 Object *NewGetFile(UWORD id, const GetFileAttrs &attrs);
 void SetFileDrawer(Object *gadget, Window *win, const char *drawer);
@@ -330,17 +330,17 @@ ColumnInfo *AllocLBColumnInfo(UWORD columns);  // cleared, terminated; null when
 void FreeLBColumnInfo(ColumnInfo *info);
 
 struct ListBrowserAttrs {
-    ColumnInfo *columnInfo = nullptr;   // must outlive the gadget
+    ColumnInfo *columnInfo = nullptr;  // must outlive the gadget
     bool columnTitles = true;
     bool separators = true;
-    LONG spacing = 0;                   // extra pixels between rows
+    LONG spacing = 0;  // extra pixels between rows
     bool showSelected = true;
     bool multiSelect = false;
     bool readOnly = false;
-    bool autoFit = false;               // columns as wide as their contents instead of by width
-    LONG minVisible = 0;                // rows that are always visible
-    bool horizontalProp = false;        // horizontal scroll bar
-    List *labels = nullptr;             // the rows; null: none
+    bool autoFit = false;         // columns as wide as their contents instead of by width
+    LONG minVisible = 0;          // rows that are always visible
+    bool horizontalProp = false;  // horizontal scroll bar
+    List *labels = nullptr;       // the rows; null: none
 };
 Object *NewListBrowser(UWORD id, const ListBrowserAttrs &attrs);
 

@@ -20,13 +20,27 @@ void AppendJsonString(std::string &out, const char *s) {
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p; ++p) {
         unsigned char c = *p;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 char escape[8];
@@ -81,7 +95,8 @@ std::string ProjectToJson(twCat &cat) {
         first = false;
         out += Format("{\"id\": %lu, \"label\": ", static_cast<unsigned long>(e->id));
         AppendJsonString(out, e->label);
-        out += Format(", \"minLen\": %u, \"maxLen\": %u, \"text\": ", unsigned(e->minLen), unsigned(e->maxLen));
+        out +=
+            Format(", \"minLen\": %u, \"maxLen\": %u, \"text\": ", unsigned(e->minLen), unsigned(e->maxLen));
         AppendJsonString(out, e->text);
         out += ", \"translation\": ";
         AppendJsonString(out, e->translation);

@@ -91,11 +91,13 @@ int MakePlace(const std::string &file, Place *place) {
     place->name = file.substr(baseStart, file.size() - baseStart - extensionLength);
     // Cutting either would make the readers and writers use another file.
     if (place->path.size() > PATH_MAX_CHARS) {
-        PrintErr(Format(TX(STR_TX_PathTooLong), place->path.c_str(), static_cast<long>(PATH_MAX_CHARS)) + "\n");
+        PrintErr(Format(TX(STR_TX_PathTooLong), place->path.c_str(), static_cast<long>(PATH_MAX_CHARS)) +
+                 "\n");
         return CLI_FILE_FAILED;
     }
     if (place->name.size() > NAME_MAX_CHARS) {
-        PrintErr(Format(TX(STR_TX_NameTooLong), place->name.c_str(), static_cast<long>(NAME_MAX_CHARS)) + "\n");
+        PrintErr(Format(TX(STR_TX_NameTooLong), place->name.c_str(), static_cast<long>(NAME_MAX_CHARS)) +
+                 "\n");
         return CLI_FILE_FAILED;
     }
     return -1;
@@ -109,18 +111,24 @@ void Enter(twCat &cat, const Place &place) {
 bool ReadFile(twCat &cat, const Place &place) {
     Enter(cat, place);
     switch (place.kind) {
-    case FILE_CD: return cat.readCD() != 0;
-    case FILE_CT: return cat.readCT();
-    default: return cat.readCatalog();
+    case FILE_CD:
+        return cat.readCD() != 0;
+    case FILE_CT:
+        return cat.readCT();
+    default:
+        return cat.readCatalog();
     }
 }
 
 bool WriteFile(twCat &cat, const Place &place) {
     Enter(cat, place);
     switch (place.kind) {
-    case FILE_CD: return cat.writeCD() != 0;
-    case FILE_CT: return cat.writeCT();
-    default: return cat.writeCatalog();
+    case FILE_CD:
+        return cat.writeCD() != 0;
+    case FILE_CT:
+        return cat.writeCT();
+    default:
+        return cat.writeCatalog();
     }
 }
 
@@ -138,8 +146,8 @@ long CheckAll(twCat &cat, std::FILE *out) {
         if (!report) continue;
         ++faulty;
         // The report's messages each begin with their line end.
-        std::string line = Format("%s %ld %s%s\n", TX(STR_TX_TextLabel), static_cast<long>(static_cast<LONG>(e->id)),
-                                  e->label, report);
+        std::string line = Format("%s %ld %s%s\n", TX(STR_TX_TextLabel),
+                                  static_cast<long>(static_cast<LONG>(e->id)), e->label, report);
         if (out == stdout)
             Printf("%s", line.c_str());
         else
@@ -224,7 +232,8 @@ int main(int argc, char **argv) {
             Place output;
             for (std::size_t i = 0; i < options.files.size() && result < 0; ++i)
                 result = MakePlace(options.files[i], &inputs[i]);
-            if (result < 0 && options.command == CliCommand::Convert) result = MakePlace(options.output, &output);
+            if (result < 0 && options.command == CliCommand::Convert)
+                result = MakePlace(options.output, &output);
             if (result >= 0) break;
 
             static twCat cat;
@@ -240,9 +249,15 @@ int main(int argc, char **argv) {
             if (result >= 0) break;
 
             switch (options.command) {
-            case CliCommand::Show: result = Show(cat); break;
-            case CliCommand::Check: result = Check(cat, descriptionRead); break;
-            default: result = Convert(cat, options, output, descriptionRead); break;
+            case CliCommand::Show:
+                result = Show(cat);
+                break;
+            case CliCommand::Check:
+                result = Check(cat, descriptionRead);
+                break;
+            default:
+                result = Convert(cat, options, output, descriptionRead);
+                break;
             }
             break;
         }

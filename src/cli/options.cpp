@@ -37,7 +37,8 @@ const OptionDef OPTIONS[] = {
     {"-o", OptionId::Output, true, Bit(CliCommand::Convert)},
     {"--force", OptionId::Force, false, Bit(CliCommand::Convert)},
     {"--strict", OptionId::Strict, false, Bit(CliCommand::Convert)},
-    {"--compat", OptionId::Compat, false, Bit(CliCommand::Show) | Bit(CliCommand::Convert) | Bit(CliCommand::Check)},
+    {"--compat", OptionId::Compat, false,
+     Bit(CliCommand::Show) | Bit(CliCommand::Convert) | Bit(CliCommand::Check)},
     {"--help", OptionId::Help, false, ANY_COMMAND},
     {"--version", OptionId::Version, false, ANY_COMMAND},
 };
@@ -104,11 +105,21 @@ int ParseCliOptions(int argc, char **argv, CliOptions *options) {
                 options->output = argv[++i];
                 options->haveOutput = true;
                 break;
-            case OptionId::Force: options->force = true; break;
-            case OptionId::Strict: options->strict = true; break;
-            case OptionId::Compat: options->compat = true; break;
-            case OptionId::Help: help = true; break;
-            case OptionId::Version: version = true; break;
+            case OptionId::Force:
+                options->force = true;
+                break;
+            case OptionId::Strict:
+                options->strict = true;
+                break;
+            case OptionId::Compat:
+                options->compat = true;
+                break;
+            case OptionId::Help:
+                help = true;
+                break;
+            case OptionId::Version:
+                version = true;
+                break;
             }
             continue;
         }

@@ -67,7 +67,7 @@ ULONG WriteStringChunk(BPTR fh, ULONG id, const char *text) {
 
 // A position in the file's bytes that never moves past their end.
 class ByteCursor {
-public:
+  public:
     ByteCursor(const std::string &bytes, std::size_t pos) : data_(bytes), pos_(pos) {}
     std::uint64_t left() const { return data_.size() - pos_; }
     const char *here() const { return data_.data() + pos_; }
@@ -78,7 +78,7 @@ public:
     }
     void skip(std::uint64_t n) { pos_ += n < left() ? std::size_t(n) : std::size_t(left()); }
 
-private:
+  private:
     const std::string &data_;
     std::size_t pos_;
 };
@@ -93,11 +93,21 @@ void EscapeBinary(const char *bytes, std::size_t length, char *out) {
     for (std::size_t i = 0; i < length; ++i) {
         char escape;
         switch (bytes[i]) {
-        case '\0': escape = '0'; break;
-        case '\n': escape = 'n'; break;
-        case '"': escape = '"'; break;
-        case '\\': escape = '\\'; break;
-        default: escape = 0; break;
+        case '\0':
+            escape = '0';
+            break;
+        case '\n':
+            escape = 'n';
+            break;
+        case '"':
+            escape = '"';
+            break;
+        case '\\':
+            escape = '\\';
+            break;
+        default:
+            escape = 0;
+            break;
         }
         if (escape) {
             if (n + 2 > TEXT_MAX) break;
@@ -215,7 +225,8 @@ bool twCat::writeCatalog() {
     ChangeFilePosition(fh, strsSizeAt, OFFSET_BEGINNING);
     WriteBE32(fh, strsSize);
     formSize += 8 + strsSize;
-    if (gb_Debug & DEBUG_SAVER) Printf("len = %ld, Dateigr\366\337e = %ld\n", AsLong(formSize), AsLong(formSize + 8));
+    if (gb_Debug & DEBUG_SAVER)
+        Printf("len = %ld, Dateigr\366\337e = %ld\n", AsLong(formSize), AsLong(formSize + 8));
     ChangeFilePosition(fh, 4, OFFSET_BEGINNING);
     WriteBE32(fh, formSize);
 
@@ -244,7 +255,8 @@ bool twCat::readCatalog() {
     }
 
     const unsigned char *raw = reinterpret_cast<const unsigned char *>(bytes.data());
-    if (bytes.size() < 12 || GetBE32(raw) != ID_FORM || GetBE32(raw + 8) != ID_CTLG || !IsWholeCatalog(bytes)) {
+    if (bytes.size() < 12 || GetBE32(raw) != ID_FORM || GetBE32(raw + 8) != ID_CTLG ||
+        !IsWholeCatalog(bytes)) {
         ShowNoCatalog(fileName);
         return false;
     }
@@ -264,7 +276,8 @@ bool twCat::readCatalog() {
         ULONG id = in.be32();
         ULONG size = in.be32();
         std::uint64_t padded = std::uint64_t(size) + (size & 1);
-        if (gb_Debug & DEBUG_SCANNER) Printf("  id=%ld len=%ld (%ld)\n", AsLong(id), AsLong(size), long(padded));
+        if (gb_Debug & DEBUG_SCANNER)
+            Printf("  id=%ld len=%ld (%ld)\n", AsLong(id), AsLong(size), long(padded));
         if (id == ID_STRS) {
             strsSize = size;
             break;
@@ -283,7 +296,8 @@ bool twCat::readCatalog() {
         }
         // The characters go out one by one as bytes, whatever they are.
         if (id != ID_CSET && (gb_Debug & DEBUG_SCANNER))
-            Printf("gelesen %c%c%c%c : <%.50s>\n", IdChar(id, 0), IdChar(id, 1), IdChar(id, 2), IdChar(id, 3), text);
+            Printf("gelesen %c%c%c%c : <%.50s>\n", IdChar(id, 0), IdChar(id, 1), IdChar(id, 2), IdChar(id, 3),
+                   text);
 
         if (id == ID_FVER) {
             setDaten(text, nullptr, nullptr);
@@ -294,12 +308,13 @@ bool twCat::readCatalog() {
         } else if (id == ID_CSET && size >= 4) {
             // Fewer than 4 bytes hold no codeset number; the field stays.
             char number[16];
-            std::snprintf(number, sizeof(number), "%ld",
-                          static_cast<long>(static_cast<LONG>(GetBE32(reinterpret_cast<const unsigned char *>(text)))));
+            std::snprintf(
+                number, sizeof(number), "%ld",
+                static_cast<long>(static_cast<LONG>(GetBE32(reinterpret_cast<const unsigned char *>(text)))));
             setDaten(nullptr, nullptr, number);
             if (gb_Debug & DEBUG_SCANDATA)
-                Printf("gelesen cset %c%c%c%c : <%s>\n", IdChar(id, 0), IdChar(id, 1), IdChar(id, 2), IdChar(id, 3),
-                       codeset);
+                Printf("gelesen cset %c%c%c%c : <%s>\n", IdChar(id, 0), IdChar(id, 1), IdChar(id, 2),
+                       IdChar(id, 3), codeset);
         }
         in.skip(padded);
     }

@@ -79,8 +79,8 @@ void FinishCutOffText(char *text, std::size_t gathered) {
 void WarnIfCut(const char *kindName, const char *fileName, long labelLine, const CatEntry &record,
                std::size_t gathered, std::size_t tail) {
     if (gathered <= TEXT_BUFFER - 1 + tail) return;
-    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_TextCut), TX(STR_TX_Ok), kindName, fileName, labelLine, record.label,
-                     static_cast<long>(TEXT_BUFFER - 1));
+    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_TextCut), TX(STR_TX_Ok), kindName, fileName, labelLine,
+                     record.label, static_cast<long>(TEXT_BUFFER - 1));
 }
 
 void ShowBadLine(const char *kindName, const char *fileName, long lineNumber, const std::string &line) {
@@ -163,8 +163,8 @@ struct SourceFile {
 // neither text is lost.
 void StoreCdEntry(twCat &cat, const CatEntry &scratch, bool idRepeated) {
     if (gb_Debug & DEBUG_SCANNER)
-        Printf("ENTRY %ld <%s> complete <%s> [min=%ld max=%ld]\n", AsLong(scratch.id), scratch.label, scratch.text,
-               static_cast<long>(scratch.minLen), static_cast<long>(scratch.maxLen));
+        Printf("ENTRY %ld <%s> complete <%s> [min=%ld max=%ld]\n", AsLong(scratch.id), scratch.label,
+               scratch.text, static_cast<long>(scratch.minLen), static_cast<long>(scratch.maxLen));
     TextNode *node = idRepeated ? nullptr : cat.getNodeFromID(scratch.id);
     if (node) {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");

@@ -99,8 +99,8 @@ bool StartsWithNoCase(const char *s, const char *word) { return Strnicmp(s, word
 // text, or (label) as a label.
 bool ReadsBackAsOther(const char *s, UBYTE kind) {
     if (*s == ';') return true;
-    return kind == FILE_CT &&
-           (StartsWithNoCase(s, "## version") || StartsWithNoCase(s, "## language") || StartsWithNoCase(s, "## codeset"));
+    return kind == FILE_CT && (StartsWithNoCase(s, "## version") || StartsWithNoCase(s, "## language") ||
+                               StartsWithNoCase(s, "## codeset"));
 }
 
 // The first line of a stored text (its lines are joined by a backslash and a

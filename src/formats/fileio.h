@@ -19,11 +19,11 @@ inline constexpr const char *KIND_NAME_CATALOG = "Catalog";
 // One line of a .cd or .ct file in the form the line parsers are written
 // for (see ReadSourceLine). It is valid until the next line is read.
 class SourceLine {
-public:
+  public:
     const char *c_str() const { return text_; }
     std::size_t size() const { return size_; }
 
-private:
+  private:
     friend LONG ReadSourceLine(BPTR fh, FReadLineData *data, SourceLine &line);
     const char *text_ = "";
     std::size_t size_ = 0;

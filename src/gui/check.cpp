@@ -8,37 +8,27 @@
 #include "project/cat.h"
 #include "project/check.h"
 
-LONG twGUI::zaehlePlatzhalter(const char *text)
-{
-    return ::zaehlePlatzhalter(text);
-}
+LONG twGUI::zaehlePlatzhalter(const char *text) { return ::zaehlePlatzhalter(text); }
 
-const char *twGUI::CheckEntry(TextNode *entry)
-{
-    return ::CheckEntry(entry);
-}
+const char *twGUI::CheckEntry(TextNode *entry) { return ::CheckEntry(entry); }
 
-bool twGUI::doCheckTexts(bool show)
-{
+bool twGUI::doCheckTexts(bool show) {
     // Without a description there are no limits or original texts to check
     // against.
     if (!(loadedFiles & LOADED_CD)) {
-        if (show)
-            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FirstLoadCD), TX(STR_TX_Ok));
+        if (show) DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FirstLoadCD), TX(STR_TX_Ok));
         return true;
     }
     for (Node *n = GetHead(&gb_Cat.entries); n; n = GetSucc(n)) {
         TextNode *entry = AsTextNode(n);
         const char *report = CheckEntry(entry);
-        if (!report)
-            continue;
+        if (!report) continue;
         selectEntry(entry);
         if (show)
-            DisplayRequester(REQ_KIND_INFO, "%s %ld %s %s", TX(STR_TX_Ok), TX(STR_TX_TextLabel), long(entry->id),
-                             entry->label, report);
+            DisplayRequester(REQ_KIND_INFO, "%s %ld %s %s", TX(STR_TX_Ok), TX(STR_TX_TextLabel),
+                             long(entry->id), entry->label, report);
         return false;
     }
-    if (show)
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_AllTextsOk), TX(STR_TX_Ok));
+    if (show) DisplayRequester(REQ_KIND_INFO, TX(STR_TX_AllTextsOk), TX(STR_TX_Ok));
     return true;
 }

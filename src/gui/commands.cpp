@@ -22,16 +22,14 @@ constexpr std::size_t VERSION_MAX_CHARS = 50;  // what the version field takes
 
 }  // namespace
 
-void twGUI::selectFileReq()
-{
+void twGUI::selectFileReq() {
     char drawer[512];
     Strlcpy(drawer, GetFileDrawer(gadgets[GAD_Path]), sizeof drawer);
     SetFileDrawer(gadgets[GAD_Name], window, drawer);
     RequestFile(gadgets[GAD_Name], window);
 }
 
-bool twGUI::handleNameAndPath()
-{
+bool twGUI::handleNameAndPath() {
     char drawer[1024];
     char file[1024];
     Strlcpy(drawer, GetFileDrawer(gadgets[GAD_Name]), sizeof drawer);
@@ -60,27 +58,20 @@ bool twGUI::handleNameAndPath()
     return true;
 }
 
-char *twGUI::truncate(char *name)
-{
+char *twGUI::truncate(char *name) {
     std::size_t n = std::strlen(name);
-    if (n > 3 && (Stricmp(name + n - 3, ".cd") == 0 || Stricmp(name + n - 3, ".ct") == 0))
-        name[n - 3] = '\0';
+    if (n > 3 && (Stricmp(name + n - 3, ".cd") == 0 || Stricmp(name + n - 3, ".ct") == 0)) name[n - 3] = '\0';
     // Measured before the cut above, so at most one extension goes.
-    if (n > 8 && Strnicmp(name + n - 8, ".catalog", 8) == 0)
-        name[n - 8] = '\0';
+    if (n > 8 && Strnicmp(name + n - 8, ".catalog", 8) == 0) name[n - 8] = '\0';
     return name;
 }
 
-void twGUI::handleVersion()
-{
-    if (gb_Prefs.GetData()->versionMode != VERSION_auto)
-        return;
-    if (GetStringText(gadgets[GAD_Version])[0] != '\0')
-        return;
+void twGUI::handleVersion() {
+    if (gb_Prefs.GetData()->versionMode != VERSION_auto) return;
+    if (GetStringText(gadgets[GAD_Version])[0] != '\0') return;
 
     char date[32];
-    if (!DateToStr(date, sizeof date, FORMAT_DEF))
-        date[0] = '\0';
+    if (!DateToStr(date, sizeof date, FORMAT_DEF)) date[0] = '\0';
     // The catalog that is written carries the project's name, which the
     // name field no longer shows after a new project was started.
     char full[128];
@@ -99,8 +90,7 @@ namespace {
 struct ProjectShape {
     std::size_t entries;
     std::string version, language, codeset;
-    static ProjectShape Of(twCat &cat)
-    {
+    static ProjectShape Of(twCat &cat) {
         return {cat.entryCount(), cat.versionString, cat.language, cat.codeset};
     }
     bool operator==(const ProjectShape &) const = default;
@@ -108,12 +98,10 @@ struct ProjectShape {
 
 }  // namespace
 
-void twGUI::doReadCD()
-{
+void twGUI::doReadCD() {
     if (!gb_Cat.checkName()) {
         selectFileReq();
-        if (!handleNameAndPath())
-            return;
+        if (!handleNameAndPath()) return;
     }
     const ProjectShape before = ProjectShape::Of(gb_Cat);
     if (gb_Cat.readCD()) {
@@ -124,8 +112,7 @@ void twGUI::doReadCD()
     }
 }
 
-void twGUI::doReadCT()
-{
+void twGUI::doReadCT() {
     if (!(loadedFiles & (LOADED_CD | LOADED_CATALOG))) {
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FirstLoadCDorCAT), TX(STR_TX_Ok));
         return;
@@ -139,12 +126,10 @@ void twGUI::doReadCT()
     }
 }
 
-void twGUI::doReadCatalog()
-{
+void twGUI::doReadCatalog() {
     if (!gb_Cat.checkName()) {
         selectFileReq();
-        if (!handleNameAndPath())
-            return;
+        if (!handleNameAndPath()) return;
     }
     const ProjectShape before = ProjectShape::Of(gb_Cat);
     if (gb_Cat.readCatalog()) {
@@ -155,22 +140,20 @@ void twGUI::doReadCatalog()
     }
 }
 
-void twGUI::doWriteCD()
-{
+void twGUI::doWriteCD() {
     handleVersion();
     gb_Cat.writeCD();
 }
 
-void twGUI::doWriteCT()
-{
-    if (!doCheckTexts(false) && DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongSaveCT), TX(STR_TX_WrongSaveCTBut)) != 1)
+void twGUI::doWriteCT() {
+    if (!doCheckTexts(false) &&
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongSaveCT), TX(STR_TX_WrongSaveCTBut)) != 1)
         return;
     handleVersion();
     gb_Cat.writeCT();
 }
 
-void twGUI::doWriteCatalog()
-{
+void twGUI::doWriteCatalog() {
     if (!doCheckTexts(false) &&
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongSaveCAT), TX(STR_TX_WrongSaveCATBut)) != 1)
         return;
@@ -178,8 +161,7 @@ void twGUI::doWriteCatalog()
     gb_Cat.writeCatalog();
 }
 
-LONG twGUI::doEditEntry(long id)
-{
+LONG twGUI::doEditEntry(long id) {
     const bool existing = id == -1;
     TextNode *node = nullptr;
     if (existing) {
@@ -187,14 +169,11 @@ LONG twGUI::doEditEntry(long id)
         // An ID that reads as a negative number counts as no selection, as
         // selectedId gives it.
         node = selectedNode();
-        if (!node || LONG(node->id) < 0)
-            return -1;
+        if (!node || LONG(node->id) < 0) return -1;
     } else {
-        if (id < 0)
-            return -1;
+        if (id < 0) return -1;
         node = gb_Cat.getNodeFromID(ULONG(id));
-        if (!node)
-            return -1;
+        if (!node) return -1;
     }
 
     // Our own copy: the project's record is overwritten by every getData,
@@ -219,54 +198,43 @@ LONG twGUI::doEditEntry(long id)
     if (accepted) {
         // An existing entry is stored back by its own ID, whatever a read-only
         // field may have made of a number outside its range.
-        if (existing)
-            record.id = node->id;
+        if (existing) record.id = node->id;
         gb_Cat.setNodeData(node, &record);
         CatEntry *raw = gb_Cat.getNodeData(node, false);
-        if (Node *row = getListNodeOf(node))
-            UpdateEntry(row, raw);
+        if (Node *row = getListNodeOf(node)) UpdateEntry(row, raw);
     }
     SetWindowBusy(winObj, false);
     return accepted ? 1 : 0;
 }
 
-void twGUI::doCreateNode()
-{
+void twGUI::doCreateNode() {
     TextNode *node = gb_Cat.createEntry();
-    if (!node)
-        return;
+    if (!node) return;
     SetListBrowserLabels(gadgets[GAD_List], window, LB_DETACHED);
     Node *row = CreateEntry(node);
     AttachListBrowser(gadgets[GAD_List], window, &listLabels, row);
     doEditEntry(long(node->id));
 }
 
-void twGUI::doDelNode(TextNode *entry)
-{
+void twGUI::doDelNode(TextNode *entry) {
     // The row that shows this very entry: another entry may carry the same
     // ID, and its row must not be left pointing at freed memory.
     Node *row = getListNodeOf(entry);
     SetListBrowserLabels(gadgets[GAD_List], window, LB_DETACHED);
     gb_Cat.deleteEntry(entry);
-    if (row)
-        DeleteEntry(row);
+    if (row) DeleteEntry(row);
     AttachListBrowser(gadgets[GAD_List], window, &listLabels, nullptr);
 }
 
-void twGUI::doTransTexts()
-{
-    if (IsListEmpty(&gb_Cat.entries))
-        return;
+void twGUI::doTransTexts() {
+    if (IsListEmpty(&gb_Cat.entries)) return;
     bool anyMissing = false;
     for (Node *n = GetHead(&gb_Cat.entries); n; n = GetSucc(n)) {
         TextNode *entry = AsTextNode(n);
-        if (entry->translation[0] != '\0')
-            continue;
+        if (entry->translation[0] != '\0') continue;
         anyMissing = true;
         selectEntry(entry);
-        if (doEditEntry(-1) == 0)
-            break;
+        if (doEditEntry(-1) == 0) break;
     }
-    if (!anyMissing)
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_NoMissingTrans), TX(STR_TX_Ok));
+    if (!anyMissing) DisplayRequester(REQ_KIND_INFO, TX(STR_TX_NoMissingTrans), TX(STR_TX_Ok));
 }

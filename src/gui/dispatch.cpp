@@ -15,23 +15,22 @@ namespace {
 // The About requester: the program, its version and date on the first line,
 // then a blank line and a few words on what the program does (a text of the
 // program's own catalog, so that it reads in the user's language).
-const char *const AboutFormat = "%s %s (%s)\n\n%s";
+const char *const ABOUT_FORMAT = "%s %s (%s)\n\n%s";
 
 constexpr std::size_t PATH_MAX_CHARS = sizeof(twCat::path) - 1;
 constexpr std::size_t VERSION_FIELD_CHARS = 50;  // what the version field takes
 
 // The version field shows only the beginning of a longer version read from a
 // file; handed back unchanged, it would cut the project's version to it.
-bool ShowsTheVersionCut(const char *field)
-{
-    return std::strlen(field) == VERSION_FIELD_CHARS && std::strlen(gb_Cat.versionString) > VERSION_FIELD_CHARS &&
+bool ShowsTheVersionCut(const char *field) {
+    return std::strlen(field) == VERSION_FIELD_CHARS &&
+           std::strlen(gb_Cat.versionString) > VERSION_FIELD_CHARS &&
            std::strncmp(gb_Cat.versionString, field, VERSION_FIELD_CHARS) == 0;
 }
 
 }  // namespace
 
-BYTE twGUI::handleGadgetUp(UWORD id, BYTE state)
-{
+BYTE twGUI::handleGadgetUp(UWORD id, BYTE state) {
     Object *gad = id < GAD_Count ? gadgets[id] : nullptr;
     switch (id) {
     case GAD_Name:
@@ -51,15 +50,15 @@ BYTE twGUI::handleGadgetUp(UWORD id, BYTE state)
             char refused[1024];
             Strlcpy(refused, drawer, sizeof refused);
             SetFileDrawer(gad, window, before);
-            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PathTooLong), TX(STR_TX_Ok), refused, long(PATH_MAX_CHARS));
+            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PathTooLong), TX(STR_TX_Ok), refused,
+                             long(PATH_MAX_CHARS));
         } else {
             gb_Cat.setPath(drawer);
         }
         break;
     }
     case GAD_Version:
-        if (!ShowsTheVersionCut(GetStringText(gad)))
-            gb_Cat.setDaten(GetStringText(gad), nullptr, nullptr);
+        if (!ShowsTheVersionCut(GetStringText(gad))) gb_Cat.setDaten(GetStringText(gad), nullptr, nullptr);
         break;
     case GAD_Language:
         gb_Cat.setDaten(nullptr, id2lang(ULONG(GetChooserSelected(gad))), nullptr);
@@ -68,8 +67,7 @@ BYTE twGUI::handleGadgetUp(UWORD id, BYTE state)
         gb_Cat.setDaten(nullptr, nullptr, GetStringText(gad));
         break;
     case GAD_List:
-        if (GetListBrowserRelEvent(gad) == LBRE_DOUBLECLICK)
-            doEditEntry(-1);
+        if (GetListBrowserRelEvent(gad) == LBRE_DOUBLECLICK) doEditEntry(-1);
         break;
     case GAD_CatEdit:
         doEditEntry(-1);
@@ -102,8 +100,7 @@ BYTE twGUI::handleGadgetUp(UWORD id, BYTE state)
         doWriteCT();
         break;
     case GAD_WriteCatalog:
-        if (doCheckTexts(false))
-            doWriteCatalog();
+        if (doCheckTexts(false)) doWriteCatalog();
         break;
     default:
         break;
@@ -111,15 +108,14 @@ BYTE twGUI::handleGadgetUp(UWORD id, BYTE state)
     return state;
 }
 
-BYTE twGUI::handleMenuPick(UWORD number, BYTE state)
-{
+BYTE twGUI::handleMenuPick(UWORD number, BYTE state) {
     switch (number) {
     case MENU_New:
         ClearAll(true);
         break;
     case MENU_About:
-        DisplayRequester(REQ_KIND_INFO, AboutFormat, TX(STR_TX_Ok), "Tolkwerk", VersionNumber(), VersionDate(),
-                         TX(STR_TX_AboutText));
+        DisplayRequester(REQ_KIND_INFO, ABOUT_FORMAT, TX(STR_TX_Ok), "Tolkwerk", VersionNumber(),
+                         VersionDate(), TX(STR_TX_AboutText));
         break;
     case MENU_Quit:
         state = 0;

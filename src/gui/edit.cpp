@@ -11,18 +11,13 @@
 
 twEdit::twEdit() {}
 
-twEdit::~twEdit()
-{
-    DestroyAllWinObjects();
-}
+twEdit::~twEdit() { DestroyAllWinObjects(); }
 
-bool twEdit::ChangeData(CatEntry *rec, bool readOnly)
-{
+bool twEdit::ChangeData(CatEntry *rec, bool readOnly) {
     BYTE state = 1;
     entry = rec;
 
-    if (!winObj)
-        CreateAllWinObjects();
+    if (!winObj) CreateAllWinObjects();
     if (!winObj) {
         DisplayRequester(REQ_KIND_FAILURE, TX(STR_TX_Err_EditCantCreated), TX(STR_TX_Ok));
         return false;
@@ -46,20 +41,16 @@ bool twEdit::ChangeData(CatEntry *rec, bool readOnly)
 
     while (state == 1) {
         ULONG got = Wait(sigMask | SIGBREAKF_CTRL_C);
-        if (got & sigMask)
-            state = HandleWinMsg(state);
-        if (got & SIGBREAKF_CTRL_C)
-            state = 0;
+        if (got & sigMask) state = HandleWinMsg(state);
+        if (got & SIGBREAKF_CTRL_C) state = 0;
     }
 
-    if (state == 0)
-        ReadoutGUI();
+    if (state == 0) ReadoutGUI();
     CloseWin();
     return state == 0;
 }
 
-bool twEdit::CreateAllWinObjects()
-{
+bool twEdit::CreateAllWinObjects() {
     hints[0] = HintInfo{-1, -1, nullptr, 0};
 
     IntegerAttrs idAttrs;
@@ -124,10 +115,8 @@ bool twEdit::CreateAllWinObjects()
     return winObj != nullptr;
 }
 
-void twEdit::DestroyAllWinObjects()
-{
-    if (!winObj)
-        return;
+void twEdit::DestroyAllWinObjects() {
+    if (!winObj) return;
     DisposeObject(winObj);
     winObj = nullptr;
     win = nullptr;
@@ -137,25 +126,20 @@ void twEdit::DestroyAllWinObjects()
     gadUse = gadCancel = space = nullptr;
 }
 
-void twEdit::ShowWin()
-{
+void twEdit::ShowWin() {
     PlaceOverMainWindow(winObj);
     win = WM_Open(winObj);
-    if (win)
-        sigMask = WindowSigMask(winObj);
+    if (win) sigMask = WindowSigMask(winObj);
 }
 
-void twEdit::CloseWin()
-{
-    if (!win)
-        return;
+void twEdit::CloseWin() {
+    if (!win) return;
     WM_Close(winObj);
     win = nullptr;
     sigMask = 0;
 }
 
-void twEdit::SetupGUI()
-{
+void twEdit::SetupGUI() {
     SetIntegerValue(gadId, win, LONG(entry->id));
     SetStringText(gadLabel, win, entry->label);
     SetIntegerValue(gadMin, win, LONG(entry->minLen));
@@ -166,8 +150,7 @@ void twEdit::SetupGUI()
     TextEditorInsertTop(gadTrans, win, entry->translation);
 }
 
-void twEdit::ReadoutGUI()
-{
+void twEdit::ReadoutGUI() {
     entry->id = ULONG(GetIntegerValue(gadId));
     Strlcpy(entry->label, GetStringText(gadLabel), sizeof entry->label);
     entry->minLen = UWORD(GetIntegerValue(gadMin) & 0xFFFF);
@@ -184,8 +167,7 @@ void twEdit::ReadoutGUI()
     }
 }
 
-BYTE twEdit::HandleWinMsg(BYTE state)
-{
+BYTE twEdit::HandleWinMsg(BYTE state) {
     ULONG result;
     while ((result = WM_HandleInput(winObj)) != WMHI_LASTMSG) {
         switch (result & WMHI_CLASSMASK) {
@@ -202,8 +184,7 @@ BYTE twEdit::HandleWinMsg(BYTE state)
             }
             break;
         case WMHI_VANILLAKEY:
-            if ((result & WMHI_KEYMASK) == 27)
-                state = -1;
+            if ((result & WMHI_KEYMASK) == 27) state = -1;
             break;
         default:
             break;

@@ -20,7 +20,7 @@ enum : UWORD {
 };
 
 class twEdit {
-public:
+  public:
     twEdit();
     ~twEdit();
 

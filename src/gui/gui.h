@@ -66,7 +66,7 @@ void PlaceOverMainWindow(Object *winObj);
 WindowAttrs ModalWindowAttrs(const char *title, Object *layout, const HintInfo *hints);
 
 class twGUI {
-public:
+  public:
     // --- building and tearing down (window.cpp) ---
     bool CreateAllWinObjects();
     void DestroyAllWinObjects();

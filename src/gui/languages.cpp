@@ -4,9 +4,10 @@
 
 void twGUI::erstelleSprachen() {
     static const char *const names[LANGUAGE_COUNT] = {
-        "",          "croatien", "czech",      "dutch",     "english", "english-british", "finnish",
-        "french",    "german",   "greek",      "hungarian", "italian", "norwegian",       "polish",
-        "portuguese", "slovenian", "spanish",  "swedish",   "turkish", "",
+        "",          "croatien", "czech",      "dutch",     "english",   "english-british",
+        "finnish",   "french",   "german",     "greek",     "hungarian", "italian",
+        "norwegian", "polish",   "portuguese", "slovenian", "spanish",   "swedish",
+        "turkish",   "",
     };
     for (ULONG i = 0; i < LANGUAGE_COUNT; ++i) erstelleLang(i, names[i]);
     // The closing row is not offered: the chooser's labels end before it.
@@ -33,4 +34,6 @@ const char *twGUI::id2lang(ULONG number) {
     return number < LANGUAGE_COUNT ? languages[number].name : "";
 }
 
-const char *twGUI::getLanguageList(ULONG index) { return index < LANGUAGE_COUNT ? languageLabels[index] : nullptr; }
+const char *twGUI::getLanguageList(ULONG index) {
+    return index < LANGUAGE_COUNT ? languageLabels[index] : nullptr;
+}

@@ -26,7 +26,8 @@ bool twGUI::ClearAll(bool ask) {
         // A project with a name is never thrown away without asking.
         if (file && *file) ask = true;
     }
-    if (ask && DisplayRequester(REQ_KIND_QUESTION, TX(STR_TX_StartNewProject), TX(STR_TX_StartNewProjectBut)) != 1)
+    if (ask &&
+        DisplayRequester(REQ_KIND_QUESTION, TX(STR_TX_StartNewProject), TX(STR_TX_StartNewProjectBut)) != 1)
         return false;
 
     SetListBrowserLabels(gadgets[GAD_List], window, LB_DETACHED);
@@ -46,7 +47,8 @@ void twGUI::AktualisiereListe() {
     List *entries = nullptr;
     gb_Cat.getDaten(&version, &language, &codeset, &entries);
     if (gb_Debug & DEBUG_DATA)
-        Printf("DATEN AUS CD/CT/CAT:\n version <%s>\n language <%s>\n codeset <%s>\n", version, language, codeset);
+        Printf("DATEN AUS CD/CT/CAT:\n version <%s>\n language <%s>\n codeset <%s>\n", version, language,
+               codeset);
 
     // An empty value leaves its field as it is.
     if (version && *version) SetStringText(gadgets[GAD_Version], window, version);

@@ -101,7 +101,8 @@ void twGUI::ShowWin(bool uniconify) {
         // A default directory the project cannot hold in full is refused:
         // cut, it would read and write somewhere else.
         if (std::strlen(path) > PATH_MAX_CHARS) {
-            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PathTooLong), TX(STR_TX_Ok), path, long(PATH_MAX_CHARS));
+            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PathTooLong), TX(STR_TX_Ok), path,
+                             long(PATH_MAX_CHARS));
             path[0] = '\0';
         }
 
@@ -121,7 +122,8 @@ void twGUI::CloseWin(bool iconify) {
         if (!WM_Iconify(winObj)) return;
     } else {
         const Window *w = window;
-        gb_Prefs.setWinData(ULONG(w->LeftEdge), ULONG(w->TopEdge), ULONG(w->Width - w->BorderLeft - w->BorderRight),
+        gb_Prefs.setWinData(ULONG(w->LeftEdge), ULONG(w->TopEdge),
+                            ULONG(w->Width - w->BorderLeft - w->BorderRight),
                             ULONG(w->Height - w->BorderTop - w->BorderBottom));
         gb_Prefs.Save();
         WM_Close(winObj);

@@ -13,36 +13,33 @@
 
 namespace {
 
-const char *const PrefsFileName = "Tolkwerk.prefs";
+const char *const PREFS_FILE_NAME = "Tolkwerk.prefs";
 
-constexpr ULONG FreshFormSize = 376;
-constexpr ULONG ChunkDataSize = 364;
+constexpr ULONG FRESH_FORM_SIZE = 376;
+constexpr ULONG CHUNK_DATA_SIZE = 364;
 
 // Offsets of every 32-bit number in the record; the tags and the two text
 // fields are bytes and pass unchanged.
-constexpr std::size_t WordOffsets[] = {
-    offsetof(PrefsData, formSize),        offsetof(PrefsData, chunkSize),
-    offsetof(PrefsData, defaultLanguage), offsetof(PrefsData, versionMode),
-    offsetof(PrefsData, winPos),          offsetof(PrefsData, winSize),
-    offsetof(PrefsData, winLeft),         offsetof(PrefsData, winTop),
-    offsetof(PrefsData, winWidth),        offsetof(PrefsData, winHeight),
+constexpr std::size_t WORD_OFFSETS[] = {
+    offsetof(PrefsData, formSize),    offsetof(PrefsData, chunkSize), offsetof(PrefsData, defaultLanguage),
+    offsetof(PrefsData, versionMode), offsetof(PrefsData, winPos),    offsetof(PrefsData, winSize),
+    offsetof(PrefsData, winLeft),     offsetof(PrefsData, winTop),    offsetof(PrefsData, winWidth),
+    offsetof(PrefsData, winHeight),
 };
 
-void recordFromFile(const UBYTE *file, PrefsData *rec)
-{
+void recordFromFile(const UBYTE *file, PrefsData *rec) {
     std::memcpy(rec, file, sizeof(PrefsData));
     auto *bytes = reinterpret_cast<UBYTE *>(rec);
-    for (std::size_t off : WordOffsets) {
+    for (std::size_t off : WORD_OFFSETS) {
         ULONG v = GetBE32(file + off);
         std::memcpy(bytes + off, &v, sizeof v);
     }
 }
 
-void recordToFile(const PrefsData *rec, UBYTE *file)
-{
+void recordToFile(const PrefsData *rec, UBYTE *file) {
     std::memcpy(file, rec, sizeof(PrefsData));
     const auto *bytes = reinterpret_cast<const UBYTE *>(rec);
-    for (std::size_t off : WordOffsets) {
+    for (std::size_t off : WORD_OFFSETS) {
         ULONG v;
         std::memcpy(&v, bytes + off, sizeof v);
         PutBE32(file + off, v);
@@ -51,17 +48,16 @@ void recordToFile(const PrefsData *rec, UBYTE *file)
 
 }  // namespace
 
-twPrefs::twPrefs()
-{
+twPrefs::twPrefs() {
     // The global instance starts zeroed, but a test or a second instance may
     // not be: clear everything, so the text fields are empty and the
     // bytes after their NUL are zero as in a record that was never filled.
     std::memset(&data_, 0, sizeof data_);
     std::memcpy(data_.formTag, "FORM", 4);
-    data_.formSize = FreshFormSize;
+    data_.formSize = FRESH_FORM_SIZE;
     std::memcpy(data_.formType, "PREF", 4);
     std::memcpy(data_.chunkId, "TWK1", 4);
-    data_.chunkSize = ChunkDataSize;
+    data_.chunkSize = CHUNK_DATA_SIZE;
     data_.versionMode = VERSION_file;
     data_.winPos = WINPOS_center;
     data_.winSize = WINSIZE_auto;
@@ -71,29 +67,20 @@ twPrefs::twPrefs()
     data_.winHeight = -1;
 }
 
-twPrefs::~twPrefs()
-{
-    DestroyAllWinObjects();
-}
+twPrefs::~twPrefs() { DestroyAllWinObjects(); }
 
-PrefsData *twPrefs::GetData()
-{
-    return &data_;
-}
+PrefsData *twPrefs::GetData() { return &data_; }
 
-void twPrefs::setWinData(ULONG left, ULONG top, ULONG width, ULONG height)
-{
+void twPrefs::setWinData(ULONG left, ULONG top, ULONG width, ULONG height) {
     data_.winLeft = LONG(left);
     data_.winTop = LONG(top);
     data_.winWidth = LONG(width);
     data_.winHeight = LONG(height);
 }
 
-bool twPrefs::Load()
-{
-    BPTR fh = Open(PrefsFileName, MODE_OLDFILE);
-    if (!fh)
-        return true;  // no settings yet: keep what the record holds
+bool twPrefs::Load() {
+    BPTR fh = Open(PREFS_FILE_NAME, MODE_OLDFILE);
+    if (!fh) return true;  // no settings yet: keep what the record holds
 
     UBYTE buffer[sizeof(PrefsData)];
     // Read until the record is full or the file ends, so a short read from
@@ -106,14 +93,13 @@ bool twPrefs::Load()
             readError = true;
             break;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         got += n;
     }
 
     bool valid = !readError && got == LONG(sizeof buffer) && std::memcmp(buffer + 0, "FORM", 4) == 0 &&
                  std::memcmp(buffer + 8, "PREF", 4) == 0 && std::memcmp(buffer + 12, "TWK1", 4) == 0 &&
-                 GetBE32(buffer + 16) == ChunkDataSize;
+                 GetBE32(buffer + 16) == CHUNK_DATA_SIZE;
     if (valid) {
         recordFromFile(buffer, &data_);
         // Everyone reads these two as NUL-terminated strings within their
@@ -127,11 +113,11 @@ bool twPrefs::Load()
     return true;
 }
 
-bool twPrefs::Save()
-{
-    BPTR fh = Open(PrefsFileName, MODE_NEWFILE);
+bool twPrefs::Save() {
+    BPTR fh = Open(PREFS_FILE_NAME, MODE_NEWFILE);
     if (!fh) {
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileCantSave), TX(STR_TX_Ok), baueErrorStr(IoErr()));
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileCantSave), TX(STR_TX_Ok),
+                         baueErrorStr(IoErr()));
         return false;
     }
     UBYTE buffer[sizeof(PrefsData)];
@@ -147,7 +133,8 @@ bool twPrefs::Save()
         return false;
     }
     if (!Close(fh)) {
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileCantSave), TX(STR_TX_Ok), baueErrorStr(IoErr()));
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileCantSave), TX(STR_TX_Ok),
+                         baueErrorStr(IoErr()));
         return false;
     }
     return true;

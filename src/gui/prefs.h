@@ -25,26 +25,26 @@ enum : UWORD {
 // Numbers are held in host order; Load and Save convert every 32-bit field
 // from and to big-endian, so the file's bytes are as the layout says.
 struct PrefsData {
-    char formTag[4];        //   0 "FORM"
-    ULONG formSize;         //   4 376
-    char formType[4];       //   8 "PREF"
-    char chunkId[4];        //  12 "TWK1"
-    ULONG chunkSize;        //  16 364
-    char defaultPath[300];  //  20
-    ULONG defaultLanguage;  // 320
-    char defaultCodeset[32];// 324
-    ULONG versionMode;      // 356
-    ULONG winPos;           // 360
-    ULONG winSize;          // 364
-    LONG winLeft;           // 368
-    LONG winTop;            // 372
-    LONG winWidth;          // 376
-    LONG winHeight;         // 380
+    char formTag[4];          //   0 "FORM"
+    ULONG formSize;           //   4 376
+    char formType[4];         //   8 "PREF"
+    char chunkId[4];          //  12 "TWK1"
+    ULONG chunkSize;          //  16 364
+    char defaultPath[300];    //  20
+    ULONG defaultLanguage;    // 320
+    char defaultCodeset[32];  // 324
+    ULONG versionMode;        // 356
+    ULONG winPos;             // 360
+    ULONG winSize;            // 364
+    LONG winLeft;             // 368
+    LONG winTop;              // 372
+    LONG winWidth;            // 376
+    LONG winHeight;           // 380
 };
 static_assert(sizeof(PrefsData) == 384, "the settings record is the file's 384 bytes");
 
 class twPrefs {
-public:
+  public:
     twPrefs();
     ~twPrefs();
 
@@ -79,6 +79,6 @@ public:
     const char *posLabels[4] = {};
     const char *sizeLabels[3] = {};
 
-private:
+  private:
     PrefsData data_;
 };

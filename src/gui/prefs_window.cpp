@@ -9,12 +9,10 @@
 #include "gui/globals.h"
 #include "platform/exec.h"
 
-bool twPrefs::runPrefs()
-{
+bool twPrefs::runPrefs() {
     BYTE state = 1;
 
-    if (!winObj)
-        CreateAllWinObjects();
+    if (!winObj) CreateAllWinObjects();
     if (!winObj) {
         DisplayRequester(REQ_KIND_FAILURE, TX(STR_TX_Err_PrefsCantCreated), TX(STR_TX_Ok));
         return false;
@@ -31,22 +29,17 @@ bool twPrefs::runPrefs()
 
     while (state > 0) {
         ULONG got = Wait(sigMask | SIGBREAKF_CTRL_C);
-        if (got & sigMask)
-            state = HandleWinMsg(state);
-        if (got & SIGBREAKF_CTRL_C)
-            state = 0;
+        if (got & sigMask) state = HandleWinMsg(state);
+        if (got & SIGBREAKF_CTRL_C) state = 0;
     }
 
-    if (state == 0)
-        ReadoutGUI();
+    if (state == 0) ReadoutGUI();
     CloseWin();
     return state == 0;
 }
 
-bool twPrefs::CreateAllWinObjects()
-{
-    for (ULONG i = 0; i < 20; i++)
-        languageLabels[i] = gb_GUI.getLanguageList(i);
+bool twPrefs::CreateAllWinObjects() {
+    for (ULONG i = 0; i < 20; i++) languageLabels[i] = gb_GUI.getLanguageList(i);
     versionLabels[0] = TX(STR_TX_VersionFromFile);
     versionLabels[1] = TX(STR_TX_VersionAutomatic);
     posLabels[0] = TX(STR_TX_WinposCenter);
@@ -150,10 +143,8 @@ bool twPrefs::CreateAllWinObjects()
     return winObj != nullptr;
 }
 
-void twPrefs::DestroyAllWinObjects()
-{
-    if (!winObj)
-        return;
+void twPrefs::DestroyAllWinObjects() {
+    if (!winObj) return;
     DisposeObject(winObj);
     winObj = nullptr;
     win = nullptr;
@@ -163,25 +154,20 @@ void twPrefs::DestroyAllWinObjects()
     gadUse = gadCancel = buttonSpace = fillSpace = nullptr;
 }
 
-void twPrefs::ShowWin()
-{
+void twPrefs::ShowWin() {
     PlaceOverMainWindow(winObj);
     win = WM_Open(winObj);
-    if (win)
-        sigMask = WindowSigMask(winObj);
+    if (win) sigMask = WindowSigMask(winObj);
 }
 
-void twPrefs::CloseWin()
-{
-    if (!win)
-        return;
+void twPrefs::CloseWin() {
+    if (!win) return;
     WM_Close(winObj);
     win = nullptr;
     sigMask = 0;
 }
 
-void twPrefs::SetupGUI()
-{
+void twPrefs::SetupGUI() {
     SetFileDrawer(gadPath, win, data_.defaultPath);
     SetChooserSelected(gadLanguage, win, LONG(data_.defaultLanguage));
     SetStringText(gadCodeset, win, data_.defaultCodeset);
@@ -190,8 +176,7 @@ void twPrefs::SetupGUI()
     SetChooserSelected(gadWinSize, win, LONG(data_.winSize));
 }
 
-void twPrefs::ReadoutGUI()
-{
+void twPrefs::ReadoutGUI() {
     Strlcpy(data_.defaultPath, GetFileDrawer(gadPath), sizeof data_.defaultPath);
     data_.defaultLanguage = ULONG(GetChooserSelected(gadLanguage));
     Strlcpy(data_.defaultCodeset, GetStringText(gadCodeset), sizeof data_.defaultCodeset);
@@ -200,8 +185,7 @@ void twPrefs::ReadoutGUI()
     data_.winSize = ULONG(GetChooserSelected(gadWinSize));
 }
 
-BYTE twPrefs::HandleWinMsg(BYTE state)
-{
+BYTE twPrefs::HandleWinMsg(BYTE state) {
     ULONG result;
     while ((result = WM_HandleInput(winObj)) != WMHI_LASTMSG) {
         switch (result & WMHI_CLASSMASK) {

@@ -22,7 +22,9 @@ void MenuItemRecord(NewMenu &record, const char *text, bool alwaysShortcut) {
     if (!alwaysShortcut && text[0] == ' ') record.nm_CommKey = nullptr;
 }
 
-void MenuTitleRecord(NewMenu &record, const char *text) { record = NewMenu{NM_TITLE, text, nullptr, 0, 0, nullptr}; }
+void MenuTitleRecord(NewMenu &record, const char *text) {
+    record = NewMenu{NM_TITLE, text, nullptr, 0, 0, nullptr};
+}
 void MenuBarRecord(NewMenu &record) { record = NewMenu{NM_ITEM, NM_BARLABEL, nullptr, 0, 0, nullptr}; }
 
 }  // namespace
@@ -127,12 +129,12 @@ bool twGUI::CreateAllWinObjects() {
     LayoutAttrs projectAttrs = group;
     projectAttrs.frameLabel = TX(STR_TX_Gad_GroupProject);
     Object *projectGroup = NewLayout(projectAttrs, {
-        {g[GAD_Name], TX(STR_TX_Gad_Name)},
-        {g[GAD_Path], TX(STR_TX_Gad_Path)},
-        {g[GAD_Language], TX(STR_TX_Gad_Language)},
-        {g[GAD_Codeset], TX(STR_TX_Gad_Codeset)},
-        {g[GAD_Version], TX(STR_TX_Gad_Version)},
-    });
+                                                       {g[GAD_Name], TX(STR_TX_Gad_Name)},
+                                                       {g[GAD_Path], TX(STR_TX_Gad_Path)},
+                                                       {g[GAD_Language], TX(STR_TX_Gad_Language)},
+                                                       {g[GAD_Codeset], TX(STR_TX_Gad_Codeset)},
+                                                       {g[GAD_Version], TX(STR_TX_Gad_Version)},
+                                                   });
 
     Object *cdColumn = NewLayout(column, {{g[GAD_ReadCD]}, {g[GAD_WriteCD]}});
     Object *ctColumn = NewLayout(column, {{g[GAD_ReadCT]}, {g[GAD_WriteCT]}});
@@ -151,7 +153,8 @@ bool twGUI::CreateAllWinObjects() {
     mainAttrs.orientation = LAYOUT_VERTICAL;
     mainAttrs.innerSpacing = true;
     mainAttrs.outerSpacing = true;
-    mainLayout = NewLayout(mainAttrs, {{projectGroup, nullptr, true}, {actionGroup, nullptr, true}, {listGroup}});
+    mainLayout =
+        NewLayout(mainAttrs, {{projectGroup, nullptr, true}, {actionGroup, nullptr, true}, {listGroup}});
     LayoutAttrs rootAttrs;
     rootLayout = NewLayout(rootAttrs, {{mainLayout}});
 
@@ -174,7 +177,8 @@ bool twGUI::CreateAllWinObjects() {
             appIcon->do_CurrentX = gb_AppIconPosX > 0 ? gb_AppIconPosX : NO_ICON_POSITION;
             appIcon->do_CurrentY = gb_AppIconPosY > 0 ? gb_AppIconPosY : NO_ICON_POSITION;
             if (gb_Debug & DEBUG_GUI)
-                Printf("use appicon pos from tooltype: %ld , %ld\n", long(gb_AppIconPosX), long(gb_AppIconPosY));
+                Printf("use appicon pos from tooltype: %ld , %ld\n", long(gb_AppIconPosX),
+                       long(gb_AppIconPosY));
         } else {
             if (gb_Debug & DEBUG_GUI)
                 Printf("overwrite appicon pos from icon file: %ld , %ld\n", long(appIcon->do_CurrentX),
@@ -185,7 +189,8 @@ bool twGUI::CreateAllWinObjects() {
     }
 
     WindowAttrs attrs;
-    attrs.idcmp = IDCMP_CLOSEWINDOW | IDCMP_GADGETUP | IDCMP_GADGETDOWN | IDCMP_VANILLAKEY | IDCMP_IDCMPUPDATE;
+    attrs.idcmp =
+        IDCMP_CLOSEWINDOW | IDCMP_GADGETUP | IDCMP_GADGETDOWN | IDCMP_VANILLAKEY | IDCMP_IDCMPUPDATE;
     attrs.sizeGadget = attrs.depthGadget = attrs.dragBar = attrs.closeGadget = true;
     attrs.activate = attrs.autoAdjust = true;
     attrs.title = "Tolkwerk";
@@ -240,19 +245,16 @@ void twGUI::DestroyAllWinObjects() {
     FreigebenListe();
 }
 
-void PlaceOverMainWindow(Object *winObj)
-{
+void PlaceOverMainWindow(Object *winObj) {
     Window *mw = gb_GUI.getWin();
-    if (!mw)
-        return;
+    if (!mw) return;
     SetWindowLeft(winObj, mw->LeftEdge + mw->BorderLeft);
     SetWindowTop(winObj, mw->TopEdge + mw->BorderTop);
     SetWindowInnerWidth(winObj, mw->Width - 2 * (mw->BorderLeft + mw->BorderRight));
     SetWindowInnerHeight(winObj, mw->Height - 2 * (mw->BorderTop + mw->BorderBottom));
 }
 
-WindowAttrs ModalWindowAttrs(const char *title, Object *layout, const HintInfo *hints)
-{
+WindowAttrs ModalWindowAttrs(const char *title, Object *layout, const HintInfo *hints) {
     WindowAttrs wa;
     wa.title = title;
     wa.screenTitle = VersionTitle();

@@ -31,11 +31,16 @@ bool ParseTemplate(const char *templ, std::vector<TemplateItem> *items) {
         std::string names = part.substr(0, slash);
         for (std::size_t s = slash; s != std::string::npos;) {
             std::size_t next = part.find('/', s + 1);
-            std::string mod = part.substr(s + 1, next == std::string::npos ? std::string::npos : next - s - 1);
-            if (mod == "K" || mod == "k") item.keyword = true;
-            else if (mod == "S" || mod == "s") item.toggle = true;
-            else if (mod == "A" || mod == "a") item.required = true;
-            else return false;
+            std::string mod =
+                part.substr(s + 1, next == std::string::npos ? std::string::npos : next - s - 1);
+            if (mod == "K" || mod == "k")
+                item.keyword = true;
+            else if (mod == "S" || mod == "s")
+                item.toggle = true;
+            else if (mod == "A" || mod == "a")
+                item.required = true;
+            else
+                return false;
             s = next;
         }
         std::size_t ns = 0;

@@ -1,10 +1,10 @@
 #include "platform/dos.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <langinfo.h>
-#include <locale.h>
 #include <string>
 
 static bool g_consoleUtf8 = false;

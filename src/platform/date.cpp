@@ -1,9 +1,9 @@
 #include "platform/dos.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
-#include <locale.h>
 
 bool DateToStrAt(char *buffer, ULONG size, LONG format, std::time_t when) {
     if (!buffer || size == 0) return false;
@@ -18,10 +18,18 @@ bool DateToStrAt(char *buffer, ULONG size, LONG format, std::time_t when) {
     int yy = tm.tm_year % 100, mm = tm.tm_mon + 1, dd = tm.tm_mday;
     char text[128];
     switch (format) {
-    case FORMAT_DOS: std::snprintf(text, sizeof text, "%02d-%s-%02d", dd, months[tm.tm_mon], yy); break;
-    case FORMAT_INT: std::snprintf(text, sizeof text, "%02d-%02d-%02d", yy, mm, dd); break;
-    case FORMAT_USA: std::snprintf(text, sizeof text, "%02d-%02d-%02d", mm, dd, yy); break;
-    case FORMAT_CDN: std::snprintf(text, sizeof text, "%02d-%02d-%02d", dd, mm, yy); break;
+    case FORMAT_DOS:
+        std::snprintf(text, sizeof text, "%02d-%s-%02d", dd, months[tm.tm_mon], yy);
+        break;
+    case FORMAT_INT:
+        std::snprintf(text, sizeof text, "%02d-%02d-%02d", yy, mm, dd);
+        break;
+    case FORMAT_USA:
+        std::snprintf(text, sizeof text, "%02d-%02d-%02d", mm, dd, yy);
+        break;
+    case FORMAT_CDN:
+        std::snprintf(text, sizeof text, "%02d-%02d-%02d", dd, mm, yy);
+        break;
     case FORMAT_DEF: {
         // The user's date format comes from LC_TIME of the environment; a
         // thread locale leaves the program's global locale ("C") alone.
@@ -36,10 +44,14 @@ bool DateToStrAt(char *buffer, ULONG size, LONG format, std::time_t when) {
         if (n == 0) std::snprintf(text, sizeof text, "%02d.%02d.%02d", dd, mm, yy);
         break;
     }
-    default: SetIoErr(ERROR_BAD_NUMBER); return false;
+    default:
+        SetIoErr(ERROR_BAD_NUMBER);
+        return false;
     }
     Strlcpy(buffer, text, size);
     return true;
 }
 
-bool DateToStr(char *buffer, ULONG size, LONG format) { return DateToStrAt(buffer, size, format, std::time(nullptr)); }
+bool DateToStr(char *buffer, ULONG size, LONG format) {
+    return DateToStrAt(buffer, size, format, std::time(nullptr));
+}

@@ -27,37 +27,58 @@ LONG SetIoErr(LONG code) {
 
 LONG ErrnoToDos(int err, bool writing) {
     switch (err) {
-    case 0: return 0;
-    case ENOENT: return ERROR_OBJECT_NOT_FOUND;
+    case 0:
+        return 0;
+    case ENOENT:
+        return ERROR_OBJECT_NOT_FOUND;
     case EACCES:
-    case EPERM: return writing ? ERROR_WRITE_PROTECTED : ERROR_READ_PROTECTED;
+    case EPERM:
+        return writing ? ERROR_WRITE_PROTECTED : ERROR_READ_PROTECTED;
     case ENOSPC:
     case EFBIG:
-    case EDQUOT: return ERROR_DISK_FULL;
-    case EROFS: return ERROR_DISK_WRITE_PROTECTED;
-    case EISDIR: return ERROR_OBJECT_WRONG_TYPE;
-    case ENOTDIR: return ERROR_DIR_NOT_FOUND;
-    case EEXIST: return ERROR_OBJECT_EXISTS;
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case EROFS:
+        return ERROR_DISK_WRITE_PROTECTED;
+    case EISDIR:
+        return ERROR_OBJECT_WRONG_TYPE;
+    case ENOTDIR:
+        return ERROR_DIR_NOT_FOUND;
+    case EEXIST:
+        return ERROR_OBJECT_EXISTS;
     case ENAMETOOLONG:
-    case EINVAL: return ERROR_INVALID_COMPONENT_NAME;
+    case EINVAL:
+        return ERROR_INVALID_COMPONENT_NAME;
     case ENOMEM:
     case EMFILE:
-    case ENFILE: return ERROR_NO_FREE_STORE;
+    case ENFILE:
+        return ERROR_NO_FREE_STORE;
     case EBUSY:
-    case ETXTBSY: return ERROR_OBJECT_IN_USE;
-    case EXDEV: return ERROR_RENAME_ACROSS_DEVICES;
-    case ENOTEMPTY: return ERROR_DIRECTORY_NOT_EMPTY;
+    case ETXTBSY:
+        return ERROR_OBJECT_IN_USE;
+    case EXDEV:
+        return ERROR_RENAME_ACROSS_DEVICES;
+    case ENOTEMPTY:
+        return ERROR_DIRECTORY_NOT_EMPTY;
     case ELOOP:
-    case EMLINK: return ERROR_TOO_MANY_LEVELS;
-    case ESPIPE: return ERROR_SEEK_ERROR;
-    case EBADF: return ERROR_INVALID_LOCK;
+    case EMLINK:
+        return ERROR_TOO_MANY_LEVELS;
+    case ESPIPE:
+        return ERROR_SEEK_ERROR;
+    case EBADF:
+        return ERROR_INVALID_LOCK;
     case ENODEV:
-    case ENXIO: return ERROR_DEVICE_NOT_MOUNTED;
-    case ENOMEDIUM: return ERROR_NO_DISK;
+    case ENXIO:
+        return ERROR_DEVICE_NOT_MOUNTED;
+    case ENOMEDIUM:
+        return ERROR_NO_DISK;
     case ENOSYS:
-    case EOPNOTSUPP: return ERROR_NOT_IMPLEMENTED;
-    case EINTR: return ERROR_BREAK;
-    default: return ERROR_IO_FAILURE;
+    case EOPNOTSUPP:
+        return ERROR_NOT_IMPLEMENTED;
+    case EINTR:
+        return ERROR_BREAK;
+    default:
+        return ERROR_IO_FAILURE;
     }
 }
 
@@ -68,7 +89,7 @@ struct FaultText {
     const char *text;
 };
 
-static const FaultText kFaultTexts[] = {
+static const FaultText FAULT_TEXTS[] = {
     {103, "not enough memory available"},
     {105, "process table full"},
     {114, "bad template"},
@@ -120,7 +141,7 @@ static const FaultText kFaultTexts[] = {
 };
 
 static const char *FaultTextOf(LONG code, char *scratch, std::size_t size) {
-    for (const FaultText &f : kFaultTexts)
+    for (const FaultText &f : FAULT_TEXTS)
         if (f.code == code) return f.text;
     std::snprintf(scratch, size, "unknown error %ld", long(code));
     return scratch;
@@ -157,7 +178,7 @@ namespace {
 
 // A file descriptor that closes itself.
 class UniqueFd {
-public:
+  public:
     UniqueFd() = default;
     explicit UniqueFd(int fd) : fd_(fd) {}
     ~UniqueFd() { reset(); }
@@ -174,11 +195,11 @@ public:
         fd_ = fd;
     }
 
-private:
+  private:
     int fd_ = -1;
 };
 
-constexpr std::size_t kMinBuffer = 64 * 1024;
+constexpr std::size_t MIN_BUFFER = 64 * 1024;
 
 // Writing a file past RLIMIT_FSIZE raises SIGXFSZ, whose default action kills
 // the process; ignored, the write fails with EFBIG and the user keeps the
@@ -229,8 +250,8 @@ bool ResolveLinks(const char *name, std::string *out) {
 struct DosFile {
     UniqueFd fd;
     LONG mode = MODE_OLDFILE;
-    std::string target;   // MODE_NEWFILE: the file Close replaces
-    std::string tempPath; // MODE_NEWFILE: where the data goes until then
+    std::string target;    // MODE_NEWFILE: the file Close replaces
+    std::string tempPath;  // MODE_NEWFILE: where the data goes until then
     std::unique_ptr<char[]> buf;
     std::size_t cap = 0;
     std::size_t rpos = 0, rlen = 0;  // unread bytes of the last read
@@ -305,7 +326,7 @@ static BPTR OpenFile(const char *name, LONG mode, ULONG bufSize) {
     }
     auto fh = std::make_unique<DosFile>();
     fh->mode = mode;
-    fh->cap = bufSize > kMinBuffer ? bufSize : kMinBuffer;
+    fh->cap = bufSize > MIN_BUFFER ? bufSize : MIN_BUFFER;
 
     if (mode == MODE_OLDFILE || mode == MODE_READWRITE) {
         bool writing = mode == MODE_READWRITE;
@@ -335,7 +356,8 @@ static BPTR OpenFile(const char *name, LONG mode, ULONG bufSize) {
             return nullptr;
         }
         std::string dir = DirOf(fh->target);
-        std::string base = fh->target.substr(fh->target.rfind('/') == std::string::npos ? 0 : fh->target.rfind('/') + 1);
+        std::string base =
+            fh->target.substr(fh->target.rfind('/') == std::string::npos ? 0 : fh->target.rfind('/') + 1);
         // Found out now, not by the rename at Close after all the work.
         if (base.size() > NAME_MAX) {
             SetIoErr(ERROR_INVALID_COMPONENT_NAME);
@@ -517,8 +539,12 @@ bool ChangeFilePosition(BPTR fh, std::int64_t position, LONG mode) {
     off_t target;
     int whence = SEEK_SET;
     switch (mode) {
-    case OFFSET_BEGINNING: target = off_t(position); break;
-    case OFFSET_CURRENT: target = off_t(here + position); break;
+    case OFFSET_BEGINNING:
+        target = off_t(position);
+        break;
+    case OFFSET_CURRENT:
+        target = off_t(here + position);
+        break;
     case OFFSET_END:
         target = off_t(position);
         whence = SEEK_END;

@@ -93,7 +93,7 @@ void AbortFile(BPTR fh);
 // abandoned (AbortFile), so an early return from a writer never replaces the
 // target with half a file; call close() to keep what was written.
 class FileGuard {
-public:
+  public:
     explicit FileGuard(BPTR fh = nullptr) : fh_(fh) {}
     ~FileGuard() { AbortFile(fh_); }
     FileGuard(const FileGuard &) = delete;
@@ -111,7 +111,7 @@ public:
         return fh;
     }
 
-private:
+  private:
     BPTR fh_;
 };
 

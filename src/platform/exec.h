@@ -56,8 +56,8 @@ enum : ULONG {
 BYTE AllocSignal(BYTE wanted = -1);
 void FreeSignal(BYTE bit);
 
-void Signal(ULONG signals);                       // set pending signals
-ULONG SetSignal(ULONG newSignals, ULONG mask);    // returns the old pending set
+void Signal(ULONG signals);                     // set pending signals
+ULONG SetSignal(ULONG newSignals, ULONG mask);  // returns the old pending set
 ULONG PendingSignals();
 // Waits until at least one signal of `mask` is pending, clears those and
 // returns them. While it waits the installed event pump runs (the window

@@ -20,9 +20,9 @@ constexpr LONG NO_ICON_POSITION = static_cast<LONG>(0x80000000u);
 struct DiskObject {
     LONG do_CurrentX = NO_ICON_POSITION;
     LONG do_CurrentY = NO_ICON_POSITION;
-    std::string imagePath;                 // absolute, or empty when the icon has no picture
+    std::string imagePath;  // absolute, or empty when the icon has no picture
     std::vector<std::string> toolTypeStore;
-    std::vector<char *> do_ToolTypes;      // pointers into toolTypeStore, null-terminated
+    std::vector<char *> do_ToolTypes;  // pointers into toolTypeStore, null-terminated
 };
 
 // Reads "<name>.info". Null when it is missing or cannot be read.

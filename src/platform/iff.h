@@ -22,19 +22,19 @@ constexpr ULONG MakeID(char a, char b, char c, char d) {
 
 struct IffChunk {
     ULONG id = 0;
-    ULONG size = 0;                      // as stored
-    const unsigned char *data = nullptr; // size bytes, all inside the buffer
+    ULONG size = 0;                       // as stored
+    const unsigned char *data = nullptr;  // size bytes, all inside the buffer
 };
 
 // Walks the chunks of a FORM body. Next() returns false at the end, or when a
 // chunk header or its data would run past the end (then truncated() is true).
 class IffWalker {
-public:
+  public:
     IffWalker(const unsigned char *body, std::size_t size) : p_(body), end_(body + size) {}
     bool Next(IffChunk *chunk);
     bool truncated() const { return truncated_; }
 
-private:
+  private:
     const unsigned char *p_;
     const unsigned char *end_;
     bool truncated_ = false;

@@ -26,7 +26,8 @@ long VersionOf(const unsigned char *data, std::size_t size) {
     while (p < text.size() && blank(p)) ++p;
     if (p >= text.size() || text[p] < '0' || text[p] > '9') return -1;
     long v = 0;
-    while (p < text.size() && text[p] >= '0' && text[p] <= '9' && v < 100000000) v = v * 10 + (text[p++] - '0');
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9' && v < 100000000)
+        v = v * 10 + (text[p++] - '0');
     return v;
 }
 
@@ -67,12 +68,16 @@ Catalog *OpenCatalogBytes(const unsigned char *data, std::size_t size, ULONG ver
             break;
         case MakeID('L', 'A', 'N', 'G'): {
             const void *nul = std::memchr(chunk.data, 0, chunk.size);
-            std::size_t n = nul ? std::size_t(static_cast<const unsigned char *>(nul) - chunk.data) : chunk.size;
+            std::size_t n =
+                nul ? std::size_t(static_cast<const unsigned char *>(nul) - chunk.data) : chunk.size;
             cat->language.assign(reinterpret_cast<const char *>(chunk.data), n);
             break;
         }
-        case MakeID('S', 'T', 'R', 'S'): ok = ReadStrings(chunk.data, chunk.size, cat); break;
-        default: break;
+        case MakeID('S', 'T', 'R', 'S'):
+            ok = ReadStrings(chunk.data, chunk.size, cat);
+            break;
+        default:
+            break;
         }
     }
     // A damaged catalog would give a half-translated program; the built-in
@@ -131,13 +136,12 @@ struct LanguageName {
     const char *name;  // the folder name under Catalogs/, UTF-8 like every Linux file name
 };
 
-const LanguageName kLanguages[] = {
-    {"bs", "bosanski"},   {"ca", "català"},    {"cs", "czech"},     {"da", "dansk"},
-    {"de", "deutsch"},    {"el", "greek"},      {"en", "english"},   {"es", "español"},
-    {"fi", "suomi"},      {"fr", "français"},  {"hr", "hrvatski"},  {"hu", "magyar"},
-    {"it", "italiano"},   {"nb", "norsk"},      {"nl", "nederlands"}, {"nn", "norsk"},
-    {"no", "norsk"},      {"pl", "polski"},     {"pt", "português"}, {"ru", "russian"},
-    {"sl", "slovensko"},  {"sr", "srpski"},     {"sv", "svenska"},   {"tr", "türkçe"},
+const LanguageName LANGUAGES[] = {
+    {"bs", "bosanski"},  {"ca", "català"},  {"cs", "czech"},    {"da", "dansk"},     {"de", "deutsch"},
+    {"el", "greek"},     {"en", "english"}, {"es", "español"},  {"fi", "suomi"},     {"fr", "français"},
+    {"hr", "hrvatski"},  {"hu", "magyar"},  {"it", "italiano"}, {"nb", "norsk"},     {"nl", "nederlands"},
+    {"nn", "norsk"},     {"no", "norsk"},   {"pl", "polski"},   {"pt", "português"}, {"ru", "russian"},
+    {"sl", "slovensko"}, {"sr", "srpski"},  {"sv", "svenska"},  {"tr", "türkçe"},
 };
 
 void AddUnique(std::vector<std::string> *out, const std::string &name) {
@@ -159,7 +163,7 @@ std::vector<std::string> LanguagesForLocale(const char *posixName) {
     for (char &c : lang) c = char(ToLower8(UBYTE(c)));
     for (char &c : territory) c = char(ToLower8(UBYTE(c)));
     if (lang == "en" && territory == "gb") out.push_back("english-british");
-    for (const LanguageName &l : kLanguages)
+    for (const LanguageName &l : LANGUAGES)
         if (lang == l.iso) out.push_back(l.name);
     return out;
 }
@@ -171,7 +175,8 @@ std::vector<std::string> PreferredLanguages() {
         std::size_t start = 0;
         for (;;) {
             std::size_t colon = s.find(':', start);
-            for (const std::string &n : LanguagesForLocale(s.substr(start, colon - start).c_str())) AddUnique(&out, n);
+            for (const std::string &n : LanguagesForLocale(s.substr(start, colon - start).c_str()))
+                AddUnique(&out, n);
             if (colon == std::string::npos) break;
             start = colon + 1;
         }

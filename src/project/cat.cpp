@@ -83,7 +83,8 @@ constexpr ULONG FNV_PRIME = 16777619u;
 
 ULONG ExactHash(const char *label) {
     ULONG h = FNV_OFFSET;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(label); *p; ++p) h = (h ^ *p) * FNV_PRIME;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(label); *p; ++p)
+        h = (h ^ *p) * FNV_PRIME;
     return h;
 }
 
@@ -339,7 +340,8 @@ CatEntry *twCat::getNodeData(TextNode *node, bool unmask) {
     entry.minLen = node->minLen;
     entry.maxLen = node->maxLen;
     Strlcpy(entry.text, unmask ? Unmask(node->text) : node->text, sizeof(entry.text));
-    Strlcpy(entry.translation, unmask ? Unmask(node->translation) : node->translation, sizeof(entry.translation));
+    Strlcpy(entry.translation, unmask ? Unmask(node->translation) : node->translation,
+            sizeof(entry.translation));
     return &entry;
 }
 

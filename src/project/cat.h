@@ -11,7 +11,6 @@
 #include "platform/exec.h"
 #include "platform/types.h"
 
-
 constexpr std::size_t TEXT_BUFFER = 1004;  // every text buffer; a text holds at most 1003 characters
 
 // One entry. The node record, its text buffer and its translation buffer are
@@ -72,7 +71,7 @@ enum : UBYTE { FILE_CD = 1, FILE_CT = 2, FILE_CATALOG = 3 };
 enum : ULONG { FILENAME_READ = 1, FILENAME_WRITE = 2 };
 
 class twCat {
-public:
+  public:
     twCat();
     ~twCat();
     twCat(const twCat &) = delete;
@@ -164,7 +163,7 @@ public:
     // compiler (off by default; the command-line tool's --compat).
     bool compat = false;
 
-private:
+  private:
     // An index table: open addressing over a power-of-two array of slots,
     // each holding the chain of the entries with one key. For IDs the key is
     // the ID itself; for labels it is a hash of the label, so a slot whose

@@ -40,8 +40,10 @@ const char *CheckEntry(const TextNode *entry) {
     // Lengths count the bytes of the stored, escaped translation.
     std::size_t length = std::strlen(entry->translation);
 
-    if (entry->minLen != 0 && length < entry->minLen) AppendLimit(report, TX(STR_TX_TextToShort), entry->minLen);
-    if (entry->maxLen != 0 && length > entry->maxLen) AppendLimit(report, TX(STR_TX_TextToLong), entry->maxLen);
+    if (entry->minLen != 0 && length < entry->minLen)
+        AppendLimit(report, TX(STR_TX_TextToShort), entry->minLen);
+    if (entry->maxLen != 0 && length > entry->maxLen)
+        AppendLimit(report, TX(STR_TX_TextToLong), entry->maxLen);
     if (length == 0) Strlcat(report, TX(STR_TX_TextMissing), sizeof(report));
     if (zaehlePlatzhalter(entry->text) != zaehlePlatzhalter(entry->translation))
         Strlcat(report, TX(STR_TX_TextPlaceholder), sizeof(report));

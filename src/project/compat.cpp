@@ -108,16 +108,35 @@ bool LimitFromField(const FieldValue &v, UWORD *limit) {
 // no escape of its own.
 int LetterEscape(char c) {
     switch (c) {
-    case 'b': case 'B': return 0x08;
-    case 'c': case 'C': return 0x9B;
-    case 'e': case 'E': return 0x1B;
-    case 'f': case 'F': return 0x0C;
-    case 'g': case 'G': return 0x07;
-    case 'n': case 'N': return 0x0A;
-    case 'r': case 'R': return 0x0D;
-    case 't': case 'T': return 0x09;
-    case 'v': case 'V': return 0x0B;
-    default: return -1;
+    case 'b':
+    case 'B':
+        return 0x08;
+    case 'c':
+    case 'C':
+        return 0x9B;
+    case 'e':
+    case 'E':
+        return 0x1B;
+    case 'f':
+    case 'F':
+        return 0x0C;
+    case 'g':
+    case 'G':
+        return 0x07;
+    case 'n':
+    case 'N':
+        return 0x0A;
+    case 'r':
+    case 'R':
+        return 0x0D;
+    case 't':
+    case 'T':
+        return 0x09;
+    case 'v':
+    case 'V':
+        return 0x0B;
+    default:
+        return -1;
     }
 }
 
@@ -164,7 +183,8 @@ bool CompatSplitLabelLine(const char *line, CompatIdCounter &ids, CatEntry *reco
     if (!close) return false;
     const char *idEnd = static_cast<const char *>(std::memchr(p + 1, '/', std::size_t(close - p - 1)));
     if (!idEnd) return false;
-    const char *minEnd = static_cast<const char *>(std::memchr(idEnd + 1, '/', std::size_t(close - idEnd - 1)));
+    const char *minEnd =
+        static_cast<const char *>(std::memchr(idEnd + 1, '/', std::size_t(close - idEnd - 1)));
     if (!minEnd) return false;
 
     return IdFromField(ParseField(p + 1, idEnd, true), ids, &record->id) &&
@@ -219,11 +239,20 @@ void CompatEscapeBinary(const char *bytes, std::size_t length, char *out, std::s
         switch (bytes[i]) {
         // Octal digits after a NUL would join its escape; the three-digit
         // form keeps them apart.
-        case '\0': escape = i + 1 < length && IsDigitIn(bytes[i + 1], 8) ? "\\000" : "\\0"; break;
-        case '\n': escape = "\\n"; break;
-        case '"': escape = "\\\""; break;
-        case '\\': escape = "\\\\"; break;
-        default: break;
+        case '\0':
+            escape = i + 1 < length && IsDigitIn(bytes[i + 1], 8) ? "\\000" : "\\0";
+            break;
+        case '\n':
+            escape = "\\n";
+            break;
+        case '"':
+            escape = "\\\"";
+            break;
+        case '\\':
+            escape = "\\\\";
+            break;
+        default:
+            break;
         }
         std::size_t size = escape ? std::strlen(escape) : 1;
         if (n + size > max) break;

@@ -21,13 +21,13 @@ struct CatEntry;
 // entry (its ID + 1); an ID that an earlier entry of the same file holds is
 // never handed out for an empty field.
 class CompatIdCounter {
-public:
+  public:
     ULONG nextFree();
     // Marks `id` as held and moves the counter behind it.
     void take(ULONG id);
     bool taken(ULONG id) const { return taken_.count(id) != 0; }
 
-private:
+  private:
     ULONG counter_ = 0;
     std::unordered_set<ULONG> taken_;
 };

@@ -18,7 +18,7 @@ constexpr std::size_t NUMBER_SCRATCH = 20;  // a number text counts with its fir
 
 // Builds a converter's output into its buffer, cut at TEXT_BUFFER - 1.
 class Output {
-public:
+  public:
     explicit Output(char *buffer) : buf_(buffer) { std::memset(buf_, 0, TEXT_BUFFER); }
     void put(char c) {
         if (len_ < TEXT_BUFFER - 1)
@@ -42,7 +42,7 @@ public:
         if (run % 2 == 1) s[--*len] = '\0';
     }
 
-private:
+  private:
     char *buf_;
     std::size_t len_ = 0;
     bool cut_ = false;
@@ -53,14 +53,24 @@ private:
 // then copied as it is).
 const char *WriteEscape(const char *p, char **out) {
     switch (*p) {
-    case 'n': *(*out)++ = '\n'; return p + 1;
-    case '\\': *(*out)++ = '\\'; return p + 1;
-    case '"': *(*out)++ = '"'; return p + 1;
-    case '0': *(*out)++ = '\0'; return p + 1;
+    case 'n':
+        *(*out)++ = '\n';
+        return p + 1;
+    case '\\':
+        *(*out)++ = '\\';
+        return p + 1;
+    case '"':
+        *(*out)++ = '"';
+        return p + 1;
+    case '0':
+        *(*out)++ = '\0';
+        return p + 1;
     // A continued source line: the binary text goes straight on with the
     // next line, without the backslash and the line end.
-    case '\n': return p + 1;
-    default: return nullptr;
+    case '\n':
+        return p + 1;
+    default:
+        return nullptr;
     }
 }
 
@@ -121,7 +131,9 @@ char *twCat::ReplaceNL(const char *s) {
             out.put('\\');
             out.put('\\');
             break;
-        default: out.put(*p); break;
+        default:
+            out.put(*p);
+            break;
         }
     }
     return out.finishEscaped();

@@ -13,10 +13,14 @@ constexpr std::size_t FILENAME_BUFFER = 300;
 
 const char *Extension(UBYTE kind) {
     switch (kind) {
-    case FILE_CD: return ".cd";
-    case FILE_CT: return ".ct";
-    case FILE_CATALOG: return ".catalog";
-    default: return "";
+    case FILE_CD:
+        return ".cd";
+    case FILE_CT:
+        return ".ct";
+    case FILE_CATALOG:
+        return ".catalog";
+    default:
+        return "";
     }
 }
 
@@ -37,11 +41,13 @@ char *twCat::BuildFilename(UBYTE kind, ULONG mode) {
     UnLock(lock);
 
     switch (DisplayRequester(REQ_KIND_QUESTION, TX(STR_TX_FileExists), TX(STR_TX_FileExistsBut), buffer)) {
-    case ANSWER_OVERWRITE: return buffer;
+    case ANSWER_OVERWRITE:
+        return buffer;
     case ANSWER_NEW_NAME:
         // The new name is not checked again: an older "-new" file is replaced.
         Strlcat(buffer, "-new", sizeof(buffer));
         return buffer;
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }

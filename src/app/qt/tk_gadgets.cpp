@@ -40,18 +40,20 @@ QString KeepLatin1(const QString &s) {
 
 // Our texts are bytes: a character that has no byte cannot be typed.
 class Latin1Validator : public QValidator {
-public:
+  public:
     using QValidator::QValidator;
-    State validate(QString &input, int &) const override { return HasNonLatin1(input) ? Invalid : Acceptable; }
+    State validate(QString &input, int &) const override {
+        return HasNonLatin1(input) ? Invalid : Acceptable;
+    }
 };
 
 // A text editor that takes only characters our byte texts can hold, from the
 // keyboard, from an input method and from the clipboard alike.
 class Latin1TextEdit : public QPlainTextEdit {
-public:
+  public:
     using QPlainTextEdit::QPlainTextEdit;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent *e) override {
         if (HasNonLatin1(e->text())) {
             e->accept();
@@ -65,7 +67,8 @@ protected:
             return;
         }
         QInputMethodEvent filtered(e->preeditString(), e->attributes());
-        filtered.setCommitString(KeepLatin1(e->commitString()), e->replacementStart(), e->replacementLength());
+        filtered.setCommitString(KeepLatin1(e->commitString()), e->replacementStart(),
+                                 e->replacementLength());
         QPlainTextEdit::inputMethodEvent(&filtered);
     }
     void insertFromMimeData(const QMimeData *source) override {
@@ -105,7 +108,8 @@ void SplitPath(const char *path, std::string *drawer, std::string *file) {
 
 // --- layouts ----------------------------------------------------------------------------------
 Object *NewLayout(const LayoutAttrs &attrs, std::initializer_list<LayoutChild> children) {
-    const bool complete = std::all_of(children.begin(), children.end(), [](const LayoutChild &c) { return c.child; });
+    const bool complete =
+        std::all_of(children.begin(), children.end(), [](const LayoutChild &c) { return c.child; });
     if (!QtAlive() || !complete || ToolkitFails(TKFAIL_LAYOUT)) {
         for (const LayoutChild &c : children) DisposeObject(c.child);
         return nullptr;
@@ -141,7 +145,8 @@ Object *NewLayout(const LayoutAttrs &attrs, std::initializer_list<LayoutChild> c
     auto makeLabel = [&](const LayoutChild &c) {
         auto *label = new QLabel(Mnemonic(c.label), container);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QWidget *buddy = c.child->line ? static_cast<QWidget *>(c.child->line.data()) : c.child->widget.data();
+        QWidget *buddy =
+            c.child->line ? static_cast<QWidget *>(c.child->line.data()) : c.child->widget.data();
         label->setBuddy(buddy);
         return label;
     };
@@ -279,7 +284,8 @@ Object *NewInteger(UWORD id, const IntegerAttrs &attrs) {
         auto step = [o](int by) {
             if (o->readOnly) return;
             TakeEditedInteger(o);
-            o->intValue = LONG(std::clamp<long long>(static_cast<long long>(o->intValue) + by, o->intMin, o->intMax));
+            o->intValue =
+                LONG(std::clamp<long long>(static_cast<long long>(o->intValue) + by, o->intMin, o->intMax));
             ShowInteger(o);
             QueueGadgetUp(o);
         };
@@ -357,7 +363,8 @@ Object *NewGetFile(UWORD id, const GetFileAttrs &attrs) {
     e->setReadOnly(attrs.readOnlyText);
     auto *button = new QToolButton(box);
     button->setObjectName(QStringLiteral("gadget-%1-button").arg(id));
-    button->setIcon(box->style()->standardIcon(attrs.drawersOnly ? QStyle::SP_DirOpenIcon : QStyle::SP_FileIcon));
+    button->setIcon(
+        box->style()->standardIcon(attrs.drawersOnly ? QStyle::SP_DirOpenIcon : QStyle::SP_FileIcon));
     row->addWidget(e, 1);
     row->addWidget(button);
 
@@ -416,7 +423,7 @@ bool RunFileRequester(const FileRequest *request, QWidget *parent, char *drawer,
 bool RequestFile(Object *gadget, Window *) {
     Object *o = Gadget(gadget, Kind::GetFile);
     if (!o || !QtAlive()) return false;
-    const FileRequest req{o->fileTitle.c_str(), o->drawer.c_str(),    o->file.c_str(),
+    const FileRequest req{o->fileTitle.c_str(),   o->drawer.c_str(),        o->file.c_str(),
                           o->filePattern.c_str(), o->fileAttrs.drawersOnly, o->fileAttrs.rejectIcons,
                           o->fileAttrs.saveMode};
     char drawer[1024] = "", file[512] = "";
@@ -458,7 +465,8 @@ char *TextEditorExport(Object *gadget) {
     // The raw text keeps no-break spaces, which the plain-text form turns
     // into blanks; only the block separators become line feeds.
     QString text = o && o->editor ? o->editor->document()->toRawText() : QString();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+        .replace(QChar::LineSeparator, QLatin1Char('\n'));
     const QByteArray bytes = ToBytes(text);
     auto *copy = static_cast<char *>(AllocVec(std::size_t(bytes.size()) + 1));
     if (!copy) return nullptr;
@@ -502,7 +510,7 @@ bool GetGadgetReadOnly(Object *gadget) { return gadget && gadget->readOnly; }
 
 void ActivateGadget(Object *gadget, Window *) {
     if (!gadget || !QtAlive()) return;
-    QWidget *w = gadget->line ? static_cast<QWidget *>(gadget->line.data())
+    QWidget *w = gadget->line     ? static_cast<QWidget *>(gadget->line.data())
                  : gadget->editor ? static_cast<QWidget *>(gadget->editor.data())
                                   : gadget->widget.data();
     if (!w) return;

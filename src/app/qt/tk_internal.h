@@ -11,8 +11,8 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTreeView>
 #include <QString>
+#include <QTreeView>
 #include <QWidget>
 
 #include <deque>
@@ -22,7 +22,18 @@
 class QAction;
 class LBModel;
 
-enum class Kind { WindowObject, Layout, Space, Button, String, Integer, Chooser, GetFile, ListBrowser, TextEditor };
+enum class Kind {
+    WindowObject,
+    Layout,
+    Space,
+    Button,
+    String,
+    Integer,
+    Chooser,
+    GetFile,
+    ListBrowser,
+    TextEditor
+};
 
 struct QueuedEvent {
     ULONG code;
@@ -39,15 +50,15 @@ struct MenuEntry {
 struct Object {
     Kind kind;
     UWORD id = 0;
-    QPointer<QWidget> widget;   // the gadget's widget, a layout's container, a window's top level
-    Object *owner = nullptr;    // the window object whose tree holds this object
-    Object *parent = nullptr;   // the layout that holds it
+    QPointer<QWidget> widget;  // the gadget's widget, a layout's container, a window's top level
+    Object *owner = nullptr;   // the window object whose tree holds this object
+    Object *parent = nullptr;  // the layout that holds it
     std::vector<Object *> children;
     bool readOnly = false;
 
     // string fields, file fields and integer fields: the editable text part
     QPointer<QLineEdit> line;
-    std::string textBuffer;     // what GetStringText hands out
+    std::string textBuffer;  // what GetStringText hands out
 
     // integer fields
     LONG intValue = 0, intMin = 0, intMax = 0, intMaxChars = 0;
@@ -67,7 +78,7 @@ struct Object {
 
     // list browsers
     QPointer<QTreeView> tree;
-    LBModel *model = nullptr;   // owned by the tree view
+    LBModel *model = nullptr;  // owned by the tree view
     ColumnInfo *columnInfo = nullptr;
     ULONG relEvent = LBRE_NORMAL;
 
@@ -88,7 +99,7 @@ struct Object {
     bool hasLeft = false, hasTop = false, hasWidth = false, hasHeight = false;
     LONG left = 0, top = 0, innerWidth = 0, innerHeight = 0;
     Window win = {};
-    QPointer<QObject> filter;   // the event filter, owned by the object's widget
+    QPointer<QObject> filter;  // the event filter, owned by the object's widget
 };
 
 // --- shared helpers ---------------------------------------------------------------

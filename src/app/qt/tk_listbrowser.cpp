@@ -9,8 +9,8 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include <cstdio>
@@ -25,7 +25,7 @@ enum : ULONG { CELL_EMPTY = 0, CELL_TEXTREF, CELL_TEXTCOPY, CELL_NUMBERREF, CELL
 struct LBCell {
     ULONG kind = CELL_EMPTY;
     ULONG justify = LBJ_LEFT;
-    const char *text = nullptr;       // a referred text or the copy
+    const char *text = nullptr;  // a referred text or the copy
     const ULONG *numberRef = nullptr;
     ULONG number = 0;
 };
@@ -57,15 +57,19 @@ Object *Browser(Object *o) { return o && o->kind == Kind::ListBrowser ? o : null
 }  // namespace
 
 class LBModel : public QAbstractTableModel {
-public:
+  public:
     LBModel(const ColumnInfo *info, QObject *parent) : QAbstractTableModel(parent) {
         for (const ColumnInfo *c = info; c && c->ci_Width != -1; ++c) {
             titles_.push_back(FromBytes(c->ci_Title));
         }
     }
 
-    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(titles_.size()); }
+    int rowCount(const QModelIndex &parent) const override {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+    int columnCount(const QModelIndex &parent) const override {
+        return parent.isValid() ? 0 : int(titles_.size());
+    }
 
     QVariant data(const QModelIndex &index, int role) const override {
         if (!index.isValid() || std::size_t(index.row()) >= rows_.size()) return {};
@@ -87,7 +91,8 @@ public:
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(titles_.size()))
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+            section >= int(titles_.size()))
             return {};
         return titles_[std::size_t(section)];
     }
@@ -117,9 +122,11 @@ public:
         const auto it = index_.find(row);
         return it == index_.end() ? -1 : it->second;
     }
-    Node *nodeAt(int r) const { return r >= 0 && std::size_t(r) < rows_.size() ? rows_[std::size_t(r)] : nullptr; }
+    Node *nodeAt(int r) const {
+        return r >= 0 && std::size_t(r) < rows_.size() ? rows_[std::size_t(r)] : nullptr;
+    }
 
-private:
+  private:
     std::vector<QString> titles_;
     std::vector<Node *> rows_;
     mutable std::unordered_map<const Node *, int> index_;
@@ -162,9 +169,10 @@ void ApplyColumnWidths(Object *o) {
 
 // Draws the vertical line between two columns.
 class SeparatorDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         if (index.column() + 1 >= index.model()->columnCount()) return;
         painter->save();
@@ -175,14 +183,14 @@ public:
 };
 
 class BrowserFilter : public QObject {
-public:
+  public:
     BrowserFilter(Object *o, QObject *parent) : QObject(parent), obj_(o) {}
     bool eventFilter(QObject *, QEvent *e) override {
         if (e->type() == QEvent::Resize || e->type() == QEvent::Show) ApplyColumnWidths(obj_);
         return false;
     }
 
-private:
+  private:
     Object *obj_;
 };
 
@@ -200,7 +208,8 @@ void SelectRow(Object *o, Node *row) {
         return;
     }
     const QModelIndex index = o->model->index(r, 0);
-    o->tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    o->tree->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     o->tree->scrollTo(index);
 }
 
@@ -269,7 +278,8 @@ void AttachListBrowser(Object *gadget, Window *, List *labels, Node *select, boo
     if (!o || !o->model) return;
     o->model->setRows(labels);
     if (o->tree)
-        o->tree->setHorizontalScrollBarPolicy(horizontalProp ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        o->tree->setHorizontalScrollBarPolicy(horizontalProp ? Qt::ScrollBarAsNeeded
+                                                             : Qt::ScrollBarAlwaysOff);
     if (select)
         SelectRow(o, select);
     else
@@ -381,9 +391,10 @@ const char *GetLBNodeCellText(const Node *row, UWORD column, char *buf, ULONG si
     case CELL_NUMBERREF:
     case CELL_NUMBER:
         if (!buf || !size) return "";
-        std::snprintf(buf, size, "%lu", static_cast<unsigned long>(c.kind == CELL_NUMBER ? c.number
-                                                                   : c.numberRef       ? *c.numberRef
-                                                                                       : 0));
+        std::snprintf(buf, size, "%lu",
+                      static_cast<unsigned long>(c.kind == CELL_NUMBER ? c.number
+                                                 : c.numberRef         ? *c.numberRef
+                                                                       : 0));
         return buf;
     default:
         return "";

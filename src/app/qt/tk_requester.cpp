@@ -29,10 +29,10 @@ QString PatternToFilter(const char *pattern) {
 
 // Hides icon files (".info") from the requester's listing.
 class NoIconsProxy : public QSortFilterProxyModel {
-public:
+  public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
-protected:
+  protected:
     bool filterAcceptsRow(int row, const QModelIndex &parent) const override {
         const QModelIndex index = sourceModel()->index(row, 0, parent);
         const QString name = sourceModel()->data(index, Qt::DisplayRole).toString();
@@ -40,7 +40,8 @@ protected:
     }
 };
 
-bool QtFileDialog(const FileRequest *r, QWidget *parent, char *drawer, ULONG drawerSize, char *file, ULONG fileSize) {
+bool QtFileDialog(const FileRequest *r, QWidget *parent, char *drawer, ULONG drawerSize, char *file,
+                  ULONG fileSize) {
     const QString start = r->drawer && *r->drawer ? QFile::decodeName(r->drawer) : QStringLiteral(".");
     QFileDialog dialog(parent, FromBytes(r->title), start);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -98,7 +98,7 @@ bool QuitWhenOpenAsked() {
 }
 
 class CloseWhenDrawn : public QObject {
-public:
+  public:
     CloseWhenDrawn(Object *o, QObject *parent) : QObject(parent), obj_(o) {}
     bool eventFilter(QObject *watched, QEvent *e) override {
         if (e->type() == QEvent::Paint && watched == obj_->main.data() && !done_) {
@@ -109,7 +109,7 @@ public:
         return false;
     }
 
-private:
+  private:
     Object *obj_;
     bool done_ = false;
 };
@@ -120,7 +120,7 @@ private:
 // minimise button (iconify), plain key presses, and moves and resizes that
 // keep the Window record current.
 class WindowFilter : public QObject {
-public:
+  public:
     WindowFilter(Object *o, QObject *parent) : QObject(parent), obj_(o) {}
 
     bool eventFilter(QObject *watched, QEvent *e) override {
@@ -161,7 +161,7 @@ public:
         }
     }
 
-private:
+  private:
     Object *obj_;
 };
 
@@ -175,7 +175,8 @@ void ApplyGadgetHelp(Object *winObj) {
         stack.insert(stack.end(), o->children.begin(), o->children.end());
         if (!o->id || !o->widget) continue;
         for (const HintInfo *h = hints; h->hi_GadgetID != -1; ++h) {
-            if (h->hi_GadgetID == WORD(o->id)) o->widget->setToolTip(winObj->gadgetHelp ? FromBytes(h->hi_Text) : QString());
+            if (h->hi_GadgetID == WORD(o->id))
+                o->widget->setToolTip(winObj->gadgetHelp ? FromBytes(h->hi_Text) : QString());
         }
     }
 }
@@ -303,7 +304,8 @@ Window *WM_Open(Object *winObj) {
     if (m->layout()) m->layout()->activate();
     const QSize minimum = m->minimumSizeHint();
     const QSize natural = m->sizeHint().expandedTo(minimum);
-    QSize size(o->hasWidth ? o->innerWidth : natural.width(), o->hasHeight ? o->innerHeight : natural.height());
+    QSize size(o->hasWidth ? o->innerWidth : natural.width(),
+               o->hasHeight ? o->innerHeight : natural.height());
     m->resize(size.expandedTo(minimum));
 
     QScreen *screen = m->screen() ? m->screen() : QGuiApplication::primaryScreen();
