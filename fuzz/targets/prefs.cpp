@@ -9,7 +9,7 @@
 #include "targets/common.h"
 #include "targets/fuzz_targets.h"
 
-#include "gui/prefs.h"
+#include "app/prefsfile.h"
 
 #include <climits>
 #include <cstddef>
@@ -22,7 +22,7 @@ namespace tw::fuzz {
 
 namespace {
 
-const char *const T = "twPrefs::Load";
+const char *const T = "twPrefsFile::Load";
 
 // Runs the settings code in a directory of its own: the file is named
 // relative to the current directory.
@@ -43,7 +43,7 @@ private:
 std::string FreshRecordBytes() {
     std::string dir = WorkSub("prefs-fresh");
     InDirectory there(dir);
-    twPrefs fresh;
+    twPrefsFile fresh;
     fresh.Save();
     return GetFile(dir + "/Tolkwerk.prefs");
 }
@@ -59,7 +59,7 @@ int LoadPrefs(const std::uint8_t *data, std::size_t size) {
     static const std::string freshBytes = FreshRecordBytes();
     if (freshBytes.size() != sizeof(PrefsData)) Fail(T, "a fresh record was saved as %zu bytes", freshBytes.size());
 
-    twPrefs prefs;
+    twPrefsFile prefs;
     if (!prefs.Load()) Fail(T, "Load returned false");
     bool taken = requester.count() == 0;
     if (!taken && requester.count() != 1) Fail(T, "a refused file gave %d requesters", requester.count());
@@ -77,7 +77,7 @@ int LoadPrefs(const std::uint8_t *data, std::size_t size) {
     }
 
     int shownBefore = requester.count();
-    twPrefs again;
+    twPrefsFile again;
     again.Load();
     if (requester.count() != shownBefore) Fail(T, "the saved file was refused: %s", requester.lastBody().c_str());
     if (std::memcmp(again.GetData(), prefs.GetData(), sizeof(PrefsData)) != 0)

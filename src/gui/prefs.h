@@ -1,14 +1,9 @@
-// The settings: the 384-byte record that is byte for byte the settings file
-// "Tolkwerk.prefs" (an IFF FORM PREF with one chunk TWK1), and the modal
-// window that edits it.
+// The settings window: the modal window that edits the settings record.
 #pragma once
 
+#include "app/prefsfile.h"
 #include "app/toolkit.h"
 #include "platform/types.h"
-
-enum : ULONG { VERSION_file = 0, VERSION_auto = 1 };
-enum : ULONG { WINPOS_center = 0, WINPOS_lefttop = 1, WINPOS_save = 2 };
-enum : ULONG { WINSIZE_auto = 0, WINSIZE_save = 1 };
 
 // The settings window's gadget IDs, in the order the gadgets are made.
 enum : UWORD {
@@ -22,39 +17,12 @@ enum : UWORD {
     PREFS_Cancel = 8,
 };
 
-// Numbers are held in host order; Load and Save convert every 32-bit field
-// from and to big-endian, so the file's bytes are as the layout says.
-struct PrefsData {
-    char formTag[4];          //   0 "FORM"
-    ULONG formSize;           //   4 376
-    char formType[4];         //   8 "PREF"
-    char chunkId[4];          //  12 "TWK1"
-    ULONG chunkSize;          //  16 364
-    char defaultPath[300];    //  20
-    ULONG defaultLanguage;    // 320
-    char defaultCodeset[32];  // 324
-    ULONG versionMode;        // 356
-    ULONG winPos;             // 360
-    ULONG winSize;            // 364
-    LONG winLeft;             // 368
-    LONG winTop;              // 372
-    LONG winWidth;            // 376
-    LONG winHeight;           // 380
-};
-static_assert(sizeof(PrefsData) == 384, "the settings record is the file's 384 bytes");
-
-class twPrefs {
+// The record and its file come from twPrefsFile; this adds the window.
+class twPrefs : public twPrefsFile {
   public:
-    twPrefs();
+    twPrefs() = default;
     ~twPrefs();
 
-    // --- the record and its file ---
-    PrefsData *GetData();
-    void setWinData(ULONG left, ULONG top, ULONG width, ULONG height);
-    bool Load();
-    bool Save();
-
-    // --- the settings window ---
     bool runPrefs();
     bool CreateAllWinObjects();
     void DestroyAllWinObjects();
@@ -64,7 +32,7 @@ class twPrefs {
     void ReadoutGUI();
     BYTE HandleWinMsg(BYTE state);
 
-    // Window members, in order (the record follows them).
+    // Window members, in order.
     Object *winObj = nullptr;
     Window *win = nullptr;
     Object *rootLayout = nullptr, *mainLayout = nullptr;
@@ -78,7 +46,4 @@ class twPrefs {
     const char *versionLabels[3] = {};
     const char *posLabels[4] = {};
     const char *sizeLabels[3] = {};
-
-  private:
-    PrefsData data_;
 };

@@ -9,6 +9,8 @@
 #include "gui/globals.h"
 #include "platform/exec.h"
 
+twPrefs::~twPrefs() { DestroyAllWinObjects(); }
+
 bool twPrefs::runPrefs() {
     BYTE state = 1;
 
@@ -168,21 +170,23 @@ void twPrefs::CloseWin() {
 }
 
 void twPrefs::SetupGUI() {
-    SetFileDrawer(gadPath, win, data_.defaultPath);
-    SetChooserSelected(gadLanguage, win, LONG(data_.defaultLanguage));
-    SetStringText(gadCodeset, win, data_.defaultCodeset);
-    SetChooserSelected(gadVersion, win, LONG(data_.versionMode));
-    SetChooserSelected(gadWinPos, win, LONG(data_.winPos));
-    SetChooserSelected(gadWinSize, win, LONG(data_.winSize));
+    const PrefsData &d = *GetData();
+    SetFileDrawer(gadPath, win, d.defaultPath);
+    SetChooserSelected(gadLanguage, win, LONG(d.defaultLanguage));
+    SetStringText(gadCodeset, win, d.defaultCodeset);
+    SetChooserSelected(gadVersion, win, LONG(d.versionMode));
+    SetChooserSelected(gadWinPos, win, LONG(d.winPos));
+    SetChooserSelected(gadWinSize, win, LONG(d.winSize));
 }
 
 void twPrefs::ReadoutGUI() {
-    Strlcpy(data_.defaultPath, GetFileDrawer(gadPath), sizeof data_.defaultPath);
-    data_.defaultLanguage = ULONG(GetChooserSelected(gadLanguage));
-    Strlcpy(data_.defaultCodeset, GetStringText(gadCodeset), sizeof data_.defaultCodeset);
-    data_.versionMode = ULONG(GetChooserSelected(gadVersion));
-    data_.winPos = ULONG(GetChooserSelected(gadWinPos));
-    data_.winSize = ULONG(GetChooserSelected(gadWinSize));
+    PrefsData &d = *GetData();
+    Strlcpy(d.defaultPath, GetFileDrawer(gadPath), sizeof d.defaultPath);
+    d.defaultLanguage = ULONG(GetChooserSelected(gadLanguage));
+    Strlcpy(d.defaultCodeset, GetStringText(gadCodeset), sizeof d.defaultCodeset);
+    d.versionMode = ULONG(GetChooserSelected(gadVersion));
+    d.winPos = ULONG(GetChooserSelected(gadWinPos));
+    d.winSize = ULONG(GetChooserSelected(gadWinSize));
 }
 
 BYTE twPrefs::HandleWinMsg(BYTE state) {

@@ -10,7 +10,7 @@
 
 #include "app/requester.h"
 #include "app/textlookup.h"
-#include "gui/prefs.h"
+#include "app/prefsfile.h"
 #include "platform/dos.h"
 #include "project/cat.h"
 
@@ -333,7 +333,7 @@ struct InDir {
 // An old settings file with one geometry, a record in memory with another.
 std::string SaveOldSettings(const std::string &dir) {
     InDir here(dir);
-    twPrefs old;
+    twPrefsFile old;
     old.setWinData(1, 2, 3, 4);
     ScriptedRequester quiet;
     old.Save();
@@ -343,7 +343,7 @@ std::string SaveOldSettings(const std::string &dir) {
 Problems CheckFailedSave(const std::string &dir, const std::string &oldBytes, LONG code) {
     Problems p;
     InDir here(dir);
-    twPrefs prefs;
+    twPrefsFile prefs;
     prefs.setWinData(10, 20, 640, 480);
     PrefsData before;
     std::memcpy(&before, prefs.GetData(), sizeof before);
@@ -384,7 +384,7 @@ TEST(SettingsFaults, ReadOnlyDirectoryKeepsTheOldFile) {
 TEST(SettingsFaults, SuccessfulSaveStillSaysSo) {
     TempDir dir;
     InDir here(dir.path());
-    twPrefs prefs;
+    twPrefsFile prefs;
     ScriptedRequester req;
     EXPECT_TRUE(prefs.Save());
     EXPECT_EQ(req.count(), 0u);

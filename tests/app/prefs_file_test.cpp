@@ -1,7 +1,7 @@
 // The settings record and the file "Tolkwerk.prefs": its bytes, what Load
 // accepts and rejects, and what Save leaves behind when it cannot write.
 #include "app/textlookup.h"
-#include "gui/prefs.h"
+#include "app/prefsfile.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ std::string validFile()
     return f;
 }
 
-std::string recordBytes(twPrefs &p)
+std::string recordBytes(twPrefsFile &p)
 {
     return std::string(reinterpret_cast<const char *>(p.GetData()), sizeof(PrefsData));
 }
@@ -81,7 +81,7 @@ const std::string WrongTyp = TX(STR_TX_Err_PrefsFileWrongTyp);
 TEST_F(PrefsFile, FreshStartLoadsNothingAndSavesTheFreshRecord)
 {
     ScriptedRequester req;
-    twPrefs p;
+    twPrefsFile p;
     EXPECT_TRUE(p.Load());
     EXPECT_EQ(req.count(), 0u);
     const PrefsData *d = p.GetData();
@@ -104,7 +104,7 @@ TEST_F(PrefsFile, RoundTripKeepsEveryFieldAndTheFileStaysBigEndian)
 {
     ASSERT_TRUE(WriteFile(file(), validFile()));
     ScriptedRequester req;
-    twPrefs p;
+    twPrefsFile p;
     p.Load();
     EXPECT_EQ(req.count(), 0u);
     const PrefsData *d = p.GetData();
@@ -122,7 +122,7 @@ TEST_F(PrefsFile, RoundTripKeepsEveryFieldAndTheFileStaysBigEndian)
     p.Save();
     EXPECT_EQ(ReadFile(file()), validFile());
 
-    twPrefs q;
+    twPrefsFile q;
     q.Load();
     EXPECT_EQ(recordBytes(q), recordBytes(p));
 }
@@ -152,7 +152,7 @@ TEST_F(PrefsFile, RejectedFilesShowTheMessageAndKeepTheRecord)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(WriteFile(file(), c.bytes));
         ScriptedRequester req;
-        twPrefs p;
+        twPrefsFile p;
         p.setWinData(1, 2, 3, 4);
         std::string before = recordBytes(p);
         EXPECT_TRUE(p.Load());
@@ -169,7 +169,7 @@ TEST_F(PrefsFile, FormSizeIsNotCheckedAndWrittenBackAsFound)
     f.replace(4, 4, be32(0));
     ASSERT_TRUE(WriteFile(file(), f));
     ScriptedRequester req;
-    twPrefs p;
+    twPrefsFile p;
     p.Load();
     EXPECT_EQ(req.count(), 0u);
     EXPECT_EQ(p.GetData()->formSize, 0u);
@@ -180,7 +180,7 @@ TEST_F(PrefsFile, FormSizeIsNotCheckedAndWrittenBackAsFound)
 
 TEST_F(PrefsFile, WindowDataLandsAtTheEndOfTheFile)
 {
-    twPrefs p;
+    twPrefsFile p;
     p.setWinData(10, 20, 640, 480);
     p.Save();
     std::string f = ReadFile(file());
@@ -198,7 +198,7 @@ TEST_F(PrefsFile, TextFieldsWithoutTerminatorAreCutAtTheirLastByte)
     f.replace(324, 32, std::string(32, 'c'));
     ASSERT_TRUE(WriteFile(file(), f));
     ScriptedRequester req;
-    twPrefs p;
+    twPrefsFile p;
     p.Load();
     EXPECT_EQ(req.count(), 0u);
     EXPECT_EQ(std::string(p.GetData()->defaultPath), std::string(299, 'p'));
@@ -223,7 +223,7 @@ TEST_F(PrefsFile, FailedSaveIsReportedAndKeepsTheOldFile)
         auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         ScriptedRequester req;
-        twPrefs p;
+        twPrefsFile p;
         p.Save();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
@@ -237,7 +237,7 @@ TEST_F(PrefsFile, FailedSaveIsReportedAndKeepsTheOldFile)
         std::filesystem::remove(file());
         std::filesystem::create_directory(file());
         ScriptedRequester req;
-        twPrefs p;
+        twPrefsFile p;
         p.Save();
         ASSERT_EQ(req.count(), 1u);
         EXPECT_EQ(req.last().body.substr(0, prefix.size()), prefix);

@@ -1,7 +1,7 @@
 // The settings record and its file "Tolkwerk.prefs". The record is the
 // file's byte image; only the 32-bit words differ in memory, where they are
 // held in host order so that callers can read and write the fields directly.
-#include "gui/prefs.h"
+#include "app/prefsfile.h"
 
 #include "app/requester.h"
 #include "app/textlookup.h"
@@ -48,7 +48,7 @@ void recordToFile(const PrefsData *rec, UBYTE *file) {
 
 }  // namespace
 
-twPrefs::twPrefs() {
+twPrefsFile::twPrefsFile() {
     // The global instance starts zeroed, but a test or a second instance may
     // not be: clear everything, so the text fields are empty and the
     // bytes after their NUL are zero as in a record that was never filled.
@@ -67,18 +67,16 @@ twPrefs::twPrefs() {
     data_.winHeight = -1;
 }
 
-twPrefs::~twPrefs() { DestroyAllWinObjects(); }
+PrefsData *twPrefsFile::GetData() { return &data_; }
 
-PrefsData *twPrefs::GetData() { return &data_; }
-
-void twPrefs::setWinData(ULONG left, ULONG top, ULONG width, ULONG height) {
+void twPrefsFile::setWinData(ULONG left, ULONG top, ULONG width, ULONG height) {
     data_.winLeft = LONG(left);
     data_.winTop = LONG(top);
     data_.winWidth = LONG(width);
     data_.winHeight = LONG(height);
 }
 
-bool twPrefs::Load() {
+bool twPrefsFile::Load() {
     BPTR fh = Open(PREFS_FILE_NAME, MODE_OLDFILE);
     if (!fh) return true;  // no settings yet: keep what the record holds
 
@@ -113,7 +111,7 @@ bool twPrefs::Load() {
     return true;
 }
 
-bool twPrefs::Save() {
+bool twPrefsFile::Save() {
     BPTR fh = Open(PREFS_FILE_NAME, MODE_NEWFILE);
     if (!fh) {
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileCantSave), TX(STR_TX_Ok),
