@@ -209,6 +209,7 @@ int Convert(twCat &cat, const CliOptions &options, const Place &output, bool des
 
 int main(int argc, char **argv) {
     InitConsoleCharset();
+    RemoveTempFilesOnFatalSignals();
     SetRequesterBackend(ConsoleRequester);
     // The built-in texts are German, as in the editor.
     gb_Catalog = OpenCatalog(nullptr, "Tolkwerk.catalog", "deutsch", 1);

@@ -1,5 +1,6 @@
 #include "platform/dos.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -209,6 +210,47 @@ struct IgnoreFileSizeSignal {
 };
 const IgnoreFileSizeSignal g_ignoreFileSizeSignal;
 
+// The temporary files of MODE_NEWFILE handles that are open now, so that a
+// signal that ends the process can take them away: a 20 MB half-written
+// catalog left beside the target would stay there for good. The table is
+// fixed and its slots are claimed with an atomic flag, because the signal
+// handler may only read what is already in place.
+struct TempSlot {
+    std::atomic<bool> used{false};
+    char path[PATH_MAX];
+};
+constexpr std::size_t TEMP_SLOTS = 16;
+TempSlot g_tempSlots[TEMP_SLOTS];
+
+int ClaimTempSlot(const std::string &path) {
+    if (path.size() >= PATH_MAX) return -1;
+    for (std::size_t i = 0; i < TEMP_SLOTS; ++i) {
+        bool expected = false;
+        TempSlot &slot = g_tempSlots[i];
+        if (slot.used.load() || !slot.used.compare_exchange_strong(expected, true)) continue;
+        // Written before the slot counts for the handler.
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        return int(i);
+    }
+    return -1;
+}
+
+void ReleaseTempSlot(int slot) {
+    if (slot < 0) return;
+    g_tempSlots[slot].path[0] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_tempSlots[slot].used.store(false);
+}
+
+void RemoveTempFilesAndDie(int sig) {
+    for (TempSlot &slot : g_tempSlots)
+        if (slot.used.load() && slot.path[0] != '\0') ::unlink(slot.path);
+    // The usual end for that signal, so the caller sees how the run ended.
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
 mode_t CurrentUmask() {
     mode_t m = ::umask(0);
     ::umask(m);
@@ -252,6 +294,7 @@ struct DosFile {
     LONG mode = MODE_OLDFILE;
     std::string target;    // MODE_NEWFILE: the file Close replaces
     std::string tempPath;  // MODE_NEWFILE: where the data goes until then
+    int tempSlot = -1;     // its entry in the table a fatal signal clears
     std::unique_ptr<char[]> buf;
     std::size_t cap = 0;
     std::size_t rpos = 0, rlen = 0;  // unread bytes of the last read
@@ -261,6 +304,7 @@ struct DosFile {
     ~DosFile() {
         fd.reset();
         if (!tempPath.empty()) ::unlink(tempPath.c_str());
+        ReleaseTempSlot(tempSlot);
     }
 
     void fail(LONG code) {
@@ -330,22 +374,29 @@ static BPTR OpenFile(const char *name, LONG mode, ULONG bufSize) {
 
     if (mode == MODE_OLDFILE || mode == MODE_READWRITE) {
         bool writing = mode == MODE_READWRITE;
-        int fd = ::open(name, writing ? O_RDWR | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC, 0666);
+        // O_NONBLOCK so that a FIFO without a writer cannot hang the open; it
+        // is refused below anyway, and dropped again for a regular file.
+        int fd = ::open(name, (writing ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NONBLOCK, 0666);
         if (fd < 0) {
             SetIoErr(ErrnoToDos(errno, writing));
             return nullptr;
         }
         fh->fd.reset(fd);
+        // Only regular files are read and written: a FIFO, a device such as
+        // /dev/urandom or a socket can deliver bytes without end.
         struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             SetIoErr(ERROR_OBJECT_WRONG_TYPE);
             return nullptr;
         }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     } else if (mode == MODE_NEWFILE) {
         if (!ResolveLinks(name, &fh->target)) return nullptr;
         struct stat st;
         bool replacing = ::stat(fh->target.c_str(), &st) == 0;
-        if (replacing && S_ISDIR(st.st_mode)) {
+        // Only a regular file is replaced: renaming over a FIFO, a device node
+        // or a socket would swap the thing itself for a plain file.
+        if (replacing && !S_ISREG(st.st_mode)) {
             SetIoErr(ERROR_OBJECT_WRONG_TYPE);
             return nullptr;
         }
@@ -372,6 +423,7 @@ static BPTR OpenFile(const char *name, LONG mode, ULONG bufSize) {
         }
         fh->fd.reset(fd);
         fh->tempPath = tmpl;
+        fh->tempSlot = ClaimTempSlot(tmpl);
         if (replacing) {
             if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
                 // Only the owner's rights matter to the user; a foreign group is lost.
@@ -743,4 +795,16 @@ bool CurrentDir(const char *dir, char *oldDir, ULONG oldSize) {
         return false;
     }
     return true;
+}
+
+void RemoveTempFilesOnFatalSignals() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = RemoveTempFilesAndDie;
+    sigemptyset(&sa.sa_mask);
+    // One cleanup at a time: the others wait until the first has ended the process.
+    sigaddset(&sa.sa_mask, SIGINT);
+    sigaddset(&sa.sa_mask, SIGTERM);
+    sigaddset(&sa.sa_mask, SIGHUP);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
 }

@@ -89,6 +89,12 @@ bool FClose(BPTR fh);
 // file is removed). Used when a writer gives up half way.
 void AbortFile(BPTR fh);
 
+// SIGINT, SIGTERM and SIGHUP remove the temporary files of the MODE_NEWFILE
+// handles open at that moment before the process ends as the signal ends it;
+// the targets stay as they were. For programs that let those signals end them
+// (the command-line tool); the window program keeps SIGINT as its break.
+void RemoveTempFilesOnFatalSignals();
+
 // Owns a handle for a scope. A handle still held when the guard goes is
 // abandoned (AbortFile), so an early return from a writer never replaces the
 // target with half a file; call close() to keep what was written.

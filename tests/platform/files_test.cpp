@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <csignal>
-#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 using tw::test::ReadFile;
@@ -41,7 +41,8 @@ std::vector<std::string> ReadLines(const std::string &path) {
 
 std::vector<std::string> Listing(const std::string &dir) {
     std::vector<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -80,7 +81,8 @@ TEST(FReadLine, DeliversEveryLineWithItsLineEnd) {
 TEST(FReadLine, ReadsALargeFileQuickly) {
     TempDir dir;
     std::string content;
-    for (int i = 0; i < 200000; ++i) content += "MSG_" + std::to_string(i) + " (" + std::to_string(i) + "//)\n";
+    for (int i = 0; i < 200000; ++i)
+        content += "MSG_" + std::to_string(i) + " (" + std::to_string(i) + "//)\n";
     ASSERT_TRUE(WriteFile(dir.file("big.cd"), content));
     auto start = std::chrono::steady_clock::now();
     std::vector<std::string> lines = ReadLines(dir.file("big.cd"));
@@ -336,4 +338,58 @@ TEST(Lock, TellsWhetherANameExists) {
     UnLock(l);
     EXPECT_EQ(Lock(dir.file("g").c_str(), SHARED_LOCK), nullptr);
     EXPECT_EQ(IoErr(), ERROR_OBJECT_NOT_FOUND);
+}
+
+// Only regular files are read or replaced: a FIFO would hang a read or be
+// swapped for a plain file by the rename, a device can deliver bytes for ever.
+TEST(OpenFile, SpecialFilesAreNeitherReadNorReplaced) {
+    TempDir dir;
+    std::string fifo = dir.file("x.catalog");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::string link = dir.file("link.catalog");
+    ASSERT_EQ(symlink(fifo.c_str(), link.c_str()), 0);
+    struct Case {
+        std::string name;
+        LONG mode;
+    } cases[] = {
+        {fifo, MODE_OLDFILE},        {fifo, MODE_NEWFILE},           {link, MODE_NEWFILE},
+        {"/dev/null", MODE_NEWFILE}, {"/dev/urandom", MODE_OLDFILE}, {"/dev/zero", MODE_OLDFILE},
+    };
+    for (const Case &c : cases) {
+        SetIoErr(0);
+        EXPECT_EQ(Open(c.name.c_str(), c.mode), nullptr) << c.name;
+        EXPECT_EQ(IoErr(), ERROR_OBJECT_WRONG_TYPE) << c.name;
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"link.catalog", "x.catalog"}));
+}
+
+// A signal that ends the process in the middle of a write takes the
+// temporary file with it and leaves the target as it was.
+TEST(NewFile, AFatalSignalRemovesTheTemporaryFile) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        TempDir dir;
+        std::string path = dir.file("x.catalog");
+        ASSERT_TRUE(WriteFile(path, "old"));
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RemoveTempFilesOnFatalSignals();
+            BPTR fh = Open(path.c_str(), MODE_NEWFILE);
+            if (!fh) _exit(10);
+            FPuts(fh, "half a catalog");
+            raise(sig);
+            _exit(11);  // not reached: the signal ends the process
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), sig);
+        }
+        EXPECT_EQ(ReadFile(path), "old");
+        EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"x.catalog"}) << sig;
+    }
 }
