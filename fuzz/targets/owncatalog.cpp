@@ -138,10 +138,16 @@ int OwnCatalog(const std::uint8_t *data, std::size_t size) {
     for (ULONG i = 0; i < gb_TextCount; ++i) {
         LONG id = LONG(gb_TextTable[i].id);
         LONG length = GetCatalogStrLength(catalog, id);
+        // A record's length may count the terminating NUL or not; what must
+        // not change is the string before it, NULs of its own included.
+        auto visible = [](std::string s) {
+            if (!s.empty() && s.back() == '\0') s.pop_back();
+            return s;
+        };
         std::string want = length < 0 ? std::string() : std::string(GetCatalogStr(catalog, id, ""), std::size_t(length));
-        if (!want.empty() && want.back() == '\0' && want.size() % 4 != 0) want.pop_back();
         LONG got = GetCatalogStrLength(reopened, id);
-        if (want.empty() ? got > 0 : (got != LONG(want.size()) || std::memcmp(GetCatalogStr(reopened, id, ""), want.data(), want.size()) != 0))
+        std::string have = got < 0 ? std::string() : std::string(GetCatalogStr(reopened, id, ""), std::size_t(got));
+        if (visible(want) != visible(have))
             Fail(T, "the string of text %ld changed in the written catalog", long(id));
     }
     CloseCatalog(reopened);

@@ -212,9 +212,13 @@ bool twCat::writeCatalog() {
         ULONG length = ULONG(ChangeToWrite(e->translation, data));
 
         // L is never a multiple of 4: a string whose length is one counts
-        // its terminating NUL. The data area then ends on a longword.
-        ULONG L = length % 4 ? length : length + 1;
-        ULONG zeros = 4 - L % 4;
+        // its terminating NUL. The data area then ends on a longword. A text
+        // that ends in a NUL of its own ("...\0") always counts the
+        // terminator too, so that the NUL it asked for stays part of the
+        // string for a reader that takes the last NUL of a record as the end.
+        bool ownNul = length > 0 && data[length - 1] == '\0';
+        ULONG L = (length % 4 && !ownNul) ? length : length + 1;
+        ULONG zeros = (4 - L % 4) % 4;
         PutBE32(reinterpret_cast<unsigned char *>(record.data()), e->id);
         PutBE32(reinterpret_cast<unsigned char *>(record.data()) + 4, L);
         std::memset(data + length, 0, L - length + zeros);

@@ -65,13 +65,14 @@ std::vector<std::pair<ULONG, std::string>> Strings(const std::string &b) {
 
 // True when our record holds the shipped string. A length field may count
 // the string's terminating NUL or not, in either file, so a string is its
-// bytes with at most one final NUL taken for the terminator; our writer
-// counts the terminator only for strings that fill their longwords, so a
-// string of ours that ends in a NUL of its own keeps it.
+// bytes with at most one final NUL taken for the terminator, in both files
+// alike: a text that ends in a NUL of its own must keep it after that.
 bool SameString(const std::string &shipped, const std::string &ours) {
-    std::string text = shipped;
-    if (!text.empty() && text.back() == '\0') text.pop_back();
-    return ours == text || ours == text + '\0';
+    auto visible = [](std::string s) {
+        if (!s.empty() && s.back() == '\0') s.pop_back();
+        return s;
+    };
+    return visible(ours) == visible(shipped);
 }
 
 struct Translation {

@@ -106,7 +106,7 @@ TEST(CatalogReader, ReadsWhatTheWriterWrote) {
     p.cat.setDaten("$VER: t.catalog 2.1 (01.01.2026)", "français", "4");
     p.cat.CreateEntry(1, 0, 0, "MENU", "Q\\0Quit", "B\\0Beenden");
     p.cat.CreateEntry(2, 0, 0, "NUL4", "", "abc\\0");    // 4 bytes: the NUL stays
-    p.cat.CreateEntry(3, 0, 0, "NUL5", "", "abcd\\0");   // 5 bytes: the NUL is taken for the end
+    p.cat.CreateEntry(3, 0, 0, "NUL5", "", "abcd\\0");   // 5 bytes and the terminator: the NUL stays too
     p.cat.CreateEntry(4, 0, 0, "QUOTES", "", "Sag \\\"Hallo\\\"\\n\\\\");
     ScriptedRequester req;
     ASSERT_TRUE(p.cat.writeCatalog());
@@ -119,7 +119,7 @@ TEST(CatalogReader, ReadsWhatTheWriterWrote) {
     EXPECT_EQ(Dump(back), "$VER: t.catalog 2.1 (01.01.2026)|français|4\n"
                           "1||0|0||B\\0Beenden\n"
                           "2||0|0||abc\\0\n"
-                          "3||0|0||abcd\n"
+                          "3||0|0||abcd\\0\n"
                           "4||0|0||Sag \\\"Hallo\\\"\\n\\\\\n");
     // Written again, the bytes are the same: a final NUL that was taken for
     // the terminator is put back as one.
