@@ -17,7 +17,7 @@
 #include "targets/common.h"
 #include "targets/fuzz_targets.h"
 
-#include "app/startup.h"
+#include "app/debug.h"
 #include "project/cat.h"
 
 #include <string>

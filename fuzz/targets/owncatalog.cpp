@@ -15,7 +15,6 @@
 #include "targets/common.h"
 #include "targets/fuzz_targets.h"
 
-#include "app/startup.h"
 #include "app/textlookup.h"
 #include "app/texts.h"
 #include "platform/locale.h"

@@ -6,13 +6,10 @@
 #include "app/textlookup.h"
 #include "platform/dos.h"
 #include "platform/icon.h"
-#include "platform/locale.h"
 
 #include <climits>
 #include <cstring>
 
-Catalog *gb_Catalog = nullptr;
-ULONG gb_Debug = 0;
 LONG gb_AppIconPosX = -1;
 LONG gb_AppIconPosY = -1;
 const char *const gb_ArgTemplate = "DEBUG/K";
@@ -78,8 +75,7 @@ void ParseAppIconPos(const char *value, LONG *x, LONG *y) {
 }
 
 void ResetStartupState() {
-    if (gb_Catalog) CloseCatalog(gb_Catalog);
-    gb_Catalog = nullptr;
+    CloseOwnCatalog();
     gb_Debug = 0;
     gb_AppIconPosX = -1;
     gb_AppIconPosY = -1;
@@ -99,9 +95,7 @@ int TolkwerkMain(int argc, char **argv, const WBStartup *startup, RunGuiFn rungu
     Strlcpy(programName, GetProgramName(), sizeof(programName));
     Strlcpy(programFile, FilePart(programName), sizeof(programFile));
 
-    // The built-in texts are German: a user who puts German before another
-    // language gets them, not a catalog of the other language.
-    gb_Catalog = OpenCatalog(nullptr, "Tolkwerk.catalog", "deutsch", 1);
+    OpenOwnCatalog();
 
     RDArgs *rdargs = nullptr;
     bool started = true;
@@ -141,8 +135,7 @@ int TolkwerkMain(int argc, char **argv, const WBStartup *startup, RunGuiFn rungu
         returnCode = 0;
     }
 
-    if (gb_Catalog) CloseCatalog(gb_Catalog);
-    gb_Catalog = nullptr;
+    CloseOwnCatalog();
     if (haveOldDir) CurrentDir(oldDir, nullptr, 0);
     return returnCode;
 }

@@ -4,25 +4,14 @@
 // string, and the process-wide variables the other subsystems read.
 #pragma once
 
+#include "app/debug.h"
 #include "platform/types.h"
 
-struct Catalog;
-
-extern Catalog *gb_Catalog;  // the program's own catalog, or null
-extern ULONG gb_Debug;       // debug bits, see DebugBits
 extern LONG gb_AppIconPosX;  // -1: no position given
 extern LONG gb_AppIconPosY;
 extern const char version[];              // "\0$VER: Tolkwerk <version> (<dd.mm.yyyy>)"
 extern const char *const gb_ArgTemplate;  // "DEBUG/K"
 extern const char *gb_Args[1];            // the parsed DEBUG value, or null
-
-enum : ULONG {
-    DEBUG_SCANNER = 1,   // file readers: lines, entries, nodes, chunks
-    DEBUG_SCANDATA = 2,  // file readers: header values found
-    DEBUG_SAVER = 4,     // binary catalog writer
-    DEBUG_DATA = 8,      // list refresh of the main window
-    DEBUG_GUI = 16,      // building the main window
-};
 
 // The text the windows use as screen title: version from its eighth byte on,
 // "Tolkwerk <version> (<date>)".
@@ -49,6 +38,6 @@ void ParseAppIconPos(const char *value, LONG *x, LONG *y);
 using RunGuiFn = BYTE (*)();
 int TolkwerkMain(int argc, char **argv, const WBStartup *startup, RunGuiFn rungui);
 
-// Resets the variables above to their start values (tests run main more
-// than once in one process).
+// Resets the variables above, gb_Debug and gb_Catalog to their start values
+// (tests run main more than once in one process).
 void ResetStartupState();

@@ -7,7 +7,6 @@
 
 #include "app/textlookup.h"
 
-#include "app/startup.h"
 #include "platform/locale.h"
 
 #include <algorithm>
@@ -128,6 +127,20 @@ std::vector<Conversion> Conversions(const char *format) {
 }
 
 }  // namespace
+
+Catalog *gb_Catalog = nullptr;
+
+void OpenOwnCatalog() {
+    CloseOwnCatalog();
+    // The built-in texts are German: a user who puts German before another
+    // language gets them, not a catalog of the other language.
+    gb_Catalog = OpenCatalog(nullptr, "Tolkwerk.catalog", "deutsch", 1);
+}
+
+void CloseOwnCatalog() {
+    if (gb_Catalog) CloseCatalog(gb_Catalog);
+    gb_Catalog = nullptr;
+}
 
 bool ConversionsMatch(const char *a, const char *b) { return Conversions(a) == Conversions(b); }
 

@@ -1,8 +1,18 @@
-// Looking up the program's own texts through gb_Catalog, at each use.
+// The program's own catalog, and looking up the program's own texts through
+// it at each use.
 #pragma once
 
 #include "app/texts.h"
 #include "platform/types.h"
+
+struct Catalog;
+
+extern Catalog *gb_Catalog;  // the program's own catalog, or null
+
+// Opens the program's own catalog for the session's languages into
+// gb_Catalog (null when none fits: the built-in texts serve), and closes it.
+void OpenOwnCatalog();
+void CloseOwnCatalog();
 
 // The catalog's string for the text `id` when it can be used in place of the
 // default, otherwise the German default. A catalog string is used only when

@@ -211,8 +211,7 @@ int main(int argc, char **argv) {
     InitConsoleCharset();
     RemoveTempFilesOnFatalSignals();
     SetRequesterBackend(ConsoleRequester);
-    // The built-in texts are German, as in the editor.
-    gb_Catalog = OpenCatalog(nullptr, "Tolkwerk.catalog", "deutsch", 1);
+    OpenOwnCatalog();
 
     CliOptions options;
     int result = ParseCliOptions(argc, argv, &options);
@@ -265,7 +264,6 @@ int main(int argc, char **argv) {
         }
     }
 
-    CloseCatalog(gb_Catalog);
-    gb_Catalog = nullptr;
+    CloseOwnCatalog();
     return result;
 }

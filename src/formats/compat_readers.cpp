@@ -10,8 +10,8 @@
 
 #include "formats/compat.h"
 
+#include "app/debug.h"
 #include "app/requester.h"
-#include "app/startup.h"
 #include "app/textlookup.h"
 #include "formats/fileio.h"
 #include "platform/dos.h"

@@ -5,7 +5,7 @@
 
 #include "project/cat.h"
 
-#include "app/startup.h"
+#include "app/debug.h"
 #include "app/textlookup.h"
 #include "formats/compat.h"
 #include "formats/fileio.h"

@@ -3,7 +3,6 @@
 #include "gui/edit.h"
 
 #include "app/requester.h"
-#include "app/startup.h"
 #include "app/textlookup.h"
 #include "gui/globals.h"
 #include "platform/exec.h"

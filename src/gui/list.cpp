@@ -3,8 +3,8 @@
 // the list browser before they or their entries change or go.
 #include "gui/globals.h"
 
+#include "app/debug.h"
 #include "app/requester.h"
-#include "app/startup.h"
 #include "app/textlookup.h"
 #include "platform/dos.h"
 

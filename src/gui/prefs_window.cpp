@@ -4,7 +4,6 @@
 #include "gui/prefs.h"
 
 #include "app/requester.h"
-#include "app/startup.h"
 #include "app/textlookup.h"
 #include "gui/globals.h"
 #include "platform/exec.h"

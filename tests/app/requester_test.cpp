@@ -1,6 +1,7 @@
 #include "app/requester.h"
 
 #include "app/startup.h"
+#include "app/textlookup.h"
 #include "platform/dos.h"
 #include "platform/locale.h"
 #include "support/support.h"

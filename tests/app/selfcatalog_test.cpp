@@ -1,7 +1,6 @@
 // Tolkwerk's own catalog files against the table of texts: the description
 // in catalogs/, the English translation beside it, and the catalog the build
 // compiles from the two with tolkwerk-cli.
-#include "app/startup.h"
 #include "app/textlookup.h"
 #include "platform/exec.h"
 #include "platform/locale.h"

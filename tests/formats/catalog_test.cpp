@@ -1,6 +1,6 @@
 // The binary catalog reader and writer.
 
-#include "app/startup.h"
+#include "app/debug.h"
 #include "formats/helpers.h"
 #include "platform/dos.h"
 #include "platform/iff.h"

@@ -1,6 +1,6 @@
 // The catalog description reader and writer.
 
-#include "app/startup.h"
+#include "app/debug.h"
 #include "formats/helpers.h"
 
 #include <gtest/gtest.h>

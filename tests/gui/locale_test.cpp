@@ -5,6 +5,7 @@
 #include "mainwindow_fixture.h"
 
 #include "app/startup.h"
+#include "app/textlookup.h"
 #include "gui/gui.h"
 #include "platform/locale.h"
 

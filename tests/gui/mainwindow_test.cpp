@@ -4,6 +4,7 @@
 #include "mainwindow_fixture.h"
 
 #include "app/startup.h"
+#include "app/textlookup.h"
 #include "platform/icon.h"
 #include "platform/locale.h"
 

@@ -1,6 +1,7 @@
 #include "project/check.h"
 
 #include "app/startup.h"
+#include "app/textlookup.h"
 #include "platform/locale.h"
 #include "project/cat.h"
 #include "support/support.h"

@@ -1,0 +1,3 @@
+#include "app/debug.h"
+
+ULONG gb_Debug = 0;
