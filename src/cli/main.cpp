@@ -12,6 +12,7 @@
 #include "platform/locale.h"
 #include "project/cat.h"
 #include "project/check.h"
+#include "project/filename.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,18 +21,16 @@
 
 namespace {
 
-constexpr std::size_t NAME_MAX_CHARS = sizeof(twCat::name) - 1;  // 29
-constexpr std::size_t PATH_MAX_CHARS = sizeof(twCat::path) - 1;  // 119
-
 // --- the requester on the console ---------------------------------------------
 
 bool g_forceOverwrite = false;
 bool g_overwriteRefused = false;
 
-// The overwrite question is answered from the command line; every other
-// requester only tells something and is printed.
+// The only question the readers and writers ask is whether to overwrite a
+// file; it is answered from the command line. Every other requester only
+// tells something and is printed.
 LONG ConsoleRequester(ULONG kind, const char *body, const char *buttons) {
-    if (std::strcmp(buttons, TX(STR_TX_FileExistsBut)) == 0) {
+    if (kind == REQ_KIND_QUESTION) {
         if (g_forceOverwrite) return 1;  // "Überschreiben"
         g_overwriteRefused = true;
         return 0;  // "Abbrechen": the writer writes nothing
@@ -45,27 +44,6 @@ void PrintErr(const std::string &text) { PutStrErr(text.c_str()); }
 
 // --- files ---------------------------------------------------------------------
 
-struct KindDef {
-    const char *extension;
-    UBYTE kind;
-};
-const KindDef KINDS[] = {{".cd", FILE_CD}, {".ct", FILE_CT}, {".catalog", FILE_CATALOG}};
-
-// The kind of a file by its extension, exactly as the readers and writers
-// append it; 0 for any other.
-UBYTE KindOf(const std::string &file, std::size_t *extensionLength) {
-    std::size_t slash = file.rfind('/');
-    std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
-    for (const KindDef &k : KINDS) {
-        std::size_t n = std::strlen(k.extension);
-        if (file.size() - baseStart > n && file.compare(file.size() - n, n, k.extension) == 0) {
-            *extensionLength = n;
-            return k.kind;
-        }
-    }
-    return 0;
-}
-
 // One file of the command line split the way the project composes names:
 // its directory as base directory ("" for the current one) and its name
 // without the extension as catalog name.
@@ -78,28 +56,19 @@ struct Place {
 
 // Splits the file; on failure the message is printed and the exit code returned.
 int MakePlace(const std::string &file, Place *place) {
+    std::size_t slash = file.rfind('/');
+    std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
+    // The kind by the extension exactly as the readers and writers append it.
     std::size_t extensionLength = 0;
     place->file = file;
-    place->kind = KindOf(file, &extensionLength);
+    place->kind = KindOfName(file.c_str() + baseStart, false, &extensionLength);
     if (!place->kind) {
         PrintErr(Format(TX(STR_TX_Cli_UnknownKind), file.c_str()));
         return CLI_USAGE;
     }
-    std::size_t slash = file.rfind('/');
-    std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
     place->path = slash == std::string::npos ? std::string() : file.substr(0, slash == 0 ? 1 : slash);
     place->name = file.substr(baseStart, file.size() - baseStart - extensionLength);
-    // Cutting either would make the readers and writers use another file.
-    if (place->path.size() > PATH_MAX_CHARS) {
-        PrintErr(Format(TX(STR_TX_PathTooLong), place->path.c_str(), static_cast<long>(PATH_MAX_CHARS)) +
-                 "\n");
-        return CLI_FILE_FAILED;
-    }
-    if (place->name.size() > NAME_MAX_CHARS) {
-        PrintErr(Format(TX(STR_TX_NameTooLong), place->name.c_str(), static_cast<long>(NAME_MAX_CHARS)) +
-                 "\n");
-        return CLI_FILE_FAILED;
-    }
+    if (!PathFits(place->path.c_str()) || !NameFits(place->name.c_str())) return CLI_FILE_FAILED;
     return -1;
 }
 

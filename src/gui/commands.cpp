@@ -7,20 +7,11 @@
 #include "app/textlookup.h"
 #include "platform/dos.h"
 #include "project/cat.h"
+#include "project/filename.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-namespace {
-
-// What the project's fields can hold; a longer choice would name another
-// file than the one the user picked.
-constexpr std::size_t NAME_MAX_CHARS = sizeof(twCat::name) - 1;
-constexpr std::size_t PATH_MAX_CHARS = sizeof(twCat::path) - 1;
-constexpr std::size_t VERSION_MAX_CHARS = 50;  // what the version field takes
-
-}  // namespace
 
 void twGUI::selectFileReq() {
     char drawer[512];
@@ -40,13 +31,8 @@ bool twGUI::handleNameAndPath() {
         return false;
     }
     truncate(file);
-    if (std::strlen(drawer) > PATH_MAX_CHARS) {
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PathTooLong), TX(STR_TX_Ok), drawer, long(PATH_MAX_CHARS));
-        SetFileFullFile(gadgets[GAD_Name], window, "");
-        return false;
-    }
-    if (std::strlen(file) > NAME_MAX_CHARS) {
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_NameTooLong), TX(STR_TX_Ok), file, long(NAME_MAX_CHARS));
+    // A choice the project cannot hold in full would name another file.
+    if (!PathFits(drawer) || !NameFits(file)) {
         SetFileFullFile(gadgets[GAD_Name], window, "");
         return false;
     }
@@ -59,10 +45,9 @@ bool twGUI::handleNameAndPath() {
 }
 
 char *twGUI::truncate(char *name) {
-    std::size_t n = std::strlen(name);
-    if (n > 3 && (Stricmp(name + n - 3, ".cd") == 0 || Stricmp(name + n - 3, ".ct") == 0)) name[n - 3] = '\0';
-    // Measured before the cut above, so at most one extension goes.
-    if (n > 8 && Strnicmp(name + n - 8, ".catalog", 8) == 0) name[n - 8] = '\0';
+    // At most one extension goes, in either case.
+    std::size_t extensionLength = 0;
+    if (KindOfName(name, true, &extensionLength)) name[std::strlen(name) - extensionLength] = '\0';
     return name;
 }
 
@@ -76,7 +61,7 @@ void twGUI::handleVersion() {
     // name field no longer shows after a new project was started.
     char full[128];
     std::snprintf(full, sizeof full, "$VER: %s.catalog 1.0 (%s)", gb_Cat.name, date);
-    char version[VERSION_MAX_CHARS + 1];
+    char version[VERSION_FIELD_CHARS + 1];
     Strlcpy(version, full, sizeof version);
     SetStringText(gadgets[GAD_Version], window, version);
     gb_Cat.setDaten(version, nullptr, nullptr);

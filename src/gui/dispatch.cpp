@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "app/textlookup.h"
 #include "project/cat.h"
+#include "project/filename.h"
 
 #include <cstring>
 
@@ -16,9 +17,6 @@ namespace {
 // then a blank line and a few words on what the program does (a text of the
 // program's own catalog, so that it reads in the user's language).
 const char *const ABOUT_FORMAT = "%s %s (%s)\n\n%s";
-
-constexpr std::size_t PATH_MAX_CHARS = sizeof(twCat::path) - 1;
-constexpr std::size_t VERSION_FIELD_CHARS = 50;  // what the version field takes
 
 // The version field shows only the beginning of a longer version read from a
 // file; handed back unchanged, it would cut the project's version to it.
@@ -46,15 +44,10 @@ BYTE twGUI::handleGadgetUp(UWORD id, BYTE state) {
         const char *drawer = GetFileDrawer(gad);
         // A directory the project cannot hold in full would be cut to another
         // one; the field goes back to the directory the project still has.
-        if (std::strlen(drawer) > PATH_MAX_CHARS) {
-            char refused[1024];
-            Strlcpy(refused, drawer, sizeof refused);
-            SetFileDrawer(gad, window, before);
-            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PathTooLong), TX(STR_TX_Ok), refused,
-                             long(PATH_MAX_CHARS));
-        } else {
+        if (PathFits(drawer))
             gb_Cat.setPath(drawer);
-        }
+        else
+            SetFileDrawer(gad, window, before);
         break;
     }
     case GAD_Version:

@@ -6,6 +6,8 @@
 #include "platform/exec.h"
 #include "platform/types.h"
 
+#include <cstddef>
+
 struct TextNode;
 struct CatEntry;
 struct DiskObject;
@@ -29,6 +31,10 @@ enum : UWORD {
     GAD_WriteCatalog = 15,
     GAD_Count = 16,  // size of the gadget array, which is indexed by ID
 };
+
+// What the version field takes; a longer version read from a file shows
+// only its beginning there.
+constexpr std::size_t VERSION_FIELD_CHARS = 50;
 
 // Menu numbers of the main window's items (menu in bits 0-4, item in 5-10
 // with the bars counted, no sub-item).

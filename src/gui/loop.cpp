@@ -6,16 +6,9 @@
 #include "app/requester.h"
 #include "app/textlookup.h"
 #include "platform/exec.h"
+#include "project/filename.h"
 
 #include <cstring>
-
-namespace {
-
-// What the project's base directory can hold; a longer default would be cut
-// to another directory than the one set.
-constexpr std::size_t PATH_MAX_CHARS = sizeof(twCat::path) - 1;
-
-}  // namespace
 
 BYTE twGUI::rungui() {
     BYTE state = 1;
@@ -100,11 +93,7 @@ void twGUI::ShowWin(bool uniconify) {
         codeset[sizeof codeset - 1] = '\0';
         // A default directory the project cannot hold in full is refused:
         // cut, it would read and write somewhere else.
-        if (std::strlen(path) > PATH_MAX_CHARS) {
-            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PathTooLong), TX(STR_TX_Ok), path,
-                             long(PATH_MAX_CHARS));
-            path[0] = '\0';
-        }
+        if (!PathFits(path)) path[0] = '\0';
 
         SetFileDrawer(gadgets[GAD_Path], nullptr, path);
         SetChooserSelected(gadgets[GAD_Language], nullptr, LONG(prefs->defaultLanguage));

@@ -86,7 +86,7 @@ bool twGUI::CreateAllWinObjects() {
     languageAttrs.maxLabels = 20;
     g[GAD_Language] = NewChooser(GAD_Language, languageAttrs);
     g[GAD_Codeset] = NewString(GAD_Codeset, "", 30);
-    g[GAD_Version] = NewString(GAD_Version, "", 50);
+    g[GAD_Version] = NewString(GAD_Version, "", LONG(VERSION_FIELD_CHARS));
 
     columnInfo = AllocLBColumnInfo(4);
     if (columnInfo) {

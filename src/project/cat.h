@@ -66,6 +66,13 @@ struct CatEntry {
     char translation[TEXT_BUFFER];
 };
 
+// What the project's header fields hold, without their terminating NUL.
+constexpr std::size_t NAME_MAX_CHARS = 29;      // catalog name
+constexpr std::size_t PATH_MAX_CHARS = 119;     // base directory
+constexpr std::size_t VERSION_MAX_CHARS = 80;   // version string
+constexpr std::size_t LANGUAGE_MAX_CHARS = 30;  // language
+constexpr std::size_t CODESET_MAX_CHARS = 30;   // codeset
+
 // File kinds and modes of BuildFilename.
 enum : UBYTE { FILE_CD = 1, FILE_CT = 2, FILE_CATALOG = 3 };
 enum : ULONG { FILENAME_READ = 1, FILENAME_WRITE = 2 };
@@ -152,11 +159,11 @@ class twCat {
 
     // --- the project's data, in this order ---
     List entries;
-    char name[30];
-    char path[120];
-    char versionString[81];
-    char language[31];
-    char codeset[31];
+    char name[NAME_MAX_CHARS + 1];
+    char path[PATH_MAX_CHARS + 1];
+    char versionString[VERSION_MAX_CHARS + 1];
+    char language[LANGUAGE_MAX_CHARS + 1];
+    char codeset[CODESET_MAX_CHARS + 1];
     CatEntry entry;
 
     // Reading and binary conversion in the syntax of the established catalog
