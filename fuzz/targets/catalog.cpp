@@ -7,9 +7,8 @@
 // one is written with the codeset 0) and every entry with a non-empty
 // translation under the same ID with the same translation, in the same
 // order. An entry whose string was empty is not written at all (the locale
-// system falls back to the built-in text), and a translation whose binary
-// form ends in a NUL byte loses that byte when its length is not a multiple
-// of four: the reader takes it for the string's terminator.
+// system falls back to the built-in text); a translation whose binary form
+// ends in a NUL byte keeps it, since the writer counts a terminator after it.
 //
 // The same file is also read in the syntax of the established catalog
 // compiler and its project written and read back that way (CompatRoundTrip).
@@ -48,7 +47,8 @@ int ReadCatalog(const std::uint8_t *data, std::size_t size) {
     const ProjectView read = View(project);
     if (!ok) {
         if (requester.count() != 1) Fail(T, "a refused file gave %d requesters", requester.count());
-        if (!(read == before)) Fail(T, "a refused file changed the project: %s", FirstDifference(before, read).c_str());
+        if (!(read == before))
+            Fail(T, "a refused file changed the project: %s", FirstDifference(before, read).c_str());
         gb_Debug = 0;
         return 0;
     }
@@ -56,7 +56,8 @@ int ReadCatalog(const std::uint8_t *data, std::size_t size) {
 
     project.setPath(out.c_str());
     if (!project.writeCatalog()) Fail(T, "writeCatalog failed: %s", requester.lastBody().c_str());
-    if (!(View(project) == read)) Fail(T, "writing changed the project: %s", FirstDifference(read, View(project)).c_str());
+    if (!(View(project) == read))
+        Fail(T, "writing changed the project: %s", FirstDifference(read, View(project)).c_str());
 
     twCat again;
     again.setPath(out.c_str());
@@ -70,10 +71,10 @@ int ReadCatalog(const std::uint8_t *data, std::size_t size) {
     for (const EntryView &e : read.entries) {
         if (e.translation.empty()) continue;
         std::string bytes = BinaryOf(again, e.translation.c_str());
-        if (!bytes.empty() && bytes.back() == '\0' && bytes.size() % 4 != 0) bytes.pop_back();
         want.entries.push_back({e.id, "", 0, 0, "", EscapeBinary(bytes)});
     }
-    if (!(back == want)) Fail(T, "the .catalog round trip lost data: %s", FirstDifference(want, back).c_str());
+    if (!(back == want))
+        Fail(T, "the .catalog round trip lost data: %s", FirstDifference(want, back).c_str());
     CompatRoundTrip(T, in, ".catalog");
     gb_Debug = 0;
     return 0;

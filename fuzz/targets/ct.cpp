@@ -16,9 +16,8 @@
 //   entries one, so such a project is not compared entry by entry);
 // - a binary catalog holds only non-empty translations, in binary form: an
 //   escape the writer does not know stays as its characters, a continued
-//   line is joined, and the reader takes a final NUL byte for the string's
-//   terminator unless the string's length is a multiple of four (then the
-//   length counts a terminator of its own). The reader holds at most 1003
+//   line is joined, and a final NUL byte of the string stays (the writer
+//   counts a terminator after it). The reader holds at most 1003
 //   characters of escaped text, so a longer one comes back cut there.
 //
 // The same file is also read in the syntax of the established catalog
@@ -62,7 +61,8 @@ int ReadCT(const std::uint8_t *data, std::size_t size) {
     project.setPath(out.c_str());
     if (!project.writeCT()) Fail(T, "writeCT failed: %s", requester.lastBody().c_str());
     if (!project.writeCatalog()) Fail(T, "writeCatalog failed: %s", requester.lastBody().c_str());
-    if (!(View(project) == read)) Fail(T, "writing changed the project: %s", FirstDifference(read, View(project)).c_str());
+    if (!(View(project) == read))
+        Fail(T, "writing changed the project: %s", FirstDifference(read, View(project)).c_str());
 
     twCat again;
     again.setPath(out.c_str());
@@ -96,10 +96,10 @@ int ReadCT(const std::uint8_t *data, std::size_t size) {
         if (k >= fromCatalog.entries.size()) Fail(T, "the .catalog lacks the string of ID %u", e.id);
         const EntryView &got = fromCatalog.entries[k++];
         std::string bytes = BinaryOf(binary, e.translation.c_str());
-        if (!bytes.empty() && bytes.back() == '\0' && bytes.size() % 4 != 0) bytes.pop_back();
         std::string escaped = EscapeBinary(bytes);
         bool whole = got.translation == escaped;
-        bool cut = got.translation.size() >= TEXT_BUFFER - 2 && escaped.compare(0, got.translation.size(), got.translation) == 0;
+        bool cut = got.translation.size() >= TEXT_BUFFER - 2 &&
+                   escaped.compare(0, got.translation.size(), got.translation) == 0;
         if (got.id != e.id || !(whole || cut) || !got.label.empty() || !got.text.empty())
             Fail(T, "the .catalog round trip lost the string of ID %u", e.id);
     }

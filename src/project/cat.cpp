@@ -201,10 +201,23 @@ void twCat::setName(const char *s) { Strlcpy(name, s ? s : "", sizeof(name)); }
 
 void twCat::setPath(const char *s) { Strlcpy(path, s ? s : "", sizeof(path)); }
 
+namespace {
+
+// A header value is one line of a written .cd or .ct: a line feed or carriage
+// return in it (a catalog's FVER or LANG chunk can hold any bytes) would turn
+// the rest into lines of their own, label lines among them, so the value ends
+// there.
+void CopyHeaderValue(char *to, std::size_t size, const char *from) {
+    Strlcpy(to, from, size);
+    to[std::strcspn(to, "\r\n")] = '\0';
+}
+
+}  // namespace
+
 void twCat::setDaten(const char *version, const char *lang, const char *codes) {
-    if (version) Strlcpy(versionString, version, sizeof(versionString));
-    if (lang) Strlcpy(language, lang, sizeof(language));
-    if (codes) Strlcpy(codeset, codes, sizeof(codeset));
+    if (version) CopyHeaderValue(versionString, sizeof(versionString), version);
+    if (lang) CopyHeaderValue(language, sizeof(language), lang);
+    if (codes) CopyHeaderValue(codeset, sizeof(codeset), codes);
 }
 
 void twCat::getDaten(const char **version, const char **lang, const char **codes, List **list) {
