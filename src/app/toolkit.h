@@ -194,6 +194,12 @@ void SetWindowLeft(Object *winObj, LONG left);
 void SetWindowTop(Object *winObj, LONG top);
 void SetWindowInnerWidth(Object *winObj, LONG width);
 void SetWindowInnerHeight(Object *winObj, LONG height);
+// The part of the screen windows may use (without panels and docks), for a
+// window placed from outside values such as a settings file.
+struct ScreenArea {
+    LONG left, top, width, height;
+};
+ScreenArea GetScreenArea();
 
 void SetWindowBusy(Object *winObj, bool busy);
 bool GetWindowBusy(Object *winObj);

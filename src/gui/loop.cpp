@@ -8,6 +8,7 @@
 #include "platform/exec.h"
 #include "project/filename.h"
 
+#include <algorithm>
 #include <cstring>
 
 BYTE twGUI::rungui() {
@@ -76,12 +77,22 @@ void twGUI::ShowWin(bool uniconify) {
         case WINPOS_lefttop:
             SetWindowPosition(winObj, WPOS_TOPLEFT);
             break;
-        default:
-            if (prefs->winLeft != -1) SetWindowLeft(winObj, prefs->winLeft);
-            if (prefs->winTop != -1) SetWindowTop(winObj, prefs->winTop);
-            if (prefs->winWidth != -1) SetWindowInnerWidth(winObj, prefs->winWidth);
-            if (prefs->winHeight != -1) SetWindowInnerHeight(winObj, prefs->winHeight);
+        default: {
+            // The file may come from another screen or be damaged: the window
+            // opens no larger than the screen, with its top left corner on
+            // it and room for the title bar (a width of 0x7FFFFFFF asked for
+            // a window of gigabytes).
+            const ScreenArea area = GetScreenArea();
+            auto within = [](LONG v, LONG low, LONG high) { return v < low ? low : v > high ? high : v; };
+            const LONG right = area.left + std::max<LONG>(area.width - 64, 0);
+            const LONG bottom = area.top + std::max<LONG>(area.height - 32, 0);
+            if (prefs->winLeft != -1) SetWindowLeft(winObj, within(prefs->winLeft, area.left, right));
+            if (prefs->winTop != -1) SetWindowTop(winObj, within(prefs->winTop, area.top, bottom));
+            if (prefs->winWidth != -1) SetWindowInnerWidth(winObj, within(prefs->winWidth, 1, area.width));
+            if (prefs->winHeight != -1)
+                SetWindowInnerHeight(winObj, within(prefs->winHeight, 1, area.height));
             break;
+        }
         }
         // The record's text fields are read within their bounds whatever the
         // file held.

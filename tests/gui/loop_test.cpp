@@ -41,7 +41,8 @@ TEST_F(MainWindowRun, EveryEndSavesTheGeometryAndReturnsZero) {
         std::function<void()> act;
     } ends[] = {
         {"close gadget", [] { Main()->close(); }},
-        {"Beenden", [] {
+        {"Beenden",
+         [] {
              ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
              QTest::keyClick(Main(), Qt::Key_Q, Qt::ControlModifier);
          }},
@@ -128,6 +129,28 @@ TEST_F(MainWindowRun, PositionModes) {
     }
 }
 
+// A damaged settings file or one from a larger screen: the window opens on
+// the screen and no larger than it.
+TEST_F(MainWindowRun, SavedGeometryBeyondTheScreenIsClamped) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const ULONG huge = 0x7FFFFFFF;
+    PrefsData *p = gb_Prefs.GetData();
+    p->winPos = WINPOS_save;
+    gb_Prefs.setWinData(huge, huge, huge, huge);
+    ASSERT_TRUE(gb_Prefs.Save());
+    Geometry seen;
+    Run([&] {
+        seen = Current();
+        Main()->close();
+    });
+    EXPECT_LE(seen.width, screen.width());
+    EXPECT_LE(seen.height, screen.height());
+    EXPECT_GE(seen.left, screen.left());
+    EXPECT_LT(seen.left, screen.right());
+    EXPECT_GE(seen.top, screen.top());
+    EXPECT_LT(seen.top, screen.bottom());
+}
+
 TEST_F(MainWindowRun, TheFirstOpeningPutsTheSettingsDefaultsIntoFieldsAndProject) {
     struct Case {
         ULONG language;
@@ -200,23 +223,25 @@ TEST_F(MainWindowRun, IconifyAndBackKeepTheFieldsAndSaveNothing) {
         QTest::keyClicks(Gadget<QLineEdit>(GAD_Version), "$VER: demo 1.2");
         QTest::keyClicks(Gadget<QLineEdit>(GAD_Name, "text"), "demo");
         Main()->showMinimized();  // the window manager's minimise button
-        When([] { return AppIcon() != nullptr; }, [&] {
-            sawIcon = true;
-            EXPECT_EQ(gb_GUI.getWin(), nullptr);
-            EXPECT_FALSE(Main()->isVisible());
-            EXPECT_NE(gb_GUI.winSigMask, 0u) << "the mask still covers the application icon";
-            EXPECT_FALSE(FileExists(dir.file("Tolkwerk.prefs"))) << "iconifying saves nothing";
-            EXPECT_EQ(AppIcon()->findChild<QLabel *>("appicon-title")->text(), QString("Tolkwerk"));
-            QTest::mouseDClick(AppIcon(), Qt::LeftButton);
-            When([] { return gb_GUI.getWin() != nullptr; }, [&] {
-                back = true;
-                EXPECT_TRUE(Main()->isVisible());
-                EXPECT_EQ(AppIcon(), nullptr);
-                versionBack = Gadget<QLineEdit>(GAD_Version)->text();
-                nameBack = Gadget<QLineEdit>(GAD_Name, "text")->text();
-                Main()->close();
-            });
-        });
+        When([] { return AppIcon() != nullptr; },
+             [&] {
+                 sawIcon = true;
+                 EXPECT_EQ(gb_GUI.getWin(), nullptr);
+                 EXPECT_FALSE(Main()->isVisible());
+                 EXPECT_NE(gb_GUI.winSigMask, 0u) << "the mask still covers the application icon";
+                 EXPECT_FALSE(FileExists(dir.file("Tolkwerk.prefs"))) << "iconifying saves nothing";
+                 EXPECT_EQ(AppIcon()->findChild<QLabel *>("appicon-title")->text(), QString("Tolkwerk"));
+                 QTest::mouseDClick(AppIcon(), Qt::LeftButton);
+                 When([] { return gb_GUI.getWin() != nullptr; },
+                      [&] {
+                          back = true;
+                          EXPECT_TRUE(Main()->isVisible());
+                          EXPECT_EQ(AppIcon(), nullptr);
+                          versionBack = Gadget<QLineEdit>(GAD_Version)->text();
+                          nameBack = Gadget<QLineEdit>(GAD_Name, "text")->text();
+                          Main()->close();
+                      });
+             });
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(sawIcon);
@@ -245,11 +270,12 @@ TEST_F(MainWindowRun, TheTabKeyStateIsCarriedAndTheWindowIsNotRebuilt) {
         built = gb_GUI.getWinObj();
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
         QApplication::sendEvent(Main(), &tab);
-        When([] { return true; }, [&] {
-            QApplication::processEvents();
-            stillOpen = gb_GUI.getWinObj() == built && gb_GUI.getWin() != nullptr;
-            Main()->close();
-        });
+        When([] { return true; },
+             [&] {
+                 QApplication::processEvents();
+                 stillOpen = gb_GUI.getWinObj() == built && gb_GUI.getWin() != nullptr;
+                 Main()->close();
+             });
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(stillOpen);

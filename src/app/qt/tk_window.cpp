@@ -440,6 +440,12 @@ void SetWindowInnerHeight(Object *winObj, LONG height) {
     }
 }
 
+ScreenArea GetScreenArea() {
+    QScreen *screen = QtAlive() ? QGuiApplication::primaryScreen() : nullptr;
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    return {avail.left(), avail.top(), avail.width(), avail.height()};
+}
+
 void SetWindowBusy(Object *winObj, bool busy) {
     Object *o = WindowObject(winObj);
     if (!o) return;
