@@ -163,6 +163,12 @@ TEXTS = [
      "(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\n"
      "Einträgen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\n"
      "dann auch \\t, \\e, \\x1B, \\033 und die übrigen C-Escapes umgesetzt.\n"),
+
+    # Start-up without a window system
+    (1700, "STR_TX_Err_NoDisplay",
+     "%s: Keine Anzeige für Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n"),
+    (1701, "STR_TX_Err_DisplayCantOpen",
+     "%s: Die Anzeige für Fenster kann nicht geöffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n"),
 ]
 
 MENU_ITEMS = {1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116}

@@ -8,6 +8,7 @@
 #include "platform/icon.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 LONG gb_AppIconPosX = -1;
@@ -72,6 +73,22 @@ void ParseAppIconPos(const char *value, LONG *x, LONG *y) {
     // The atol rule stops at the comma by itself.
     *x = AtolRule(value);
     *y = AtolRule(comma + 1);
+}
+
+void PrintNoDisplay(const char *display) {
+    // This comes before the run opens the catalog, and the person at the
+    // console should still read it in their language.
+    const bool ownCatalog = !gb_Catalog;
+    if (ownCatalog) OpenOwnCatalog();
+    char programFile[PROGRAM_FILE_BUFFER];
+    Strlcpy(programFile, FilePart(GetProgramName()), sizeof(programFile));
+    char line[512];
+    if (display)
+        std::snprintf(line, sizeof line, TX(STR_TX_Err_DisplayCantOpen), programFile, display);
+    else
+        std::snprintf(line, sizeof line, TX(STR_TX_Err_NoDisplay), programFile);
+    PutStrErr(line);
+    if (ownCatalog) CloseOwnCatalog();
 }
 
 void ResetStartupState() {

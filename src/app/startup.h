@@ -38,6 +38,11 @@ void ParseAppIconPos(const char *value, LONG *x, LONG *y);
 using RunGuiFn = BYTE (*)();
 int TolkwerkMain(int argc, char **argv, const WBStartup *startup, RunGuiFn rungui);
 
+// The console line of a start that cannot open its windows, in the user's
+// language: `display` names the display that was given and failed ("DISPLAY=:5"),
+// null means that none was given at all.
+void PrintNoDisplay(const char *display);
+
 // Resets the variables above, gb_Debug and gb_Catalog to their start values
 // (tests run main more than once in one process).
 void ResetStartupState();

@@ -132,6 +132,10 @@ const char *const STR_TX_Cli_FileExists =
 const char *const STR_TX_Cli_NotWritten = "Fehlerhafte Eintr\344ge gefunden: <%s> wurde nicht geschrieben\n";
 const char *const STR_TX_Cli_HelpCompat =
     "\nMit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\nSyntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\nEintr\344gen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\ndann auch \\t, \\e, \\x1B, \\033 und die \374brigen C-Escapes umgesetzt.\n";
+const char *const STR_TX_Err_NoDisplay =
+    "%s: Keine Anzeige f\374r Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n";
+const char *const STR_TX_Err_DisplayCantOpen =
+    "%s: Die Anzeige f\374r Fenster kann nicht ge\366ffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -280,6 +284,12 @@ const TextDef gb_TextTable[] = {
     {1234, "STR_TX_Cli_HelpCompat",
      "\nMit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\nSyntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\nEintr\344gen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\ndann auch \\t, \\e, \\x1B, \\033 und die \374brigen C-Escapes umgesetzt.\n",
      378, false},
+    {1700, "STR_TX_Err_NoDisplay",
+     "%s: Keine Anzeige f\374r Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n",
+     116, false},
+    {1701, "STR_TX_Err_DisplayCantOpen",
+     "%s: Die Anzeige f\374r Fenster kann nicht ge\366ffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n",
+     97, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

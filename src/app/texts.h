@@ -122,6 +122,8 @@ enum TextId : ULONG {
     STR_TX_Cli_FileExists_ID = 1232,
     STR_TX_Cli_NotWritten_ID = 1233,
     STR_TX_Cli_HelpCompat_ID = 1234,
+    STR_TX_Err_NoDisplay_ID = 1700,
+    STR_TX_Err_DisplayCantOpen_ID = 1701,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -243,6 +245,8 @@ extern const char *const STR_TX_Cli_UnknownKind;
 extern const char *const STR_TX_Cli_FileExists;
 extern const char *const STR_TX_Cli_NotWritten;
 extern const char *const STR_TX_Cli_HelpCompat;
+extern const char *const STR_TX_Err_NoDisplay;
+extern const char *const STR_TX_Err_DisplayCantOpen;
 
 struct TextDef {
     ULONG id;

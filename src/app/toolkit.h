@@ -34,7 +34,15 @@ struct Window {
 // system or creates one from argc/argv (which it may shorten by the window
 // system's own options), and watches the break pipe so that Ctrl-C reaches
 // Wait. Safe to call more than once.
-void ToolkitOpen(int *argc, char **argv);
+//
+// Without a display to open windows on (none of DISPLAY, WAYLAND_DISPLAY and
+// QT_QPA_PLATFORM set) it calls `noDisplay(nullptr)` and returns false. When
+// the window system fails on the display it was given while it starts, it
+// calls `noDisplay` with that display ("DISPLAY=:5") and ends the process
+// with RETURN_FAIL: a window system that failed cannot be started again.
+// `noDisplay` may be null.
+using NoDisplayFn = void (*)(const char *display);
+bool ToolkitOpen(int *argc, char **argv, NoDisplayFn noDisplay = nullptr);
 // Frees the window-system parts of every object still alive, and the
 // application object if ToolkitOpen created it. Objects disposed of later
 // (the globals' destructors run after main) free only their own records.

@@ -25,7 +25,7 @@ int main(int argc, char **argv) {
     // Console lines are ISO-8859-1 like all our texts; a UTF-8 terminal gets
     // them converted so that umlauts show as umlauts.
     InitConsoleCharset();
-    ToolkitOpen(&argc, argv);
+    if (!ToolkitOpen(&argc, argv, PrintNoDisplay)) return RETURN_FAIL;
     SetRequesterBackend(ToolkitRequester);
     SetWaitPump(ToolkitWaitPump);
 

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <ctime>
 
+// --- return codes of a program, as a shell script tests them -----------------
+enum : int { RETURN_OK = 0, RETURN_WARN = 5, RETURN_ERROR = 10, RETURN_FAIL = 20 };
+
 // --- DOS error codes (the ones we map errno onto or raise ourselves) --------
 enum : LONG {
     ERROR_NO_FREE_STORE = 103,

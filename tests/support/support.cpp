@@ -2,18 +2,18 @@
 
 #include "app/requester.h"
 
-#include <cstdio>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 extern char **environ;
 
@@ -56,7 +56,8 @@ TempDir::~TempDir() {
     for (auto &e : std::filesystem::recursive_directory_iterator(path_, ec))
         std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ec);
     std::filesystem::remove_all(path_, ec);
 }
 
@@ -146,15 +147,24 @@ std::string CatalogBytes(const std::vector<std::pair<ULONG, std::string>> &strin
     return file + body;
 }
 
-ProgramRun RunProgram(const std::vector<std::string> &argv, const std::string &dir, const std::vector<std::string> &extraEnv,
-                      const std::string &breakWhen, int seconds) {
+ProgramRun RunProgram(const std::vector<std::string> &argv, const std::string &dir,
+                      const std::vector<std::string> &extraEnv, const std::string &breakWhen, int seconds) {
+    // An extra setting replaces the inherited one of its name; a bare name
+    // removes it.
+    auto named = [](const std::string &setting, const std::string &name) {
+        return setting.size() > name.size() && setting.compare(0, name.size(), name) == 0 &&
+               setting[name.size()] == '=';
+    };
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) {
         const std::string v = *e;
         if (v.rfind("LANG", 0) == 0 || v.rfind("LC_", 0) == 0) continue;
-        env.push_back(v);
+        bool replaced = false;
+        for (const std::string &x : extraEnv) replaced = replaced || named(v, x.substr(0, x.find('=')));
+        if (!replaced) env.push_back(v);
     }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    for (const std::string &x : extraEnv)
+        if (x.find('=') != std::string::npos) env.push_back(x);
     std::vector<char *> args, envp;
     for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);

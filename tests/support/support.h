@@ -83,7 +83,8 @@ struct ProgramRun {
     std::string out, err;
 };
 // Runs `argv` (argv[0] a path) in `dir` with the environment of the tests
-// minus every language setting (LANG*, LC_*), plus `extraEnv`. With
+// minus every language setting (LANG*, LC_*), plus `extraEnv`: "NAME=value"
+// sets a variable in place of the inherited one, a bare "NAME" removes it. With
 // `breakWhen`, the program is sent SIGINT (its break signal) once its
 // standard output holds that text; a program that does not end within
 // `seconds` is killed and the test fails.

@@ -2,6 +2,7 @@
 // Wait, the break pipe, the application port, and disposing of objects.
 #include "app/qt/tk_internal.h"
 
+#include "platform/dos.h"
 #include "platform/exec.h"
 
 #include <QApplication>
@@ -9,7 +10,15 @@
 #include <QMainWindow>
 #include <QSocketNotifier>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -68,9 +77,112 @@ void SetToolkitFailHook(ToolkitFailHook hook) { g_failHook = hook; }
 
 bool QtAlive() { return !g_closed && QCoreApplication::instance() != nullptr; }
 
-void ToolkitOpen(int *argc, char **argv) {
-    if (g_open) return;
-    if (!QCoreApplication::instance()) g_ownApp = new QApplication(*argc, argv);
+// --- starting the window system ----------------------------------------------------
+namespace {
+
+const char *const DISPLAY_VARIABLES[] = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"};
+// The window system's own options that name where the windows go.
+const char *const DISPLAY_OPTIONS[] = {"-platform", "--platform", "-display", "--display"};
+
+NoDisplayFn g_noDisplay = nullptr;
+QtMessageHandler g_startMessages = nullptr;
+
+bool IsSet(const char *variable) {
+    const char *v = std::getenv(variable);
+    return v && *v;
+}
+
+// Where the windows were to go, as the person who started the program gave
+// it: "DISPLAY=:5", or several of them joined by ", ".
+std::string GivenDisplay(int argc, char **argv) {
+    std::string given;
+    auto add = [&given](const std::string &item) {
+        if (!given.empty()) given += ", ";
+        given += item;
+    };
+    for (const char *variable : DISPLAY_VARIABLES)
+        if (IsSet(variable)) add(std::string(variable) + "=" + std::getenv(variable));
+    for (int i = 1; i + 1 < argc; ++i)
+        for (const char *option : DISPLAY_OPTIONS)
+            if (std::strcmp(argv[i], option) == 0) add(std::string(option) + " " + argv[i + 1]);
+    return given;
+}
+
+// Filled in before the application object is made, whose failure can only
+// be met inside the message handler.
+std::string g_givenDisplay;
+
+// The window system ends the process with a paragraph that blames the
+// installation when it cannot start on the display it was given. Its lines
+// before that name what went wrong; the end is ours: the line that says
+// what to do instead, and the platform's code for a failure.
+void StartMessages(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type != QtFatalMsg) {
+        if (g_startMessages) {
+            g_startMessages(type, context, message);
+        } else {
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        }
+        return;
+    }
+    if (g_noDisplay) g_noDisplay(g_givenDisplay.c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(RETURN_FAIL);
+}
+
+// A directory the window system accepts as the user's runtime directory:
+// one it can make, or an existing real directory of the user's own that
+// only the user may enter.
+bool UsableRuntimeDir(const std::string &dir, bool mayCreate) {
+    if (dir.empty()) return false;
+    if (mayCreate && ::mkdir(dir.c_str(), 0700) == 0) return true;
+    struct stat st;
+    if (::lstat(dir.c_str(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700;
+}
+
+// Without a runtime directory of the user's own (under su, over ssh without a
+// login session, in a container) the window system warns on the console at
+// every start and then falls back to a private directory among the temporary
+// files. That warning speaks of the session, not of this program; the same
+// fallback is set up here, after the session's own directory, so the start
+// stays quiet. Where neither can be had the window system still warns.
+void ProvideRuntimeDir() {
+    const char *given = std::getenv("XDG_RUNTIME_DIR");
+    if (given && *given && UsableRuntimeDir(given, true)) return;
+    const uid_t uid = ::geteuid();
+    const passwd *pw = ::getpwuid(uid);
+    std::string temp = IsSet("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    while (temp.size() > 1 && temp.back() == '/') temp.pop_back();
+    const std::string candidates[] = {
+        "/run/user/" + std::to_string(uid),
+        temp + "/runtime-" + (pw && pw->pw_name ? pw->pw_name : std::to_string(uid)),
+    };
+    if (UsableRuntimeDir(candidates[0], false)) {
+        ::setenv("XDG_RUNTIME_DIR", candidates[0].c_str(), 1);
+    } else if (UsableRuntimeDir(candidates[1], true)) {
+        ::setenv("XDG_RUNTIME_DIR", candidates[1].c_str(), 1);
+    }
+}
+
+}  // namespace
+
+bool ToolkitOpen(int *argc, char **argv, NoDisplayFn noDisplay) {
+    if (g_open) return true;
+    if (!QCoreApplication::instance()) {
+        g_givenDisplay = GivenDisplay(*argc, argv);
+        if (g_givenDisplay.empty()) {
+            if (noDisplay) noDisplay(nullptr);
+            return false;
+        }
+        ProvideRuntimeDir();
+        g_noDisplay = noDisplay;
+        g_startMessages = qInstallMessageHandler(StartMessages);
+        g_ownApp = new QApplication(*argc, argv);
+        qInstallMessageHandler(g_startMessages);
+        g_noDisplay = nullptr;
+    }
     InstallBreakHandler();
     int fd = BreakPipeFd();
     if (fd >= 0) {
@@ -81,6 +193,7 @@ void ToolkitOpen(int *argc, char **argv) {
     }
     g_open = true;
     g_closed = false;
+    return true;
 }
 
 bool ToolkitIsOpen() { return g_open && QtAlive(); }
