@@ -5,6 +5,7 @@
 
 #include "platform/types.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,21 @@ enum : int {
 };
 
 enum class CliCommand { None, Show, Convert, Check, Help, Version };
+
+// One command of the tool: the word that names it on the command line (null
+// for --help and --version, which are given as options), and the function
+// that carries it out and returns the exit code.
+struct CliJob;
+struct CliCommandDef {
+    const char *name;
+    CliCommand command;
+    int (*run)(CliJob &job);
+};
+extern const CliCommandDef CLI_COMMANDS[];
+extern const std::size_t CLI_COMMAND_COUNT;
+
+// The table's row of a command; null for None.
+const CliCommandDef *FindCliCommand(CliCommand command);
 
 // Everything the command line asks for.
 struct CliOptions {

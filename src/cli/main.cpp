@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -127,8 +128,53 @@ long CheckAll(twCat &cat, std::FILE *out) {
 
 // --- the commands ---------------------------------------------------------------
 
-int Show(twCat &cat) {
-    std::string json = ProjectToJson(cat);
+}  // namespace
+
+// What a command works on: the command line, and for the commands that take
+// files the project they were read into, with the places of the inputs and
+// of the output.
+struct CliJob {
+    const CliOptions &options;
+    twCat &cat;
+    std::vector<Place> inputs;
+    Place output;
+    bool descriptionRead = false;
+};
+
+namespace {
+
+// Looks at every file before the first one is read, then reads the inputs
+// in their order into the project. Returns -1 when the command can go on,
+// otherwise the exit code (the message is printed).
+int ReadInputs(CliJob &job, bool withOutput) {
+    job.inputs.resize(job.options.files.size());
+    for (std::size_t i = 0; i < job.options.files.size(); ++i)
+        if (int rc = MakePlace(job.options.files[i], &job.inputs[i]); rc >= 0) return rc;
+    if (withOutput)
+        if (int rc = MakePlace(job.options.output, &job.output); rc >= 0) return rc;
+
+    job.cat.compat = job.options.compat;
+    for (const Place &input : job.inputs) {
+        if (!ReadFile(job.cat, input)) return CLI_FILE_FAILED;
+        if (input.kind == FILE_CD) job.descriptionRead = true;
+    }
+    return -1;
+}
+
+int Help(CliJob &) {
+    Printf("%s", TX(STR_TX_Cli_Help));
+    Printf("%s", TX(STR_TX_Cli_HelpCompat));
+    return CLI_DONE;
+}
+
+int Version(CliJob &) {
+    Printf(TX(STR_TX_Cli_Version), VersionNumber(), VersionDate());
+    return CLI_DONE;
+}
+
+int Show(CliJob &job) {
+    if (int rc = ReadInputs(job, false); rc >= 0) return rc;
+    std::string json = ProjectToJson(job.cat);
     if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0) {
         PrintErr(std::string(baueErrorStr(ErrnoToDos(errno))) + "\n");
         return CLI_FILE_FAILED;
@@ -136,21 +182,25 @@ int Show(twCat &cat) {
     return CLI_DONE;
 }
 
-int Check(twCat &cat, bool descriptionRead) {
+int Check(CliJob &job) {
+    if (int rc = ReadInputs(job, false); rc >= 0) return rc;
     // Without the description there are no limits and no texts to check against.
-    if (!descriptionRead) {
+    if (!job.descriptionRead) {
         PrintErr(std::string(TX(STR_TX_FirstLoadCD)) + "\n");
         return CLI_USAGE;
     }
-    if (CheckAll(cat, stdout) > 0) return CLI_FAULTY;
+    if (CheckAll(job.cat, stdout) > 0) return CLI_FAULTY;
     Printf("%s\n", TX(STR_TX_AllTextsOk));
     return CLI_DONE;
 }
 
-int Convert(twCat &cat, const CliOptions &options, const Place &output, bool descriptionRead) {
+int Convert(CliJob &job) {
+    if (int rc = ReadInputs(job, true); rc >= 0) return rc;
+    const CliOptions &options = job.options;
+    const Place &output = job.output;
     if (output.kind != FILE_CD) {
-        if (descriptionRead) {
-            if (CheckAll(cat, stderr) > 0 && options.strict) {
+        if (job.descriptionRead) {
+            if (CheckAll(job.cat, stderr) > 0 && options.strict) {
                 PrintErr(Format(TX(STR_TX_Cli_NotWritten), output.file.c_str()));
                 return CLI_FAULTY;
             }
@@ -169,12 +219,19 @@ int Convert(twCat &cat, const CliOptions &options, const Place &output, bool des
         std::error_code ec;
         std::filesystem::create_directories(output.path, ec);
     }
-    if (WriteFile(cat, output)) return CLI_DONE;
+    if (WriteFile(job.cat, output)) return CLI_DONE;
     if (g_overwriteRefused) PrintErr(Format(TX(STR_TX_Cli_FileExists), output.file.c_str()));
     return CLI_FILE_FAILED;
 }
 
 }  // namespace
+
+const CliCommandDef CLI_COMMANDS[] = {
+    {"show", CliCommand::Show, Show},        {"convert", CliCommand::Convert, Convert},
+    {"check", CliCommand::Check, Check},     {nullptr, CliCommand::Help, Help},
+    {nullptr, CliCommand::Version, Version},
+};
+const std::size_t CLI_COMMAND_COUNT = std::size(CLI_COMMANDS);
 
 int main(int argc, char **argv) {
     InitConsoleCharset();
@@ -182,54 +239,15 @@ int main(int argc, char **argv) {
     SetRequesterBackend(ConsoleRequester);
     OpenOwnCatalog();
 
-    CliOptions options;
-    int result = ParseCliOptions(argc, argv, &options);
-    if (result < 0) {
-        switch (options.command) {
-        case CliCommand::Help:
-            Printf("%s", TX(STR_TX_Cli_Help));
-            Printf("%s", TX(STR_TX_Cli_HelpCompat));
-            result = CLI_DONE;
-            break;
-        case CliCommand::Version:
-            Printf(TX(STR_TX_Cli_Version), VersionNumber(), VersionDate());
-            result = CLI_DONE;
-            break;
-        default: {
-            // Every file is looked at before the first one is read.
-            std::vector<Place> inputs(options.files.size());
-            Place output;
-            for (std::size_t i = 0; i < options.files.size() && result < 0; ++i)
-                result = MakePlace(options.files[i], &inputs[i]);
-            if (result < 0 && options.command == CliCommand::Convert)
-                result = MakePlace(options.output, &output);
-            if (result >= 0) break;
-
-            static twCat cat;
-            cat.compat = options.compat;
-            bool descriptionRead = false;
-            for (const Place &input : inputs) {
-                if (!ReadFile(cat, input)) {
-                    result = CLI_FILE_FAILED;
-                    break;
-                }
-                if (input.kind == FILE_CD) descriptionRead = true;
-            }
-            if (result >= 0) break;
-
-            switch (options.command) {
-            case CliCommand::Show:
-                result = Show(cat);
-                break;
-            case CliCommand::Check:
-                result = Check(cat, descriptionRead);
-                break;
-            default:
-                result = Convert(cat, options, output, descriptionRead);
-                break;
-            }
-            break;
-        }
+    int result;
+    {
+        CliOptions options;
+        result = ParseCliOptions(argc, argv, &options);
+        if (result < 0) {
+            twCat cat;
+            CliJob job{options, cat, {}, {}, false};
+            const CliCommandDef *command = FindCliCommand(options.command);
+            result = command ? command->run(job) : CLI_USAGE;
         }
     }
 

@@ -12,16 +12,6 @@
 
 namespace {
 
-struct CommandDef {
-    const char *word;
-    CliCommand command;
-};
-const CommandDef COMMANDS[] = {
-    {"show", CliCommand::Show},
-    {"convert", CliCommand::Convert},
-    {"check", CliCommand::Check},
-};
-
 enum class OptionId { Output, Force, Strict, Compat, Help, Version };
 
 constexpr unsigned Bit(CliCommand c) { return 1u << static_cast<unsigned>(c); }
@@ -50,9 +40,8 @@ const OptionDef *FindOption(const char *arg) {
 }
 
 const char *CommandWord(CliCommand command) {
-    for (const CommandDef &c : COMMANDS)
-        if (c.command == command) return c.word;
-    return "";
+    const CliCommandDef *c = FindCliCommand(command);
+    return c && c->name ? c->name : "";
 }
 
 void PrintError(const char *format, ...) {
@@ -70,6 +59,12 @@ int UsageError() {
 }
 
 }  // namespace
+
+const CliCommandDef *FindCliCommand(CliCommand command) {
+    for (std::size_t i = 0; i < CLI_COMMAND_COUNT; ++i)
+        if (CLI_COMMANDS[i].command == command) return &CLI_COMMANDS[i];
+    return nullptr;
+}
 
 void PrintUsage() { PutStrErr(TX(STR_TX_Cli_Usage)); }
 
@@ -135,8 +130,9 @@ int ParseCliOptions(int argc, char **argv, CliOptions *options) {
         return -1;
     }
     if (!commandWord) return UsageError();
-    for (const CommandDef &c : COMMANDS)
-        if (std::strcmp(commandWord, c.word) == 0) options->command = c.command;
+    for (std::size_t i = 0; i < CLI_COMMAND_COUNT; ++i)
+        if (CLI_COMMANDS[i].name && std::strcmp(commandWord, CLI_COMMANDS[i].name) == 0)
+            options->command = CLI_COMMANDS[i].command;
     if (options->command == CliCommand::None) {
         PrintError(TX(STR_TX_Cli_UnknownCommand), commandWord);
         return UsageError();
