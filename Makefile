@@ -15,12 +15,10 @@ configure: deps
 build: configure
 	cmake --build build -j$(JOBS)
 
-run: build
-	@if [ -x build/Tolkwerk/Tolkwerk ]; then \
-	  build/Tolkwerk/Tolkwerk; \
-	else \
-	  echo "Built the core and the command-line tool; the main window program is not part of this build yet."; \
-	fi
+# Only the drawer it starts: the program, tolkwerk-cli, the catalogs and the icon.
+run: configure
+	cmake --build build -j$(JOBS) --target tolkwerk_drawer
+	build/Tolkwerk/Tolkwerk
 
 test: deps
 	$(MAKE) test-release
@@ -61,5 +59,8 @@ bench: deps
 	cmake --build build-bench -j$(JOBS) --target tolkwerk_bench tolkwerk_bench_gui tolkwerk-gencat
 	python3 bench/run_bench.py --build build-bench
 
+# Every build directory the targets above make.
+BUILD_DIRS = build build-asan build-fuzz build-bench
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf $(BUILD_DIRS)
