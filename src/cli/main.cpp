@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <new>
 
 namespace {
 
@@ -247,8 +248,24 @@ int main(int argc, char **argv) {
             twCat cat;
             CliJob job{options, cat, {}, {}, false};
             const CliCommandDef *command = FindCliCommand(options.command);
-            result = command ? command->run(job) : CLI_USAGE;
+            // An allocation the store does not check itself (a string, a
+            // table) ends the command as a failure, like one it does check:
+            // nothing half done is reported as done, and a file being
+            // written is left as it was (its temporary file goes with the
+            // handle).
+            try {
+                result = command ? command->run(job) : CLI_USAGE;
+            } catch (const std::bad_alloc &) {
+                PrintErr(Format(TX(STR_TX_Err_NoMemory), command ? command->name : "tolkwerk-cli"));
+                result = CLI_FILE_FAILED;
+            }
         }
+    }
+    // What went to standard output counts only if it got there: `check >
+    // /dev/full` must not end as if the findings had been written.
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && (result == CLI_DONE || result == CLI_FAULTY)) {
+        PrintErr(Format(TX(STR_TX_Cli_OutputFailed), baueErrorStr(ErrnoToDos(errno ? errno : EIO))));
+        result = CLI_FILE_FAILED;
     }
 
     CloseOwnCatalog();

@@ -3,14 +3,15 @@
 
 #include "support/support.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 using tw::test::FileExists;
@@ -25,7 +26,7 @@ using Outcome = tw::test::ProgramRun;
 // The fixtures of tests/data/cli, copied into a fresh directory in which the
 // tool runs; file names on its command line are relative to it.
 class Cli : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char *f : {"app.cd", "deutsch.ct", "ok.ct", "deutsch.catalog"})
             ASSERT_TRUE(WriteFile(dir_.file(f), ReadFile(Fixture(f))));
@@ -42,13 +43,16 @@ protected:
         return tw::test::RunProgram(argv, dir_.path(), {"LC_ALL=C"});
     }
 
-    static bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+    static bool Has(const std::string &text, const std::string &part) {
+        return text.find(part) != std::string::npos;
+    }
 
     TempDir dir_;
 };
 
-const std::string USAGE = "Aufruf: tolkwerk-cli show DATEI... | convert EINGABE... -o AUSGABE [--force] [--strict]"
-                          " | check DATEI... | --help | --version\n";
+const std::string USAGE =
+    "Aufruf: tolkwerk-cli show DATEI... | convert EINGABE... -o AUSGABE [--force] [--strict]"
+    " | check DATEI... | --help | --version\n";
 const std::string LONG_FAULT = "Label 3 MSG_LONG\nText ist zu lang, darf maximal 5 Zeichen haben.\n";
 
 }  // namespace
@@ -69,10 +73,17 @@ TEST_F(Cli, WrongUsage) {
         {{"check", "app.cd", "-o", "x.ct"}, "Die Option <-o> gilt nicht f\374r <check>\n", true},
         {{"convert", "app.cd"}, "Es wurde keine Ausgabedatei angegeben (-o AUSGABE)\n", true},
         {{"convert", "app.cd", "-o"}, "Die Option <-o> braucht einen Wert\n", true},
-        {{"convert", "app.cd", "-o", "a.ct", "-o", "b.ct"}, "Es darf nur eine Ausgabedatei angegeben werden\n", true},
-        {{"show", "app.txt"}, "Datei <app.txt>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n", false},
-        {{"show", "APP.CD"}, "Datei <APP.CD>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n", false},
-        {{"convert", "app.cd", "-o", "dir/.ct"}, "Datei <dir/.ct>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n",
+        {{"convert", "app.cd", "-o", "a.ct", "-o", "b.ct"},
+         "Es darf nur eine Ausgabedatei angegeben werden\n",
+         true},
+        {{"show", "app.txt"},
+         "Datei <app.txt>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n",
+         false},
+        {{"show", "APP.CD"},
+         "Datei <APP.CD>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n",
+         false},
+        {{"convert", "app.cd", "-o", "dir/.ct"},
+         "Datei <dir/.ct>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n",
          false},
         {{"check", "deutsch.ct"}, "Es muss zuerst eine CD-Datei geladen werden !\n", false},
     };
@@ -119,10 +130,11 @@ TEST_F(Cli, ConvertCompilesAndRecovers) {
     // A translation recovered from a binary catalog and its description.
     r = run({"convert", "deutsch.catalog", "app.cd", "-o", "recovered.ct"});
     EXPECT_EQ(r.exit, 0) << r.err;
-    EXPECT_EQ(ReadFile(file("recovered.ct")), "## version $VER: app.catalog 1.0 (01.01.2026)\n## language deutsch\n"
-                                              "## codeset 4\n;\nMSG_HELLO\nHallo %s\n; Hello %s\n;\n"
-                                              "MSG_QUIT\nB\\0Beenden\n; Q\\0Quit\n;\n"
-                                              "MSG_LONG\nL\344nger\n; Long\t\\\"x\\\"\n;\n");
+    EXPECT_EQ(ReadFile(file("recovered.ct")),
+              "## version $VER: app.catalog 1.0 (01.01.2026)\n## language deutsch\n"
+              "## codeset 4\n;\nMSG_HELLO\nHallo %s\n; Hello %s\n;\n"
+              "MSG_QUIT\nB\\0Beenden\n; Q\\0Quit\n;\n"
+              "MSG_LONG\nL\344nger\n; Long\t\\\"x\\\"\n;\n");
     // ... compiled again, it is the catalog it came from.
     r = run({"convert", "app.cd", "recovered.ct", "-o", "again.catalog"});
     EXPECT_EQ(r.exit, 0);
@@ -141,7 +153,8 @@ TEST_F(Cli, ConvertChecksTranslations) {
 
     r = run({"convert", "app.cd", "deutsch.ct", "-o", "strict.catalog", "--strict"});
     EXPECT_EQ(r.exit, 1);
-    EXPECT_EQ(r.err, LONG_FAULT + "Fehlerhafte Eintr\344ge gefunden: <strict.catalog> wurde nicht geschrieben\n");
+    EXPECT_EQ(r.err,
+              LONG_FAULT + "Fehlerhafte Eintr\344ge gefunden: <strict.catalog> wurde nicht geschrieben\n");
     EXPECT_FALSE(FileExists(file("strict.catalog")));
 
     // A description is written without the check.
@@ -176,10 +189,12 @@ TEST_F(Cli, CheckReportsFaultyEntries) {
     // Without any translation every entry is reported.
     r = run({"check", "app.cd"});
     EXPECT_EQ(r.exit, 1);
-    EXPECT_EQ(r.out, "Label 1 MSG_HELLO\nText ist zu kurz, muss mindestens 2 Zeichen haben.\n\334bersetzter Text fehlt.\n"
-                     "Anzahl % Platzhalter sind nicht identisch.\n"
-                     "Label 2 MSG_QUIT\n\334bersetzter Text fehlt.\n"
-                     "Label 3 MSG_LONG\n\334bersetzter Text fehlt.\n");
+    EXPECT_EQ(
+        r.out,
+        "Label 1 MSG_HELLO\nText ist zu kurz, muss mindestens 2 Zeichen haben.\n\334bersetzter Text fehlt.\n"
+        "Anzahl % Platzhalter sind nicht identisch.\n"
+        "Label 2 MSG_QUIT\n\334bersetzter Text fehlt.\n"
+        "Label 3 MSG_LONG\n\334bersetzter Text fehlt.\n");
 }
 
 TEST_F(Cli, FilesThatCannotBeUsed) {
@@ -192,11 +207,13 @@ TEST_F(Cli, FilesThatCannotBeUsed) {
     ASSERT_TRUE(WriteFile(file(dir120 + "/app.cd"), ReadFile(Fixture("app.cd"))));
     ASSERT_TRUE(WriteFile(file("broken.catalog"), std::string("FORM\0\0\0\4CTLX", 12)));
     const Row rows[] = {
-        {{"show", "missing.cd"}, "CD-Datei <missing.cd>\nkann nicht ge\366ffnet werden !\n(Fehler 205: object not found)\n"},
+        {{"show", "missing.cd"},
+         "CD-Datei <missing.cd>\nkann nicht ge\366ffnet werden !\n(Fehler 205: object not found)\n"},
         {{"show", "broken.catalog"}, "Datei <broken.catalog> ist kein Catalog !\n"},
         {{"show", dir120 + "/app.cd"},
          "Das Verzeichnis <" + dir120 + ">\nist zu lang, es darf h\366chstens 119 Zeichen haben !\n"},
-        {{"show", name30 + ".cd"}, "Der Catalog-Name <" + name30 + ">\nist zu lang, er darf h\366chstens 29 Zeichen haben !\n"},
+        {{"show", name30 + ".cd"},
+         "Der Catalog-Name <" + name30 + ">\nist zu lang, er darf h\366chstens 29 Zeichen haben !\n"},
         // A drawer that cannot be made, because a file stands in its place.
         {{"convert", "app.cd", "-o", "app.cd/copy.cd"},
          "CD-Datei <app.cd/copy.cd>\nkann nicht ge\366ffnet werden zum Schreiben !\n(Fehler 204: directory not found)\n"},
@@ -216,4 +233,26 @@ TEST_F(Cli, FilesThatCannotBeUsed) {
     std::filesystem::create_directories(file(dir119));
     ASSERT_TRUE(WriteFile(file(dir119 + "/" + name29 + ".cd"), ReadFile(Fixture("app.cd"))));
     EXPECT_EQ(run({"show", dir119 + "/" + name29 + ".cd"}).exit, 0);
+}
+
+// Output that does not arrive, and targets that are no regular files: each a
+// failure with exit code 3 and a message, never "done".
+TEST_F(Cli, OutputThatCannotBeWrittenFails) {
+    const std::string tool = tw::test::DrawerDir() + "/tolkwerk-cli";
+    for (const char *command : {"check", "show"}) {
+        SCOPED_TRACE(command);
+        std::string line = "cd '" + dir_.path() + "' && LC_ALL=C '" + tool + "' " + command +
+                           " app.cd deutsch.ct >/dev/full 2>err.txt";
+        int status = std::system(line.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+        EXPECT_TRUE(Has(ReadFile(file("err.txt")), "disk is full")) << ReadFile(file("err.txt"));
+    }
+    ASSERT_EQ(mkfifo(file("x.catalog").c_str(), 0644), 0);
+    Outcome r = run({"convert", "app.cd", "deutsch.ct", "-o", "x.catalog", "--force"});
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_TRUE(Has(r.err, "Fehler 212")) << r.err;
+    struct stat st;
+    ASSERT_EQ(lstat(file("x.catalog").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
