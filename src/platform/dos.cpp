@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include <fcntl.h>
@@ -503,6 +504,42 @@ LONG Read(BPTR fh, void *buffer, LONG length) {
         got += n;
     }
     return LONG(got);
+}
+
+bool ReadWholeFile(BPTR fh, std::vector<UBYTE> &bytes) {
+    bytes.clear();
+    if (!fh) {
+        SetIoErr(ERROR_OBJECT_WRONG_TYPE);
+        return false;
+    }
+    try {
+        // The size of a plain file is the first guess at the room, one byte
+        // more so that its end is seen without growing; a file that grows
+        // meanwhile, or one without a size, is read to its end all the same.
+        std::size_t room = MIN_BUFFER;
+        struct stat st;
+        if (::fstat(fh->fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            room = std::size_t(st.st_size) + 1;
+        std::size_t got = 0;
+        for (;;) {
+            if (got == bytes.size()) bytes.resize(got == 0 ? room : got * 2);
+            std::size_t want = bytes.size() - got;
+            if (want > std::size_t(INT32_MAX)) want = std::size_t(INT32_MAX);
+            LONG n = Read(fh, bytes.data() + got, LONG(want));
+            if (n < 0) {
+                bytes.clear();
+                return false;
+            }
+            if (n == 0) break;
+            got += std::size_t(n);
+        }
+        bytes.resize(got);
+        return true;
+    } catch (const std::bad_alloc &) {
+        std::vector<UBYTE>().swap(bytes);
+        SetIoErr(ERROR_NO_FREE_STORE);
+        return false;
+    }
 }
 
 LONG Write(BPTR fh, const void *buffer, LONG length) {

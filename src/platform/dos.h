@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <ctime>
+#include <vector>
 
 // --- return codes of a program, as a shell script tests them -----------------
 enum : int { RETURN_OK = 0, RETURN_WARN = 5, RETURN_ERROR = 10, RETURN_FAIL = 20 };
@@ -124,7 +125,12 @@ class FileGuard {
     BPTR fh_;
 };
 
-LONG Read(BPTR fh, void *buffer, LONG length);         // bytes read, 0 at end, -1 on error
+LONG Read(BPTR fh, void *buffer, LONG length);  // bytes read, 0 at end, -1 on error
+// Reads an open file from its position to its end into `bytes`, which it
+// replaces: the one way the readers that parse a whole file get its bytes.
+// False on a read error or when the memory for the bytes is missing (`bytes`
+// is then empty); IoErr() gives the DOS error, ERROR_NO_FREE_STORE for memory.
+bool ReadWholeFile(BPTR fh, std::vector<UBYTE> &bytes);
 LONG Write(BPTR fh, const void *buffer, LONG length);  // bytes written or -1
 LONG FPuts(BPTR fh, const char *s);                    // 0 on success, -1 on error
 LONG FPrintf(BPTR fh, const char *format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,35 +1,73 @@
 #include "platform/iff.h"
 
-bool IffWalker::Next(IffChunk *chunk) {
-    if (p_ >= end_) return false;
-    std::size_t left = std::size_t(end_ - p_);
-    if (left < 8) {
-        truncated_ = true;
-        p_ = end_;
+namespace {
+
+// `n` bytes of `bytes` on, or empty when fewer are left.
+ByteSpan After(ByteSpan bytes, std::size_t n) { return n >= bytes.size() ? ByteSpan() : bytes.subspan(n); }
+
+}  // namespace
+
+bool IffOpenForm(ByteSpan file, ULONG type, ByteSpan *body) {
+    if (file.size() < 12 || GetBE32(file.data()) != MakeID('F', 'O', 'R', 'M') ||
+        GetBE32(file.data() + 8) != type)
+        return false;
+    *body = file.subspan(12);
+    return true;
+}
+
+bool IffChunks::Next(IffChunk *chunk) {
+    if (rest_.empty()) return false;
+    if (rest_.size() < 8) {
+        damaged_ = true;
+        rest_ = ByteSpan();
         return false;
     }
-    ULONG id = GetBE32(p_), size = GetBE32(p_ + 4);
-    const unsigned char *data = p_ + 8;
-    left -= 8;
-    if (size > left) {
-        truncated_ = true;
-        p_ = end_;
+    ULONG id = GetBE32(rest_.data()), size = GetBE32(rest_.data() + 4);
+    ByteSpan data = rest_.subspan(8);
+    if (lastId_ != 0 && id == lastId_) {
+        chunk->id = id;
+        chunk->size = size;
+        chunk->data = data;
+        rest_ = ByteSpan();
+        return true;
+    }
+    if (size > data.size()) {
+        damaged_ = true;
+        rest_ = ByteSpan();
         return false;
     }
     chunk->id = id;
     chunk->size = size;
-    chunk->data = data;
-    // Chunks start at even offsets; the pad byte of a last odd chunk may be missing.
-    std::size_t advance = std::size_t(size) + (size & 1u);
-    p_ = advance >= left ? end_ : data + advance;
+    chunk->data = data.first(size);
+    rest_ = After(data, std::size_t(size) + (size & 1u));
     return true;
 }
 
-bool IffOpenForm(const unsigned char *data, std::size_t size, ULONG type, const unsigned char **body,
-                 std::size_t *bodySize) {
-    if (!data || size < 12 || GetBE32(data) != MakeID('F', 'O', 'R', 'M') || GetBE32(data + 8) != type)
+bool IffStrings::Next(IffString *record) {
+    // Fewer bytes than an ID are what some writers leave after the last
+    // record; they are no record.
+    if (rest_.size() < 4) {
+        rest_ = ByteSpan();
         return false;
-    *body = data + 12;
-    *bodySize = size - 12;
+    }
+    if (rest_.size() < 8) {
+        damaged_ = true;
+        rest_ = ByteSpan();
+        return false;
+    }
+    ULONG id = GetBE32(rest_.data()), length = GetBE32(rest_.data() + 4);
+    ByteSpan data = rest_.subspan(8);
+    if (length > data.size()) {
+        damaged_ = true;
+        rest_ = ByteSpan();
+        return false;
+    }
+    // A length of 0 is an empty string; a length that counts the string's
+    // terminating NUL gives it as the last byte.
+    std::size_t n = length > 0 && data[length - 1] == 0 ? length - 1 : length;
+    record->id = id;
+    record->length = length;
+    record->text = data.first(n);
+    rest_ = After(data, (std::size_t(length) + 3) & ~std::size_t(3));
     return true;
 }

@@ -31,58 +31,44 @@ long VersionOf(const unsigned char *data, std::size_t size) {
     return v;
 }
 
-// STRS: records of ID, length L and L bytes padded to a multiple of four.
-bool ReadStrings(const unsigned char *p, std::size_t size, Catalog *cat) {
-    std::size_t at = 0;
-    while (at < size) {
-        if (size - at < 8) return false;
-        LONG id = LONG(GetBE32(p + at));
-        ULONG len = GetBE32(p + at + 4);
-        at += 8;
-        if (len > size - at) return false;
-        const unsigned char *s = p + at;
-        // Writers that count the terminating NUL in L give a NUL as last byte.
-        std::size_t n = (len > 0 && s[len - 1] == 0) ? len - 1 : len;
-        cat->strings.try_emplace(id, reinterpret_cast<const char *>(s), n);
-        std::size_t area = (std::size_t(len) + 3) & ~std::size_t(3);
-        at = area > size - at ? size : at + area;
-    }
-    return true;
-}
-
 }  // namespace
 
 Catalog *OpenCatalogBytes(const unsigned char *data, std::size_t size, ULONG version) {
-    const unsigned char *body;
-    std::size_t bodySize;
-    if (!IffOpenForm(data, size, MakeID('C', 'T', 'L', 'G'), &body, &bodySize)) return nullptr;
+    ByteSpan body;
+    if (!data || !IffOpenForm(ByteSpan(data, size), MakeID('C', 'T', 'L', 'G'), &body)) return nullptr;
     auto cat = new Catalog;
     long found = -1;
-    IffWalker walk(body, bodySize);
+    IffChunks chunks(body);
     IffChunk chunk;
-    bool ok = true;
-    while (ok && walk.Next(&chunk)) {
+    bool damaged = false;
+    while (!damaged && chunks.Next(&chunk)) {
         switch (chunk.id) {
         case MakeID('F', 'V', 'E', 'R'):
-            if (found < 0) found = VersionOf(chunk.data, chunk.size);
+            if (found < 0) found = VersionOf(chunk.data.data(), chunk.data.size());
             break;
         case MakeID('L', 'A', 'N', 'G'): {
-            const void *nul = std::memchr(chunk.data, 0, chunk.size);
+            const void *nul = std::memchr(chunk.data.data(), 0, chunk.data.size());
             std::size_t n =
-                nul ? std::size_t(static_cast<const unsigned char *>(nul) - chunk.data) : chunk.size;
-            cat->language.assign(reinterpret_cast<const char *>(chunk.data), n);
+                nul ? std::size_t(static_cast<const UBYTE *>(nul) - chunk.data.data()) : chunk.data.size();
+            cat->language.assign(reinterpret_cast<const char *>(chunk.data.data()), n);
             break;
         }
-        case MakeID('S', 'T', 'R', 'S'):
-            ok = ReadStrings(chunk.data, chunk.size, cat);
+        case MakeID('S', 'T', 'R', 'S'): {
+            IffStrings strings(chunk.data);
+            IffString record;
+            while (strings.Next(&record))
+                cat->strings.try_emplace(LONG(record.id), reinterpret_cast<const char *>(record.text.data()),
+                                         record.text.size());
+            damaged = strings.damaged();
             break;
+        }
         default:
             break;
         }
     }
     // A damaged catalog would give a half-translated program; the built-in
     // texts serve better.
-    if (!ok || walk.truncated() || (version != 0 && found != long(version))) {
+    if (damaged || chunks.damaged() || (version != 0 && found != long(version))) {
         delete cat;
         return nullptr;
     }
@@ -92,13 +78,11 @@ Catalog *OpenCatalogBytes(const unsigned char *data, std::size_t size, ULONG ver
 Catalog *OpenCatalogFile(const char *path, ULONG version) {
     BPTR fh = Open(path, MODE_OLDFILE);
     if (!fh) return nullptr;
-    std::string bytes;
-    char chunk[65536];
-    LONG n;
-    while ((n = Read(fh, chunk, sizeof chunk)) > 0) bytes.append(chunk, std::size_t(n));
+    std::vector<UBYTE> bytes;
+    bool read = ReadWholeFile(fh, bytes);
     Close(fh);
-    if (n < 0) return nullptr;
-    return OpenCatalogBytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), version);
+    if (!read) return nullptr;
+    return OpenCatalogBytes(bytes.data(), bytes.size(), version);
 }
 
 Catalog *OpenCatalog(void *, const char *name, const char *builtInLanguage, ULONG version) {

@@ -111,6 +111,56 @@ TEST(FReadLine, MixesWithRead) {
     Close(fh);
 }
 
+// The whole-file read: every byte from the handle's position on, whether
+// the file has a size (a plain file, also one bigger than the buffer) or
+// not (a file of the kernel's, whose size says 0), and a failure with its
+// DOS error.
+TEST(ReadWholeFile, ReadsEveryByteOrReportsTheError) {
+    TempDir dir;
+    std::string big;
+    for (int i = 0; i < 300000; ++i) big += char(i * 7);
+    ASSERT_TRUE(WriteFile(dir.file("big"), big));
+    ASSERT_TRUE(WriteFile(dir.file("empty"), ""));
+    struct Row {
+        std::string path;
+        LONG skip;  // bytes taken with Read first
+        std::string want;
+    };
+    const Row rows[] = {
+        {dir.file("big"), 0, big},
+        {dir.file("big"), 5, big.substr(5)},
+        {dir.file("empty"), 0, ""},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.path + " from " + std::to_string(r.skip));
+        BPTR fh = Open(r.path.c_str(), MODE_OLDFILE);
+        ASSERT_NE(fh, nullptr);
+        std::vector<char> first(std::size_t(r.skip) + 1);
+        ASSERT_EQ(Read(fh, first.data(), r.skip), r.skip);
+        std::vector<UBYTE> bytes = {1, 2, 3};
+        EXPECT_TRUE(ReadWholeFile(fh, bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), r.want);
+        Close(fh);
+    }
+
+    BPTR status = Open("/proc/self/status", MODE_OLDFILE);
+    ASSERT_NE(status, nullptr);
+    std::vector<UBYTE> bytes;
+    EXPECT_TRUE(ReadWholeFile(status, bytes));
+    Close(status);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).rfind("Name:", 0), 0u);
+
+    // The kernel gives EIO for the first page of a process's memory.
+    BPTR mem = Open("/proc/self/mem", MODE_OLDFILE);
+    ASSERT_NE(mem, nullptr);
+    bytes.assign(10, 1);
+    SetIoErr(0);
+    EXPECT_FALSE(ReadWholeFile(mem, bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_NE(IoErr(), 0);
+    Close(mem);
+}
+
 TEST(OpenFile, ReportsWhyItFailed) {
     TempDir dir;
     struct Case {
