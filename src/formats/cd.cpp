@@ -8,10 +8,10 @@
 #include "app/textlookup.h"
 #include "formats/compat.h"
 #include "formats/fileio.h"
+#include "formats/merge.h"
 #include "platform/dos.h"
 
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -20,10 +20,6 @@ namespace {
 bool IsCdComment(const char *line, bool header) {
     return line[0] == ';' || line[0] == '\0' || (line[0] == '#' && header);
 }
-
-// IDs as the 32-bit signed numbers "%ld" stands for, as every catalog tool
-// writes them.
-long AsLong(ULONG value) { return static_cast<long>(static_cast<LONG>(value)); }
 
 }  // namespace
 
@@ -55,13 +51,7 @@ UBYTE twCat::readCD() {
         const char *l = line.c_str();
 
         if (IsCdComment(l, header)) {
-            const char *dollar = std::strchr(l, '$');
-            if (dollar && std::strncmp(dollar + 1, "VER:", 4) == 0) {
-                std::string version(dollar);
-                if (!version.empty() && version.back() == '\n') version.pop_back();
-                setDaten(version.c_str(), nullptr, nullptr);
-                if (gb_Debug & DEBUG_SCANDATA) Printf("## gefunden version <%s>\n", versionString);
-            }
+            TakeVersionComment(*this, l);
             continue;
         }
         header = false;
@@ -85,23 +75,9 @@ UBYTE twCat::readCD() {
             scratch.id = lastId + 1;
             lastId = scratch.id;
         }
-        if (gb_Debug & DEBUG_SCANNER)
-            Printf("ENTRY %ld <%s> complete <%s> [min=%ld max=%ld]\n", AsLong(scratch.id), scratch.label,
-                   scratch.text, static_cast<long>(scratch.minLen), static_cast<long>(scratch.maxLen));
         expectLabel = true;
         lastId = scratch.id;
-
-        if (TextNode *node = getNodeFromID(scratch.id)) {
-            if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
-            node->minLen = scratch.minLen;
-            node->maxLen = scratch.maxLen;
-            setNodeLabel(node, scratch.label);
-            CopyIntoBuffer(node->text, node->textSize, scratch.text);
-        } else {
-            if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
-            // Without memory the entry is skipped and reading goes on.
-            CreateEntry(scratch.id, scratch.minLen, scratch.maxLen, scratch.label, scratch.text, "");
-        }
+        MergeDescription(*this, scratch);
         ClearScratchEntry(&scratch);
         gathered = 0;
     }

@@ -14,17 +14,17 @@
 #include "app/requester.h"
 #include "app/textlookup.h"
 #include "formats/fileio.h"
+#include "formats/merge.h"
 #include "platform/dos.h"
 #include "project/cat.h"
 #include "project/compat.h"
+#include "project/escape.h"
 
 #include <climits>
 #include <cstring>
 #include <string>
 
 namespace {
-
-long AsLong(ULONG value) { return static_cast<long>(static_cast<LONG>(value)); }
 
 // The next line with exactly one line feed at its end: a carriage return
 // before the line feed goes, and a NUL byte becomes the escape \000, which
@@ -54,11 +54,10 @@ LONG ReadCompatLine(BPTR fh, FReadLineData *data, std::string &line) {
 // one ends in an odd run of backslashes; an even run is escaped backslashes.
 bool AppendTextLine(const std::string &line, CatEntry *record) {
     std::size_t end = line.size() - 1;  // the line feed
-    std::size_t run = 0;
-    while (run < end && line[end - 1 - run] == '\\') ++run;
+    bool continued = TrailingBackslashes(line.c_str(), end) % 2 == 1;
     record->text[sizeof(record->text) - 1] = '\0';
     Strlcat(record->text, line.c_str(), sizeof(record->text));
-    return run % 2 == 0;
+    return !continued;
 }
 
 // A text the file ended in while it was still continued: the continuation
@@ -66,9 +65,7 @@ bool AppendTextLine(const std::string &line, CatEntry *record) {
 void FinishCutOffText(char *text, std::size_t gathered) {
     FinishGatheredText(text, gathered);
     std::size_t len = std::strlen(text);
-    std::size_t run = 0;
-    while (run < len && text[len - 1 - run] == '\\') ++run;
-    if (run % 2 == 1) text[len - 1] = '\0';
+    if (TrailingBackslashes(text, len) % 2 == 1) text[len - 1] = '\0';
 }
 
 // A text longer than an entry holds is cut; a compiled catalog would
@@ -87,44 +84,6 @@ void ShowBadLine(const char *kindName, const char *fileName, long lineNumber, co
     std::string shown = line.substr(0, line.size() - 1);
     DisplayRequester(REQ_KIND_INFO, TX(STR_TX_BadLabelLine), TX(STR_TX_Ok), kindName, fileName, lineNumber,
                      shown.c_str());
-}
-
-// A comment whose first "$" starts "$VER:" names the version, as in the
-// default reader.
-void TakeVersion(twCat &cat, const std::string &line) {
-    std::size_t dollar = line.find('$');
-    if (dollar == std::string::npos || line.compare(dollar + 1, 4, "VER:") != 0) return;
-    std::string version = line.substr(dollar);
-    if (!version.empty() && version.back() == '\n') version.pop_back();
-    cat.setDaten(version.c_str(), nullptr, nullptr);
-    if (gb_Debug & DEBUG_SCANDATA) Printf("## gefunden version <%s>\n", cat.versionString);
-}
-
-// The header lines of a .ct, as the default reader knows them: the keyword
-// in any letter case, one character skipped, the value to the line end.
-struct HeaderKeyword {
-    const char *keyword;
-    const char *debugFormat;
-    int field;  // 0 version, 1 language, 2 codeset
-};
-const HeaderKeyword CT_HEADERS[] = {
-    {"## version", "## gefunden version <%s>\n", 0},
-    {"## language", "## gefunden language <%s>\n", 1},
-    {"## codeset", "## gefunden codeset <%s>\n", 2},
-};
-
-bool TakeCtHeader(twCat &cat, const std::string &line) {
-    for (const HeaderKeyword &key : CT_HEADERS) {
-        std::size_t n = std::strlen(key.keyword);
-        if (Strnicmp(line.c_str(), key.keyword, n) != 0) continue;
-        std::string value = line.size() > n + 1 ? line.substr(n + 1) : std::string();
-        if (!value.empty() && value.back() == '\n') value.pop_back();
-        if (gb_Debug & DEBUG_SCANDATA) Printf(key.debugFormat, value.c_str());
-        cat.setDaten(key.field == 0 ? value.c_str() : nullptr, key.field == 1 ? value.c_str() : nullptr,
-                     key.field == 2 ? value.c_str() : nullptr);
-        return true;
-    }
-    return false;
 }
 
 // Opens a source file with its line reader, with the default readers'
@@ -157,44 +116,6 @@ struct SourceFile {
     }
 };
 
-// Puts a finished .cd entry into the project: an ID the project holds from
-// another file is updated there, as the default reader does; one that an
-// earlier entry of this same file holds stays an entry of its own, so that
-// neither text is lost.
-void StoreCdEntry(twCat &cat, const CatEntry &scratch, bool idRepeated) {
-    if (gb_Debug & DEBUG_SCANNER)
-        Printf("ENTRY %ld <%s> complete <%s> [min=%ld max=%ld]\n", AsLong(scratch.id), scratch.label,
-               scratch.text, static_cast<long>(scratch.minLen), static_cast<long>(scratch.maxLen));
-    TextNode *node = idRepeated ? nullptr : cat.getNodeFromID(scratch.id);
-    if (node) {
-        if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
-        node->minLen = scratch.minLen;
-        node->maxLen = scratch.maxLen;
-        cat.setNodeLabel(node, scratch.label);
-        CopyIntoBuffer(node->text, node->textSize, scratch.text);
-    } else {
-        if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
-        // Without memory the entry is skipped and reading goes on.
-        cat.CreateEntry(scratch.id, scratch.minLen, scratch.maxLen, scratch.label, scratch.text, "");
-    }
-}
-
-// Puts a finished translation into the entry with its label, or a new one.
-void StoreCtEntry(twCat &cat, CatEntry &scratch, ULONG position) {
-    Strlcpy(scratch.translation, scratch.text, sizeof(scratch.translation));
-    scratch.text[0] = '\0';
-    if (gb_Debug & DEBUG_SCANNER)
-        Printf("ENTRY (%ld) label <%s> <%.30s>\n", AsLong(position), scratch.label, scratch.translation);
-    if (TextNode *node = cat.getNodeFromLabel(scratch.label)) {
-        if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
-        CopyIntoBuffer(node->translation, node->translationSize, scratch.translation);
-    } else {
-        if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
-        // Without memory this translation is lost and reading goes on.
-        cat.CreateEntry(position, 0, 0, scratch.label, "", scratch.translation);
-    }
-}
-
 }  // namespace
 
 UBYTE CompatReadCD(twCat &cat) {
@@ -218,7 +139,7 @@ UBYTE CompatReadCD(twCat &cat) {
         ++lineNumber;
         if (expectLabel) {
             if (CompatIsSkippedLine(line.c_str())) {
-                TakeVersion(cat, line);
+                TakeVersionComment(cat, line.c_str());
                 continue;
             }
             if (!CompatSplitLabelLine(line.c_str(), ids, &scratch)) {
@@ -237,7 +158,10 @@ UBYTE CompatReadCD(twCat &cat) {
         if (!AppendTextLine(line, &scratch)) continue;
         WarnIfCut(KIND_NAME_CD, fileName, labelLine, scratch, gathered, 1);
         FinishGatheredText(scratch.text, gathered);
-        StoreCdEntry(cat, scratch, idRepeated);
+        // An ID that an earlier entry of this same file holds stays an entry
+        // of its own, so that neither text is lost; one the project holds
+        // from another file is updated there.
+        MergeDescription(cat, scratch, idRepeated);
         std::memset(&scratch, 0, sizeof(scratch));
         gathered = 0;
         expectLabel = true;
@@ -246,7 +170,7 @@ UBYTE CompatReadCD(twCat &cat) {
     if (!badLine && !expectLabel && gathered > 0) {
         WarnIfCut(KIND_NAME_CD, fileName, labelLine, scratch, gathered, 2);
         FinishCutOffText(scratch.text, gathered);
-        StoreCdEntry(cat, scratch, idRepeated);
+        MergeDescription(cat, scratch, idRepeated);
     }
 
     bool read = file.close(length, KIND_NAME_CD, fileName);
@@ -273,7 +197,7 @@ bool CompatReadCT(twCat &cat) {
         ++lineNumber;
         if (gb_Debug & DEBUG_SCANNER) Printf("LINE %ld <%.20s>\n", lineNumber, line.c_str());
         if (expectLabel) {
-            if (TakeCtHeader(cat, line) || CompatIsSkippedLine(line.c_str())) continue;
+            if (TakeCtHeader(cat, line.c_str(), line.size()) || CompatIsSkippedLine(line.c_str())) continue;
             // The label is the leading run of letters, digits and
             // underscores; blanks or an "(id/min/max)" after it do not count.
             std::size_t run = CompatLabelRun(line.c_str());
@@ -295,7 +219,7 @@ bool CompatReadCT(twCat &cat) {
         if (!AppendTextLine(line, &scratch)) continue;
         WarnIfCut(KIND_NAME_CT, fileName, labelLine, scratch, gathered, 1);
         FinishGatheredText(scratch.text, gathered);
-        StoreCtEntry(cat, scratch, ++position);
+        MergeTranslation(cat, scratch.label, scratch.text, ++position);
         std::memset(&scratch, 0, sizeof(scratch));
         gathered = 0;
         expectLabel = true;
@@ -305,7 +229,7 @@ bool CompatReadCT(twCat &cat) {
     if (!badLine && !expectLabel && gathered > 0) {
         WarnIfCut(KIND_NAME_CT, fileName, labelLine, scratch, gathered, 2);
         FinishCutOffText(scratch.text, gathered);
-        StoreCtEntry(cat, scratch, ++position);
+        MergeTranslation(cat, scratch.label, scratch.text, ++position);
     }
 
     bool read = file.close(length, KIND_NAME_CT, fileName);

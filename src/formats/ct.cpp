@@ -9,51 +9,16 @@
 #include "app/textlookup.h"
 #include "formats/compat.h"
 #include "formats/fileio.h"
+#include "formats/merge.h"
 #include "platform/dos.h"
+#include "project/escape.h"
 
 #include <cstring>
-#include <string>
+#include <vector>
 
 namespace {
 
 enum : long { STATE_LABEL = 0, STATE_TRANSLATION = 1 };
-
-// A header line: its keyword in any letter case, one character that is
-// skipped whatever it is, then the value up to the line end. A line that
-// ends right after its keyword has an empty value.
-struct HeaderKeyword {
-    const char *keyword;
-    const char *debugFormat;
-};
-const HeaderKeyword VERSION_KEY = {"## version", "## gefunden version <%s>\n"};
-const HeaderKeyword LANGUAGE_KEY = {"## language", "## gefunden language <%s>\n"};
-const HeaderKeyword CODESET_KEY = {"## codeset", "## gefunden codeset <%s>\n"};
-
-bool HeaderValue(const SourceLine &line, const HeaderKeyword &key, std::string *value) {
-    // Every keyword starts with "#", which has no other case: most lines are
-    // told apart by their first byte.
-    if (line.c_str()[0] != key.keyword[0]) return false;
-    std::size_t n = std::strlen(key.keyword);
-    if (Strnicmp(line.c_str(), key.keyword, n) != 0) return false;
-    if (line.size() > n + 1)
-        value->assign(line.c_str() + n + 1, line.size() - n - 1);
-    else
-        value->clear();
-    if (!value->empty() && value->back() == '\n') value->pop_back();
-    if (gb_Debug & DEBUG_SCANDATA) Printf(key.debugFormat, value->c_str());
-    return true;
-}
-
-// The untranslated text as comment lines: "; " before it and after each of
-// its line ends, for texts of any length.
-std::string CommentForm(const char *text) {
-    std::string out = "; ";
-    for (const char *p = text; *p; ++p) {
-        out += *p;
-        if (*p == '\n') out += "; ";
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -79,7 +44,6 @@ bool twCat::readCT() {
     ULONG position = ULONG(-1);  // the n-th translation of the file carries the ID n
     std::size_t gathered = 0;    // bytes of the lines of the translation under way
     SourceLine line;
-    std::string value;
     LONG length;
 
     while ((length = ReadSourceLine(fh, lineData, line)) > 0) {
@@ -88,21 +52,8 @@ bool twCat::readCT() {
         if (gb_Debug & DEBUG_SCANNER) Printf("LINE %ld <%.20s>\n", lineCount, l);
 
         // Header lines count anywhere, also inside an entry, and leave the
-        // state alone. Each of them begins with "#".
-        if (l[0] == '#') {
-            if (HeaderValue(line, VERSION_KEY, &value)) {
-                setDaten(value.c_str(), nullptr, nullptr);
-                continue;
-            }
-            if (HeaderValue(line, LANGUAGE_KEY, &value)) {
-                setDaten(nullptr, value.c_str(), nullptr);
-                continue;
-            }
-            if (HeaderValue(line, CODESET_KEY, &value)) {
-                setDaten(nullptr, nullptr, value.c_str());
-                continue;
-            }
-        }
+        // state alone.
+        if (TakeCtHeader(*this, l, line.size())) continue;
         if (l[0] == ';' || l[0] == '\0' || (l[0] == '#' && header)) continue;
         header = false;
 
@@ -120,22 +71,8 @@ bool twCat::readCT() {
         if (!getTextLine(l, &scratch)) continue;
 
         FinishGatheredText(scratch.text, gathered);
-        Strlcpy(scratch.translation, scratch.text, sizeof(scratch.translation));
-        scratch.text[0] = '\0';
-        ++position;
-        if (gb_Debug & DEBUG_SCANNER)
-            Printf("ENTRY (%ld) label <%s> <%.30s>\n", static_cast<long>(static_cast<LONG>(position)),
-                   scratch.label, scratch.translation);
         state = STATE_LABEL;
-
-        if (TextNode *node = getNodeFromLabel(scratch.label)) {
-            if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
-            CopyIntoBuffer(node->translation, node->translationSize, scratch.translation);
-        } else {
-            if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
-            // Without memory this translation is lost and reading goes on.
-            CreateEntry(position, 0, 0, scratch.label, "", scratch.translation);
-        }
+        MergeTranslation(*this, scratch.label, scratch.text, ++position);
         ClearScratchEntry(&scratch);
         gathered = 0;
     }
@@ -172,13 +109,21 @@ bool twCat::writeCT() {
     FPrintf(fh, "## codeset %s\n", codeset);
     FPuts(fh, ";\n");
 
+    // The untranslated text goes out as comment lines, "; " before each of
+    // them, whatever its length; the buffer grows to the longest text.
+    std::vector<char> comment(2 + EscapedRoom(TEXT_BUFFER));
+    comment[0] = ';';
+    comment[1] = ' ';
     // After a failed write the file is lost anyway; FinishWrite reports it.
     for (Node *n = GetHead(&entries); n && !FileHasError(fh); n = GetSucc(n)) {
         const TextNode *e = AsTextNode(n);
         PrefetchAhead(e);
+        std::size_t room = EscapedRoom(std::strlen(e->text));
+        if (comment.size() < 2 + room) comment.resize(2 + room);
+        CommentLines(e->text, comment.data() + 2, comment.size() - 2);
         FPrintf(fh, "%s\n", e->label);
         FPrintf(fh, "%s\n", e->translation);
-        FPrintf(fh, "%s\n", CommentForm(e->text).c_str());
+        FPrintf(fh, "%s\n", comment.data());
         FPuts(fh, ";\n");
     }
 

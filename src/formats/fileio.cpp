@@ -4,6 +4,7 @@
 
 #include "app/requester.h"
 #include "app/textlookup.h"
+#include "formats/merge.h"
 #include "project/cat.h"
 
 #include <climits>
@@ -93,14 +94,11 @@ bool FinishWrite(BPTR fh, const char *kindName, const char *fileName) {
 
 namespace {
 
-bool StartsWithNoCase(const char *s, const char *word) { return Strnicmp(s, word, std::strlen(word)) == 0; }
-
 // Whether a line of a written file that starts at `s` would not come back as
 // text, or (label) as a label.
 bool ReadsBackAsOther(const char *s, UBYTE kind) {
     if (*s == ';') return true;
-    return kind == FILE_CT && (StartsWithNoCase(s, "## version") || StartsWithNoCase(s, "## language") ||
-                               StartsWithNoCase(s, "## codeset"));
+    return kind == FILE_CT && StartsWithCtHeader(s);
 }
 
 // The first line of a stored text (its lines are joined by a backslash and a
@@ -139,5 +137,5 @@ const TextNode *FindUnwritableEntry(twCat &cat, UBYTE kind, const char **line) {
 
 void ShowUnwritable(const char *kindName, const char *fileName, const TextNode *entry, const char *line) {
     DisplayRequester(REQ_KIND_INFO, TX(STR_TX_NotReadableBack), TX(STR_TX_Ok), kindName, fileName,
-                     static_cast<long>(static_cast<LONG>(entry->id)), entry->label, line);
+                     AsLong(entry->id), entry->label, line);
 }

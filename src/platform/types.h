@@ -31,3 +31,7 @@ unsigned char ToLower8(unsigned char c);
 // digits up to the first other character; no digits give 0. Overflow wraps
 // into 32 bits instead of being undefined.
 LONG AtolRule(const char *s);
+
+// A 32-bit field (an ID, a chunk size) as the signed number "%ld" stands
+// for, as every catalog tool prints and writes them.
+inline long AsLong(ULONG value) { return static_cast<long>(static_cast<LONG>(value)); }

@@ -1,13 +1,16 @@
 // The escaped text form and its conversions, and the two line parsers the
 // source readers share.
 //
-// Each converter owns one static buffer of TEXT_BUFFER bytes; its result is
-// valid until the same converter runs again. Inputs of more than 973
-// characters are handed back unconverted, as the input pointer itself.
+// Each converter of twCat owns one static buffer of TEXT_BUFFER bytes; its
+// result is valid until the same converter runs again. Inputs of more than
+// 973 characters are handed back unconverted, as the input pointer itself.
+// The rules they share with the readers and writers (escape.h) take any
+// length and the caller's buffer.
 
 #include "project/cat.h"
 
 #include "project/compat.h"
+#include "project/escape.h"
 
 #include <cstring>
 
@@ -16,12 +19,13 @@ namespace {
 constexpr std::size_t CONVERT_LIMIT = 973;  // longer inputs stay as they are
 constexpr std::size_t NUMBER_SCRATCH = 20;  // a number text counts with its first 19 characters
 
-// Builds a converter's output into its buffer, cut at TEXT_BUFFER - 1.
+// Builds a converter's output into a buffer of `capacity` bytes, cut at
+// capacity - 1 characters.
 class Output {
   public:
-    explicit Output(char *buffer) : buf_(buffer) { std::memset(buf_, 0, TEXT_BUFFER); }
+    Output(char *buffer, std::size_t capacity) : buf_(buffer), max_(capacity - 1) {}
     void put(char c) {
-        if (len_ < TEXT_BUFFER - 1)
+        if (len_ < max_)
             buf_[len_++] = c;
         else
             cut_ = true;
@@ -29,24 +33,41 @@ class Output {
     // A cut through an escape pair would leave a lone backslash at the end;
     // written to a source file it would join the next line onto this text,
     // so the half pair goes too.
-    char *finishEscaped() {
-        if (cut_) DropDanglingBackslash(buf_, &len_);
+    std::size_t finishEscaped() {
+        if (cut_ && TrailingBackslashes(buf_, len_) % 2 == 1) --len_;
         buf_[len_] = '\0';
-        return buf_;
+        return len_;
     }
     char *finish() { return buf_; }
 
-    static void DropDanglingBackslash(char *s, std::size_t *len) {
-        std::size_t run = 0;
-        while (run < *len && s[*len - 1 - run] == '\\') ++run;
-        if (run % 2 == 1) s[--*len] = '\0';
-    }
-
   private:
     char *buf_;
+    std::size_t max_;
     std::size_t len_ = 0;
     bool cut_ = false;
 };
+
+// The letter of the escape for `c` when `which` asks for its kind, else 0.
+char EscapeLetter(char c, unsigned which) {
+    switch (c) {
+    case '\0':
+        return which & ESCAPE_NUL ? '0' : 0;
+    case '\n':
+        return which & ESCAPE_LINE_FEED ? 'n' : 0;
+    case '"':
+        return which & ESCAPE_QUOTE ? '"' : 0;
+    case '\\':
+        return which & ESCAPE_BACKSLASH ? '\\' : 0;
+    default:
+        return 0;
+    }
+}
+
+// The converters of twCat hand out a static buffer that is cleared first.
+char *Cleared(char *buffer) {
+    std::memset(buffer, 0, TEXT_BUFFER);
+    return buffer;
+}
 
 // The binary form of the escape that follows a backslash at `p`; returns the
 // position after it, or null when `p` starts no escape (the backslash is
@@ -87,12 +108,40 @@ LONG ParseNumberField(const char *from, const char *to) {
 
 }  // namespace
 
+// --- shared rules ----------------------------------------------------------------
+
+std::size_t EscapeBytes(const char *bytes, std::size_t length, unsigned which, char *out,
+                        std::size_t capacity) {
+    Output o(out, capacity);
+    for (std::size_t i = 0; i < length; ++i) {
+        if (char letter = EscapeLetter(bytes[i], which)) {
+            o.put('\\');
+            o.put(letter);
+        } else {
+            o.put(bytes[i]);
+        }
+    }
+    return o.finishEscaped();
+}
+
+std::size_t CommentLines(const char *text, char *out, std::size_t capacity) {
+    Output o(out, capacity);
+    for (const char *p = text; *p; ++p) {
+        o.put(*p);
+        if (*p == '\n') {
+            o.put(';');
+            o.put(' ');
+        }
+    }
+    return o.finishEscaped();
+}
+
 // --- the editor form ------------------------------------------------------------
 
 char *twCat::Unmask(const char *s) {
     static char buffer[TEXT_BUFFER];
     if (std::strlen(s) > CONVERT_LIMIT) return const_cast<char *>(s);
-    Output out(buffer);
+    Output out(Cleared(buffer), TEXT_BUFFER);
     for (const char *p = s; *p; ++p) {
         if (p[0] == '\\' && p[1] == '"') continue;  // the quote itself follows
         out.put(*p);
@@ -103,69 +152,41 @@ char *twCat::Unmask(const char *s) {
 char *twCat::Demask(const char *s) {
     static char buffer[TEXT_BUFFER];
     if (std::strlen(s) > CONVERT_LIMIT) return const_cast<char *>(s);
-    Output out(buffer);
+    Output out(Cleared(buffer), TEXT_BUFFER);
     for (const char *p = s; *p; ++p) {
         if (*p == '"') out.put('\\');
         out.put(*p);
     }
-    return out.finishEscaped();
+    out.finishEscaped();
+    return buffer;
 }
 
 // --- binary text and comments ------------------------------------------------------
 
 char *twCat::ReplaceNL(const char *s) {
     static char buffer[TEXT_BUFFER];
-    if (std::strlen(s) > CONVERT_LIMIT) return const_cast<char *>(s);
-    Output out(buffer);
-    for (const char *p = s; *p; ++p) {
-        switch (*p) {
-        case '\n':
-            out.put('\\');
-            out.put('n');
-            break;
-        case '"':
-            out.put('\\');
-            out.put('"');
-            break;
-        case '\\':
-            out.put('\\');
-            out.put('\\');
-            break;
-        default:
-            out.put(*p);
-            break;
-        }
-    }
-    return out.finishEscaped();
+    std::size_t len = std::strlen(s);
+    if (len > CONVERT_LIMIT) return const_cast<char *>(s);
+    EscapeBytes(s, len, ESCAPE_LINE_FEED | ESCAPE_QUOTE | ESCAPE_BACKSLASH, Cleared(buffer), TEXT_BUFFER);
+    return buffer;
 }
 
 char *twCat::ReplaceNULL(const char *s, ULONG len) {
     static char buffer[TEXT_BUFFER];
     if (len > CONVERT_LIMIT) return const_cast<char *>(s);
-    Output out(buffer);
-    for (ULONG i = 0; i < len; ++i) {
-        if (s[i] == '\0') {
-            out.put('\\');
-            out.put('0');
-        } else {
-            out.put(s[i]);
-        }
-    }
-    return out.finishEscaped();
+    EscapeBytes(s, len, ESCAPE_NUL, Cleared(buffer), TEXT_BUFFER);
+    return buffer;
 }
 
 const char *twCat::MaskNL(const char *s, bool comment) {
     static char buffer[TEXT_BUFFER];
-    if (std::strlen(s) > CONVERT_LIMIT) return s;
-    Output out(buffer);
-    for (const char *p = s; *p; ++p) {
-        out.put(*p);
-        if (*p == '\n' && comment) {
-            out.put(';');
-            out.put(' ');
-        }
-    }
-    return out.finishEscaped();
+    std::size_t len = std::strlen(s);
+    if (len > CONVERT_LIMIT) return s;
+    if (comment)
+        CommentLines(s, Cleared(buffer), TEXT_BUFFER);
+    else
+        EscapeBytes(s, len, 0, Cleared(buffer), TEXT_BUFFER);
+    return buffer;
 }
 
 LONG twCat::ChangeToWrite(const char *src, char *dst) {
@@ -222,9 +243,7 @@ bool twCat::getTextLine(const char *line, CatEntry *record) {
     // A pair of backslashes is one escaped backslash, so only an odd run of
     // them before the line end continues the text: a message that ends in a
     // backslash must not swallow the entry that follows it in the file.
-    std::size_t run = 0;
-    while (len >= 2 + run && line[len - 2 - run] == '\\') ++run;
-    bool continued = run % 2 == 1;
+    bool continued = len > 0 && TrailingBackslashes(line, len - 1) % 2 == 1;
     record->text[sizeof(record->text) - 1] = '\0';
     Strlcat(record->text, line, sizeof(record->text));
     return !continued;

@@ -1,7 +1,9 @@
 // Damaged and unusual input: every file is either read or reported, never
 // read past its end, and what was read is what the file holds.
 
+#include "formats/catalog.h"
 #include "formats/helpers.h"
+#include "platform/locale.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -38,7 +40,22 @@ const std::string NO_CATALOG = "Datei <";
 
 std::string Str(const char *s, std::size_t n) { return std::string(s, n); }
 
-std::vector<Malformed> CatalogCases() {
+// A binary catalog, damaged or unusual, as the catalog reader and the
+// program's own catalog take it: both walk it with the same chunk and
+// record walkers, and neither reads past its end. The reader takes the
+// strings up to the end of the file (its STRS size is not trusted) and
+// refuses a damaged file as a whole; the own catalog bounds the strings by
+// the STRS size and walks the chunks after it too.
+struct CatalogCase {
+    std::string what;
+    std::string bytes;
+    bool ok;              // readCatalog's result
+    std::string message;  // the start of the one requester shown, or empty for none
+    std::string dump;     // the project afterwards
+    bool opens;           // as the program's own catalog
+};
+
+std::vector<CatalogCase> CatalogCases() {
     const std::string head = "FORM" + BE32(100) + "CTLG";
     const std::string fver = Chunk("FVER", Str("v\0", 2));
     const std::string strs = "STRS" + BE32(0);
@@ -47,33 +64,40 @@ std::vector<Malformed> CatalogCases() {
     std::string escapedQuotes;
     for (int i = 0; i < 501; ++i) escapedQuotes += "\\\"";
     return {
-        {"empty file", ".catalog", "", false, NO_CATALOG, "||\n"},
-        {"FORM only", ".catalog", "FORM", false, NO_CATALOG, "||\n"},
-        {"another FORM type", ".catalog", "FORM" + BE32(4) + "CTLX", false, NO_CATALOG, "||\n"},
-        {"no FORM", ".catalog", "LIST" + BE32(4) + "CTLG", false, NO_CATALOG, "||\n"},
-        {"ends before STRS", ".catalog", head + fver, false, NO_CATALOG, "||\n"},
-        {"chunk header cut", ".catalog", head + fver + "LANG", false, NO_CATALOG, "||\n"},
-        {"chunk size 0xFFFFFFFF", ".catalog", head + "FVER" + BE32(0xFFFFFFFF) + "v", false, NO_CATALOG, "||\n"},
-        {"chunk one byte past the end", ".catalog", head + "LANG" + BE32(4) + "abc", false, NO_CATALOG, "||\n"},
-        {"string length 0xFFFFFFFF", ".catalog", head + strs + Record(1, "ok") + BE32(2) + BE32(0xFFFFFFFF) + "abcd",
-         false, NO_CATALOG, "||\n"},
-        {"string one byte past the end", ".catalog", head + strs + BE32(2) + BE32(5) + "abcd", false, NO_CATALOG, "||\n"},
-        {"record cut after its ID", ".catalog", head + strs + BE32(2) + "ab", false, NO_CATALOG, "||\n"},
-        {"a few bytes after the last record", ".catalog", head + strs + Record(1, "ok") + "abc", true, "",
-         "||\n1||0|0||ok\n"},
-        {"last record without its pad bytes", ".catalog", head + strs + BE32(1) + BE32(3) + "end", true, "",
-         "||\n1||0|0||end\n"},
-        {"STRS size not trusted", ".catalog", head + strs + Record(1, "a") + Record(2, "b"), true, "",
-         "||\n1||0|0||a\n2||0|0||b\n"},
-        {"over-long FVER", ".catalog", head + Chunk("FVER", std::string(1999, 'v') + '\0') + strs, true, "",
-         std::string(80, 'v') + "||\n"},
-        {"over-long string", ".catalog", head + strs + Record(1, longString), true, "",
-         "||\n1||0|0||" + std::string(1003, 'x') + "\n"},
-        {"escaped string cut between escapes", ".catalog", head + strs + Record(1, quotes), true, "",
-         "||\n1||0|0||" + escapedQuotes + "\n"},
-        {"CSET too short for a number", ".catalog", head + Chunk("CSET", "ab") + strs, true, "", "||\n"},
-        {"odd chunk sizes", ".catalog", head + Chunk("AUTH", "odd") + Chunk("LANG", Str("de\0", 3)) + strs, true, "",
-         "|de|\n"},
+        {"empty file", "", false, NO_CATALOG, "||\n", false},
+        {"FORM only", "FORM", false, NO_CATALOG, "||\n", false},
+        {"another FORM type", "FORM" + BE32(4) + "CTLX", false, NO_CATALOG, "||\n", false},
+        {"another FORM type after a body", Form(fver + strs).substr(0, 8) + "PREF" + fver + strs, false,
+         NO_CATALOG, "||\n", false},
+        {"no FORM", "LIST" + BE32(4) + "CTLG", false, NO_CATALOG, "||\n", false},
+        {"ends before STRS", head + fver, false, NO_CATALOG, "||\n", true},
+        {"chunk header cut", head + fver + "LANG", false, NO_CATALOG, "||\n", false},
+        {"chunk size 0xFFFFFFFF", head + "FVER" + BE32(0xFFFFFFFF) + "v", false, NO_CATALOG, "||\n", false},
+        {"chunk one byte past the end", head + "LANG" + BE32(4) + "abc", false, NO_CATALOG, "||\n", false},
+        {"STRS longer than the file", head + "STRS" + BE32(0xFFFFFFF0u) + "1234", false, NO_CATALOG, "||\n",
+         false},
+        {"string length 0xFFFFFFFF", head + strs + Record(1, "ok") + BE32(2) + BE32(0xFFFFFFFF) + "abcd",
+         false, NO_CATALOG, "||\n", false},
+        {"string longer than its chunk", head + fver + Chunk("STRS", BE32(1) + BE32(0xFFFFFFFFu) + "abcd"),
+         false, NO_CATALOG, "||\n", false},
+        {"string one byte past the end", head + strs + BE32(2) + BE32(5) + "abcd", false, NO_CATALOG, "||\n",
+         false},
+        {"record cut after its ID", head + strs + BE32(2) + "ab", false, NO_CATALOG, "||\n", false},
+        {"a few bytes after the last record", head + strs + Record(1, "ok") + "abc", true, "",
+         "||\n1||0|0||ok\n", false},
+        {"last record without its pad bytes", head + strs + BE32(1) + BE32(3) + "end", true, "",
+         "||\n1||0|0||end\n", true},
+        {"STRS size not trusted", head + strs + Record(1, "a") + Record(2, "b"), true, "",
+         "||\n1||0|0||a\n2||0|0||b\n", false},
+        {"over-long FVER", head + Chunk("FVER", std::string(1999, 'v') + '\0') + strs, true, "",
+         std::string(80, 'v') + "||\n", true},
+        {"over-long string", head + strs + Record(1, longString), true, "",
+         "||\n1||0|0||" + std::string(1003, 'x') + "\n", false},
+        {"escaped string cut between escapes", head + strs + Record(1, quotes), true, "",
+         "||\n1||0|0||" + escapedQuotes + "\n", false},
+        {"CSET too short for a number", head + Chunk("CSET", "ab") + strs, true, "", "||\n", true},
+        {"odd chunk sizes", head + Chunk("AUTH", "odd") + Chunk("LANG", Str("de\0", 3)) + strs, true, "",
+         "|de|\n", true},
     };
 }
 
@@ -114,7 +138,47 @@ void RunCases(const std::vector<Malformed> &cases) {
 
 }  // namespace
 
-TEST(MalformedInput, BinaryCatalogs) { RunCases(CatalogCases()); }
+TEST(MalformedInput, BinaryCatalogs) {
+    for (const CatalogCase &c : CatalogCases()) {
+        SCOPED_TRACE(c.what);
+        RunCases({{c.what, ".catalog", c.bytes, c.ok, c.message, c.dump}});
+        // In a buffer of exactly its size, so that the sanitizer sees any overread.
+        std::vector<unsigned char> exact(c.bytes.begin(), c.bytes.end());
+        Catalog *own = OpenCatalogBytes(exact.data(), exact.size(), 0);
+        EXPECT_EQ(own != nullptr, c.opens);
+        CloseCatalog(own);
+    }
+}
+
+// Every cut of a sound catalog: a chunk or record cut anywhere is refused
+// as a whole, or, cut between two records, read as far as it goes; nothing
+// is read past the end.
+TEST(MalformedInput, EveryCutOfACatalog) {
+    auto raw = [](ULONG id, const std::string &bytes, ULONG L) {
+        std::string r = BE32(id) + BE32(L) + bytes;
+        while (r.size() % 4) r += '\0';
+        return r;
+    };
+    const std::string records = raw(1, "Ok", 2) + raw(2, "Quit", 4) + raw(3, Str("Save\0", 5), 5) +
+                                raw(4, Str("Lesen\0\0\0", 8), 8) + raw(5, Str("a\0b", 3), 3) + raw(6, "", 0);
+    const std::string good = Form(Chunk("FVER", Str("$VER: t.catalog 1.3\0", 20)) +
+                                  Chunk("LANG", Str("english\0", 8)) + Chunk("STRS", records));
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        SCOPED_TRACE("cut at " + std::to_string(n));
+        // In a buffer of exactly its size, so that the sanitizer sees any overread.
+        const std::vector<UBYTE> cut(good.begin(), good.begin() + std::ptrdiff_t(n));
+        twCat cat;
+        ScriptedRequester req;
+        if (ReadCatalogBytes(cat, cut, "cut.catalog")) {
+            EXPECT_EQ(req.count(), 0u);
+        } else {
+            ASSERT_EQ(req.count(), 1u);
+            EXPECT_EQ(req.last().body, "Datei <cut.catalog> ist kein Catalog !");
+            EXPECT_EQ(Dump(cat), "||\n");
+        }
+        CloseCatalog(OpenCatalogBytes(cut.data(), cut.size(), 0));
+    }
+}
 TEST(MalformedInput, SourceFiles) { RunCases(SourceCases()); }
 
 TEST(MalformedInput, NoCatalogNamesTheFile) {

@@ -108,35 +108,6 @@ TEST(CatalogParse, VersionRule) {
     EXPECT_EQ(Parse(noFver.file(), 1), nullptr);
 }
 
-TEST(CatalogParse, DamagedInputFailsCleanly) {
-    std::string good = Sample();
-    std::vector<std::pair<std::string, std::string>> bad = {
-        {"empty", ""},
-        {"no FORM", "LIST" + good.substr(4)},
-        {"other type", good.substr(0, 8) + "PREF" + good.substr(12)},
-    };
-    // Every cut of the file: a truncated chunk or record, never a read past the end.
-    for (std::size_t n = 13; n < good.size(); ++n) bad.push_back({"cut at " + std::to_string(n), good.substr(0, n)});
-    CatalogBytes hugeRecord;
-    hugeRecord.chunk("FVER", std::string("$VER: x 1.0") + '\0');
-    hugeRecord.chunk("STRS", CatalogBytes::be32(1) + CatalogBytes::be32(0xFFFFFFFFu) + "abcd");
-    bad.push_back({"record longer than its chunk", hugeRecord.file()});
-    CatalogBytes hugeChunk;
-    hugeChunk.body = "STRS" + CatalogBytes::be32(0xFFFFFFF0u) + "1234";
-    bad.push_back({"chunk longer than the file", hugeChunk.file()});
-    for (const auto &[what, bytes] : bad) {
-        // Copy into an exact-size buffer so the sanitizer sees any overread.
-        std::vector<unsigned char> exact(bytes.begin(), bytes.end());
-        Catalog *cat = OpenCatalogBytes(exact.data(), exact.size(), 0);
-        // A cut exactly between STRS records still leaves a sound catalog;
-        // what matters is that nothing is read out of bounds.
-        if (what.rfind("cut at", 0) != 0) {
-            EXPECT_EQ(cat, nullptr) << what;
-        }
-        CloseCatalog(cat);
-    }
-}
-
 TEST(CatalogParse, AMissingPadByteAtTheEndIsAccepted) {
     CatalogBytes c;
     c.chunk("STRS", CatalogBytes::record(1, "abc", 3));

@@ -1,4 +1,5 @@
 #include "project/cat.h"
+#include "project/escape.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,31 @@ TEST(Escape, RoundTripsThroughTheBinaryForm) {
     EXPECT_EQ(nulEscaped, "Q\\0Quit");
     ASSERT_EQ(cat.ChangeToWrite(nulEscaped.c_str(), dst), 6);
     EXPECT_EQ(std::memcmp(dst, withNul, 6), 0);
+}
+
+// The escaped form of a binary catalog's string, of any length, gives the
+// same bytes back through ChangeToWrite; a cut never splits an escape.
+TEST(Escape, BinaryBytesRoundTripThroughTheEscapedForm) {
+    using namespace std::string_literals;
+    twCat cat;
+    const std::string inputs[] = {
+        ""s,         "plain"s,
+        "Q\0Quit"s,  "line\nend\n"s,
+        "\"\\n\""s,  "\\0 is no NUL"s,
+        "\0\0\n\\"s, std::string(2000, 'x'),  // longer than the converters of twCat take
+    };
+    for (const std::string &in : inputs) {
+        char escaped[EscapedRoom(2000)];
+        std::size_t n = EscapeBytes(in.data(), in.size(), ESCAPE_BINARY, escaped, sizeof escaped);
+        EXPECT_EQ(n, std::strlen(escaped));
+        std::string back(in.size() + 1, '\0');
+        back.resize(std::size_t(cat.ChangeToWrite(escaped, back.data())));
+        EXPECT_EQ(back, in);
+    }
+    char cut[TEXT_BUFFER];
+    std::string backslashes(600, '\\');
+    EXPECT_EQ(EscapeBytes(backslashes.data(), backslashes.size(), ESCAPE_BINARY, cut, sizeof cut), 1002u);
+    EXPECT_EQ(TrailingBackslashes(cut, 1002) % 2, 0u);
 }
 
 TEST(Escape, MaskNLMakesCommentLines) {

@@ -1,0 +1,85 @@
+// How what a reader took from a file goes into the project, whichever syntax
+// the file was read in: the entries of a .cd by ID, the translations of a .ct
+// by label, the strings of a binary catalog by ID, and the header values that
+// comment and header lines carry. Each prints the reader's debug lines for
+// what it does.
+//
+// The merges are inline: a reader calls one for every entry of a file.
+#pragma once
+
+#include "app/debug.h"
+#include "formats/fileio.h"
+#include "platform/dos.h"
+#include "platform/types.h"
+#include "project/cat.h"
+
+#include <cstddef>
+#include <cstring>
+
+// A finished .cd entry: the entry that holds its ID takes its label, limits
+// and text (its translation stays); without one, or with `asNew`, it becomes
+// a new entry at the end of the list. Without memory it is skipped.
+inline void MergeDescription(twCat &cat, const CatEntry &entry, bool asNew = false) {
+    if (gb_Debug & DEBUG_SCANNER)
+        Printf("ENTRY %ld <%s> complete <%s> [min=%ld max=%ld]\n", AsLong(entry.id), entry.label, entry.text,
+               static_cast<long>(entry.minLen), static_cast<long>(entry.maxLen));
+    TextNode *node = asNew ? nullptr : cat.getNodeFromID(entry.id);
+    if (node) {
+        if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
+        node->minLen = entry.minLen;
+        node->maxLen = entry.maxLen;
+        cat.setNodeLabel(node, entry.label);
+        CopyIntoBuffer(node->text, node->textSize, entry.text);
+    } else {
+        if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
+        cat.CreateEntry(entry.id, entry.minLen, entry.maxLen, entry.label, entry.text, "");
+    }
+}
+
+// A finished translation: the entry with its label takes it; without one it
+// becomes a new entry at the end, with `position` (its place among the
+// file's translations) as its ID and no text. Without memory it is lost.
+inline void MergeTranslation(twCat &cat, const char *label, const char *translation, ULONG position) {
+    if (gb_Debug & DEBUG_SCANNER)
+        Printf("ENTRY (%ld) label <%s> <%.30s>\n", AsLong(position), label, translation);
+    if (TextNode *node = cat.getNodeFromLabel(label)) {
+        if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
+        CopyIntoBuffer(node->translation, node->translationSize, translation);
+    } else {
+        if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
+        cat.CreateEntry(position, 0, 0, label, "", translation);
+    }
+}
+
+// A string of a binary catalog in the escaped form: the entry with its ID
+// takes it as its translation; without one it becomes a new entry at the
+// end with an empty label and text. Without memory it is lost.
+inline void MergeCatalogString(twCat &cat, ULONG id, const char *text) {
+    if (gb_Debug & DEBUG_SCANNER) Printf("ENTRY %ld <%.30s>\n", AsLong(id), text);
+    if (TextNode *node = cat.getNodeFromID(id)) {
+        if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
+        CopyIntoBuffer(node->translation, node->translationSize, text);
+    } else {
+        if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
+        cat.CreateEntry(id, 0, 0, "", "", text);
+    }
+}
+
+// A comment line of a .cd whose first "$" starts "$VER:" names the version:
+// from that "$" to the line end. True when the line did. TakeVersionAt is
+// the same from the line's first "$" on.
+bool TakeVersionAt(twCat &cat, const char *dollar);
+inline bool TakeVersionComment(twCat &cat, const char *line) {
+    const char *dollar = std::strchr(line, '$');
+    return dollar && TakeVersionAt(cat, dollar);
+}
+
+// A header line of a .ct: one of the keywords "## version", "## language"
+// and "## codeset" in any letter case, one character that is skipped
+// whatever it is, then the value up to the line end (empty when the line
+// ends right after its keyword). `size` is the line's length. True when the
+// line was one and its value was taken.
+bool TakeCtHeader(twCat &cat, const char *line, std::size_t size);
+
+// True when `s` begins with one of those keywords, in any letter case.
+bool StartsWithCtHeader(const char *s);
