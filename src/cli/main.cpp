@@ -117,8 +117,7 @@ long CheckAll(twCat &cat, std::FILE *out) {
         if (!report) continue;
         ++faulty;
         // The report's messages each begin with their line end.
-        std::string line = Format("%s %ld %s%s\n", TX(STR_TX_TextLabel),
-                                  static_cast<long>(static_cast<LONG>(e->id)), e->label, report);
+        std::string line = Format("%s %ld %s%s\n", TX(STR_TX_TextLabel), AsLong(e->id), e->label, report);
         if (out == stdout)
             Printf("%s", line.c_str());
         else

@@ -174,7 +174,7 @@ void CopyEdited(char *dst, const char *src) {
 }
 
 // The console lines take the ID as the 32-bit signed number "%ld" stands for.
-void PrintIdLine(const char *format, ULONG id) { Printf(format, static_cast<long>(static_cast<LONG>(id))); }
+void PrintIdLine(const char *format, ULONG id) { Printf(format, AsLong(id)); }
 
 }  // namespace
 
