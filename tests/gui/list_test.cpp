@@ -1,7 +1,17 @@
 // The entry list: rows that show their entries' current contents, the
 // refresh of the project fields, selection, the edited row's short copies,
 // a row that finds no memory, a new project, and a very long list.
-#include "mainwindow_fixture.h"
+#include "app/requester.h"
+#include "app/toolkit.h"
+#include "gui/globals.h"
+#include "platform/dos.h"
+#include "platform/exec.h"
+#include "scenario_support.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -12,12 +22,15 @@
 #include <cstring>
 
 namespace tw::mainwin {
+
+using namespace tw::test;
 namespace {
 
-class EntryList : public FreshMainWindow {
+class EntryList : public MainWindowTest {
 protected:
+    EntryList() : MainWindowTest(Start::Closed) {}
     void SetUp() override {
-        FreshMainWindow::SetUp();
+        MainWindowTest::SetUp();
         ASSERT_TRUE(gb_GUI.CreateAllWinObjects());
     }
     static QAbstractItemModel *Model() { return Gadget<QTreeView>(GAD_List)->model(); }

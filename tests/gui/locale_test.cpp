@@ -2,7 +2,17 @@
 // it, opened by the program's start, and the texts that then stand in the
 // real widgets of the main window, the entry editor, the settings window and
 // the requesters.
-#include "mainwindow_fixture.h"
+#include "app/requester.h"
+#include "app/toolkit.h"
+#include "gui/globals.h"
+#include "platform/dos.h"
+#include "platform/exec.h"
+#include "scenario_support.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include "app/startup.h"
 #include "app/textlookup.h"
@@ -26,6 +36,8 @@
 #include <set>
 
 namespace tw::mainwin {
+
+using namespace tw::test;
 namespace {
 
 QString L1(const char *s) { return QString::fromLatin1(s); }
@@ -63,10 +75,11 @@ struct Shown {
 // The language settings of the session; each is unset unless a case sets it.
 const char *const LANGUAGE_VARIABLES[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
 
-class StartUpLanguage : public FreshMainWindow {
+class StartUpLanguage : public MainWindowTest {
 protected:
+    StartUpLanguage() : MainWindowTest(Start::Closed) {}
     void SetUp() override {
-        FreshMainWindow::SetUp();
+        MainWindowTest::SetUp();
         for (const char *v : LANGUAGE_VARIABLES) {
             const char *value = std::getenv(v);
             saved_.emplace_back(v, value ? std::optional<std::string>(value) : std::nullopt);
@@ -74,8 +87,8 @@ protected:
         const std::string built = DrawerDir() + "/Catalogs/english/Tolkwerk.catalog";
         catalog_ = ReadFile(built);
         ASSERT_FALSE(catalog_.empty()) << built << " is missing; the build compiles it";
-        std::filesystem::create_directories(dir.file("Catalogs/english"));
-        ASSERT_TRUE(WriteFile(dir.file("Catalogs/english/Tolkwerk.catalog"), catalog_));
+        std::filesystem::create_directories(dir_.file("Catalogs/english"));
+        ASSERT_TRUE(WriteFile(dir_.file("Catalogs/english/Tolkwerk.catalog"), catalog_));
         ResetStartupState();
     }
     void TearDown() override {
@@ -87,7 +100,7 @@ protected:
             else
                 unsetenv(name.c_str());
         }
-        FreshMainWindow::TearDown();
+        MainWindowTest::TearDown();
     }
 
     // Starts the program from a shell in a session with these language
@@ -243,7 +256,7 @@ TEST_F(StartUpLanguage, CatalogOfAnotherVersionIsIgnored) {
     ASSERT_NE(at, std::string::npos) << "the built catalog's FVER";
     std::string other = catalog_;
     other[at + marker.size() - 2] = '2';
-    ASSERT_TRUE(WriteFile(dir.file("Catalogs/english/Tolkwerk.catalog"), other));
+    ASSERT_TRUE(WriteFile(dir_.file("Catalogs/english/Tolkwerk.catalog"), other));
     StartWith({{"LANG", "en_GB.UTF-8"}}, false);
 }
 

@@ -1,7 +1,17 @@
 // The main window's run: how it ends and what it saves, where it opens, the
 // settings' defaults on the first opening, iconify and back, and real clicks
 // travelling through the wait into the window's event handling.
-#include "mainwindow_fixture.h"
+#include "app/requester.h"
+#include "app/toolkit.h"
+#include "gui/globals.h"
+#include "platform/dos.h"
+#include "platform/exec.h"
+#include "scenario_support.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include "app/textlookup.h"
 
@@ -16,9 +26,14 @@
 #include <cstdio>
 
 namespace tw::mainwin {
+
+using namespace tw::test;
 namespace {
 
-using MainWindowRun = FreshMainWindow;
+class MainWindowRun : public MainWindowTest {
+protected:
+    MainWindowRun() : MainWindowTest(Start::Closed) {}
+};
 
 struct Geometry {
     LONG left = -2, top = -2, width = -2, height = -2;
@@ -50,7 +65,7 @@ TEST_F(MainWindowRun, EveryEndSavesTheGeometryAndReturnsZero) {
         {"Ctrl-C in the shell", [] { std::raise(SIGINT); }},
     };
     for (const End &e : ends) {
-        std::remove(dir.file("Tolkwerk.prefs").c_str());
+        std::remove(dir_.file("Tolkwerk.prefs").c_str());
         Geometry seen;
         const BYTE result = Run([&] {
             Main()->move(33, 44);
@@ -61,7 +76,7 @@ TEST_F(MainWindowRun, EveryEndSavesTheGeometryAndReturnsZero) {
         });
         EXPECT_EQ(result, 0) << e.name;
         EXPECT_EQ(gb_GUI.getWinObj(), nullptr) << e.name << ": torn down";
-        const std::string file = ReadFile(dir.file("Tolkwerk.prefs"));
+        const std::string file = ReadFile(dir_.file("Tolkwerk.prefs"));
         ASSERT_EQ(file.size(), 384u) << e.name;
         EXPECT_EQ(seen.left, 33);
         EXPECT_EQ(seen.width, 640);
@@ -229,7 +244,7 @@ TEST_F(MainWindowRun, IconifyAndBackKeepTheFieldsAndSaveNothing) {
                  EXPECT_EQ(gb_GUI.getWin(), nullptr);
                  EXPECT_FALSE(Main()->isVisible());
                  EXPECT_NE(gb_GUI.winSigMask, 0u) << "the mask still covers the application icon";
-                 EXPECT_FALSE(FileExists(dir.file("Tolkwerk.prefs"))) << "iconifying saves nothing";
+                 EXPECT_FALSE(FileExists(dir_.file("Tolkwerk.prefs"))) << "iconifying saves nothing";
                  EXPECT_EQ(AppIcon()->findChild<QLabel *>("appicon-title")->text(), QString("Tolkwerk"));
                  QTest::mouseDClick(AppIcon(), Qt::LeftButton);
                  When([] { return gb_GUI.getWin() != nullptr; },
@@ -248,7 +263,7 @@ TEST_F(MainWindowRun, IconifyAndBackKeepTheFieldsAndSaveNothing) {
     EXPECT_TRUE(back);
     EXPECT_EQ(versionBack, QString("$VER: demo 1.2"));
     EXPECT_EQ(nameBack, QString("demo"));
-    EXPECT_TRUE(FileExists(dir.file("Tolkwerk.prefs"))) << "the real close saves";
+    EXPECT_TRUE(FileExists(dir_.file("Tolkwerk.prefs"))) << "the real close saves";
 }
 
 TEST_F(MainWindowRun, ARealClickTravelsThroughTheWaitToTheCommand) {

@@ -1,7 +1,17 @@
 // The main window as it is built: gadgets, labels, IDs, limits, the three
 // framed groups, the list's columns, the menu strip, the titles, the
 // application icon's place and the requesters of a failed build.
-#include "mainwindow_fixture.h"
+#include "app/requester.h"
+#include "app/toolkit.h"
+#include "gui/globals.h"
+#include "platform/dos.h"
+#include "platform/exec.h"
+#include "scenario_support.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include "app/startup.h"
 #include "app/textlookup.h"
@@ -21,6 +31,8 @@
 #include <cmath>
 
 namespace tw::mainwin {
+
+using namespace tw::test;
 namespace {
 
 QString L1(const char *s) { return QString::fromLatin1(s); }
@@ -34,7 +46,10 @@ QString LabelOf(QWidget *gadget) {
     return "<none>";
 }
 
-using MainWindowBuild = FreshMainWindow;
+class MainWindowBuild : public MainWindowTest {
+protected:
+    MainWindowBuild() : MainWindowTest(Start::Closed) {}
+};
 
 TEST_F(MainWindowBuild, GadgetsCarryTheirIdsKindsLabelsAndLimits) {
     ASSERT_TRUE(gb_GUI.CreateAllWinObjects());
@@ -273,7 +288,7 @@ TEST_F(MainWindowBuild, AFailedBuildSaysSoAndEndsTheRunWithOne) {
         EXPECT_EQ(requester.last().kind, REQ_KIND_FAILURE);
         EXPECT_EQ(gb_GUI.getWinObj(), nullptr);
         EXPECT_EQ(gb_GUI.appPort, nullptr);
-        EXPECT_FALSE(FileExists(dir.file("Tolkwerk.prefs"))) << "nothing was open, nothing is saved";
+        EXPECT_FALSE(FileExists(dir_.file("Tolkwerk.prefs"))) << "nothing was open, nothing is saved";
     }
     // Without an application port there is only no iconify.
     g_fail = TKFAIL_MSGPORT;
@@ -284,7 +299,7 @@ TEST_F(MainWindowBuild, AFailedBuildSaysSoAndEndsTheRunWithOne) {
 }
 
 TEST_F(MainWindowBuild, ApplicationIconPlacedByTooltypeOrByTheDesktop) {
-    ASSERT_TRUE(WriteFile(dir.file("Tolkwerk.info"), "@POSITION 300,310\nDEBUG=GUI\n"));
+    ASSERT_TRUE(WriteFile(dir_.file("Tolkwerk.info"), "@POSITION 300,310\nDEBUG=GUI\n"));
     struct Case {
         LONG tooltypeX, tooltypeY;
         LONG iconX, iconY;

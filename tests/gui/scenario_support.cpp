@@ -2,6 +2,7 @@
 
 #include "app/textlookup.h"
 #include "gui/globals.h"
+#include "platform/dos.h"
 #include "platform/exec.h"
 
 #include <QAbstractButton>
@@ -287,6 +288,7 @@ void MainWindowTest::SetUp()
 {
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
+    SetProgramDir(dir_.path().c_str());
     SetSignal(0, SIGBREAKF_CTRL_C);
     gb_Cat.clearAll();
     gb_Cat.setName("");
@@ -311,6 +313,7 @@ void MainWindowTest::SetUp()
         }
     });
     watchdog_->start();
+    if (start_ == Start::Closed) return;
     ASSERT_TRUE(gb_GUI.CreateAllWinObjects());
     gb_GUI.ShowWin(false);
     ASSERT_NE(gb_GUI.getWin(), nullptr);
@@ -328,7 +331,54 @@ void MainWindowTest::TearDown()
     gb_Cat.setPath("");
     gb_GUI.loadedFiles = 0;
     SetSignal(0, SIGBREAKF_CTRL_C);
+    SetToolkitFailHook(nullptr);
+    SetProgramDir(nullptr);
     std::filesystem::current_path(old_);
+}
+
+QMainWindow *MainWindowTest::Main()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMainWindow *>(w); m && m->windowTitle() == "Tolkwerk") return m;
+    return nullptr;
+}
+
+QAction *MainWindowTest::MenuAction(UWORD number)
+{
+    QMainWindow *m = Main();
+    return m ? m->findChild<QAction *>(QString("menu-") + QString::number(number, 16).toUpper()) : nullptr;
+}
+
+BYTE MainWindowTest::Run(std::function<void()> during, int timeoutMs)
+{
+    QTimer::singleShot(0, [during] { during(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the main window's run did not end";
+        Signal(SIGBREAKF_CTRL_C);
+    });
+    guard.start(timeoutMs);
+    return gb_GUI.rungui();
+}
+
+void MainWindowTest::When(std::function<bool()> condition, std::function<void()> act)
+{
+    auto *poll = new QTimer(&timers_);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, condition, act] {
+        if (!condition()) return;
+        poll->stop();
+        act();
+    });
+    poll->start();
+}
+
+ULONG BE32At(const std::string &bytes, std::size_t offset)
+{
+    if (bytes.size() < offset + 4) return 0xDEADBEEF;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data() + offset);
+    return (ULONG(p[0]) << 24) | (ULONG(p[1]) << 16) | (ULONG(p[2]) << 8) | ULONG(p[3]);
 }
 
 void MainWindowTest::copyFixture(const std::string &name, const std::string &as)

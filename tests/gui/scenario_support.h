@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMainWindow>
+#include <QObject>
 #include <QString>
 #include <QWidget>
 
@@ -98,11 +101,17 @@ const char *PrefsTitle();
 std::function<void(QWidget *)> EditorAnswer(const char *translation, bool confirm = true);
 void AnswerEditor(const char *translation, bool confirm = true);
 
-// The main window built and open over an empty project, in a fresh current
-// directory (where the settings file goes); afterwards closed, torn down and
-// the project emptied, with its name and base directory too.
+// The fixture of every test of the main window: an empty project in a fresh
+// directory that is the current and the program's directory (the settings
+// file and the icon live there), fresh settings and a scripted requester,
+// with the main window built and open, or left to the test (Start::Closed)
+// when it runs or builds the window itself. Afterwards the window is closed
+// and torn down and the project emptied, with its name and base directory.
 class MainWindowTest : public ::testing::Test {
 protected:
+    enum class Start { Open, Closed };
+    explicit MainWindowTest(Start start = Start::Open) : start_(start) {}
+
     void SetUp() override;
     void TearDown() override;
     // Copies a fixture of tests/data/gui into the working directory.
@@ -110,10 +119,39 @@ protected:
     std::string work(const std::string &name) const { return dir_.file(name); }
     const std::string &workDir() const { return dir_.path(); }
 
+    // The main window's top level, open or not, and its parts.
+    static QMainWindow *Main();
+    template <typename T = QWidget>
+    static T *Gadget(UWORD id, const char *part = nullptr) {
+        QMainWindow *m = Main();
+        if (!m) return nullptr;
+        QString name = QString("gadget-%1").arg(id);
+        if (part) name += QString("-") + part;
+        return m->findChild<T *>(name);
+    }
+    static QAction *MenuAction(UWORD number);
+
+    // Runs the main window; `during` is called from inside its wait once the
+    // window is open. A run that does not end in time is ended by the break
+    // signal and fails the test.
+    BYTE Run(std::function<void()> during, int timeoutMs = 10000);
+    // Calls `act` from the event loop once `condition` holds (checked every
+    // few milliseconds).
+    void When(std::function<bool()> condition, std::function<void()> act);
+
     TempDir dir_;
+    ScriptedRequester requester;
     std::filesystem::path old_;
     QTimer *watchdog_ = nullptr;
+
+private:
+    Start start_;
+    QObject timers_;  // owns the polls of When
 };
+
+// The big-endian 32-bit number at `offset` of a file's bytes (0xDEADBEEF
+// past the end).
+ULONG BE32At(const std::string &bytes, std::size_t offset);
 
 std::string GuiData(const std::string &name);  // tests/data/gui/<name>
 

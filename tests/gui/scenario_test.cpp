@@ -126,35 +126,22 @@ TEST_F(Scenario, TheWholeJobWritesWhatTheGoldenFilesHold)
 // The same job with real clicks and keys only, from the catalog-name button
 // to the written file, with Qt's own file dialog and message boxes, while
 // the main window's own loop runs.
-class ClickedScenario : public ::testing::Test {
+class ClickedScenario : public MainWindowTest {
 protected:
+    ClickedScenario() : MainWindowTest(Start::Closed) {}
     void SetUp() override
     {
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
+        MainWindowTest::SetUp();
         for (const char *f : {"demo.cd", "demo.ct", "demo.catalog"})
-            std::filesystem::copy_file(GuiData(f), dir_.file(f));
-        gb_Cat.clearAll();
-        gb_Cat.setName("");
-        gb_Cat.setPath("");
-        gb_GUI.loadedFiles = 0;
-        SetSignal(0, SIGBREAKF_CTRL_C);
+            copyFixture(f);
         previous_ = GetRequesterBackend();
         SetRequesterBackend(ToolkitRequester);
     }
     void TearDown() override
     {
-        StopPolls();
         SetRequesterBackend(previous_);
-        gb_Cat.clearAll();
-        gb_Cat.setName("");
-        gb_Cat.setPath("");
-        gb_GUI.loadedFiles = 0;
-        SetSignal(0, SIGBREAKF_CTRL_C);
-        std::filesystem::current_path(old_);
+        MainWindowTest::TearDown();
     }
-    TempDir dir_;
-    std::filesystem::path old_;
     RequesterBackend previous_ = nullptr;
 };
 

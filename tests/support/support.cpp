@@ -22,14 +22,15 @@ namespace tw::test {
 static ScriptedRequester *g_active = nullptr;
 
 ScriptedRequester::ScriptedRequester(std::deque<LONG> answers)
-    : answers_(std::move(answers)), previous_(reinterpret_cast<void *>(GetRequesterBackend())) {
+    : answers_(std::move(answers)), previous_(reinterpret_cast<void *>(GetRequesterBackend())),
+      previousActive_(g_active) {
     g_active = this;
     SetRequesterBackend(&ScriptedRequester::backend);
 }
 
 ScriptedRequester::~ScriptedRequester() {
     SetRequesterBackend(reinterpret_cast<RequesterBackend>(previous_));
-    g_active = nullptr;
+    g_active = previousActive_;
 }
 
 LONG ScriptedRequester::backend(ULONG kind, const char *body, const char *buttons) {

@@ -35,6 +35,8 @@ private:
     std::deque<LONG> answers_;
     std::vector<RecordedRequester> shown_;
     void *previous_;
+    // A test's own requester may stand in for its fixture's while it lives.
+    ScriptedRequester *previousActive_;
 };
 
 // A fresh directory under the system's temporary directory, removed with
