@@ -4,9 +4,11 @@
 // menus, the busy pointer, iconification with an application icon, and input
 // as one 32-bit event per call.
 //
-// Texts passed in and out are bytes: the program's own texts are ISO-8859-1
-// and catalog texts are never converted, so every byte maps to exactly one
-// character on screen and comes back unchanged.
+// Texts passed in and out are bytes. The program's own texts are
+// ISO-8859-1; catalog texts are bytes of their project's codeset, and the
+// gadgets that show them are told which (SetGadgetCodeset,
+// SetLBColumnCodeset): every byte is shown as its character there and comes
+// back unchanged.
 //
 // Every setter takes the window the gadget is shown in, or null: the value is
 // stored either way and shown at once when the window is open.
@@ -325,6 +327,25 @@ void TextEditorInsertTop(Object *gadget, Window *win, const char *text);
 // The whole text as a new block that belongs to the caller (FreeVec it);
 // null when no memory is left.
 char *TextEditorExport(Object *gadget);
+
+// --- codesets --------------------------------------------------------------------------
+// A string field or a text editor shows its bytes as the characters of its
+// codeset (platform/codeset.h: a MIBenum; ISO-8859-1 until set) and gives
+// back the bytes of that codeset; a byte without a character there is kept
+// as a stand-in and comes back as it was. A character the codeset cannot
+// hold cannot be typed, pasted or dropped in: the window's status line then
+// names it and the codeset. Setting another codeset shows the same bytes
+// again as the characters of the new one; a number that names no known
+// codeset is ignored.
+void SetGadgetCodeset(Object *gadget, Window *win, ULONG mib);
+ULONG GetGadgetCodeset(Object *gadget);
+// The same for one column of a list browser: its text cells are bytes of
+// this codeset, shown anew at once.
+void SetLBColumnCodeset(Object *listBrowser, Window *win, UWORD column, ULONG mib);
+// The message of a refused character, one of the program's texts: its first
+// "%s" becomes the character with its number ("»ą« (U+0105)"), its second
+// the codeset's name. Kept for every window.
+void SetCodesetRefusalText(const char *format);
 
 // Any input gadget.
 void SetGadgetReadOnly(Object *gadget, Window *win, bool readOnly);

@@ -30,15 +30,7 @@ namespace {
 
 Object *Gadget(Object *o, Kind kind) { return o && o->kind == kind ? o : nullptr; }
 
-QString KeepLatin1(const QString &s) {
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s)
-        if (c.unicode() <= 0xFF) out += c;
-    return out;
-}
-
-// Our texts are bytes: a character that has no byte cannot be typed.
+// File names are bytes: a character that has no byte cannot be typed.
 class Latin1Validator : public QValidator {
   public:
     using QValidator::QValidator;
@@ -47,33 +39,62 @@ class Latin1Validator : public QValidator {
     }
 };
 
-// A text editor that takes only characters our byte texts can hold, from the
+// A string field takes only characters its codeset can hold; a refused
+// character is named in the window's status line.
+class CodesetValidator : public QValidator {
+  public:
+    CodesetValidator(Object *o, QObject *parent) : QValidator(parent), obj_(o) {}
+    State validate(QString &input, int &) const override {
+        char32_t refused = 0;
+        KeepHeld(obj_->codeset, input, &refused);
+        if (!refused) return Acceptable;
+        ShowRefusal(obj_, refused);
+        return Invalid;
+    }
+
+  private:
+    Object *obj_;
+};
+
+// A text editor that takes only characters its codeset can hold, from the
 // keyboard, from an input method and from the clipboard alike.
-class Latin1TextEdit : public QPlainTextEdit {
+class CodesetTextEdit : public QPlainTextEdit {
   public:
     using QPlainTextEdit::QPlainTextEdit;
+    Object *obj = nullptr;
 
   protected:
     void keyPressEvent(QKeyEvent *e) override {
-        if (HasNonLatin1(e->text())) {
+        char32_t refused = 0;
+        KeepHeld(codeset(), e->text(), &refused);
+        if (refused) {
+            ShowRefusal(obj, refused);
             e->accept();
             return;
         }
         QPlainTextEdit::keyPressEvent(e);
     }
     void inputMethodEvent(QInputMethodEvent *e) override {
-        if (!HasNonLatin1(e->commitString())) {
+        char32_t refused = 0;
+        const QString kept = KeepHeld(codeset(), e->commitString(), &refused);
+        if (!refused) {
             QPlainTextEdit::inputMethodEvent(e);
             return;
         }
+        ShowRefusal(obj, refused);
         QInputMethodEvent filtered(e->preeditString(), e->attributes());
-        filtered.setCommitString(KeepLatin1(e->commitString()), e->replacementStart(),
-                                 e->replacementLength());
+        filtered.setCommitString(kept, e->replacementStart(), e->replacementLength());
         QPlainTextEdit::inputMethodEvent(&filtered);
     }
     void insertFromMimeData(const QMimeData *source) override {
-        if (source && source->hasText()) insertPlainText(KeepLatin1(source->text()));
+        if (!source || !source->hasText()) return;
+        char32_t refused = 0;
+        insertPlainText(KeepHeld(codeset(), source->text(), &refused));
+        if (refused) ShowRefusal(obj, refused);
     }
+
+  private:
+    ULONG codeset() const { return obj ? obj->codeset : MIB_ISO_8859_1; }
 };
 
 void ShowFileText(Object *o) {
@@ -206,11 +227,11 @@ Object *NewButton(UWORD id, const char *label) {
 Object *NewString(UWORD id, const char *text, LONG maxChars) {
     if (!QtAlive()) return nullptr;
     auto *e = new QLineEdit;
-    e->setValidator(new Latin1Validator(e));
     if (maxChars > 0) e->setMaxLength(maxChars);
     e->setText(FromBytes(text));
     Object *o = NewObjectRecord(Kind::String, id, e);
     o->line = e;
+    e->setValidator(new CodesetValidator(o, e));
     QObject::connect(e, &QLineEdit::editingFinished, e, [o] { QueueGadgetUp(o); });
     return o;
 }
@@ -219,13 +240,13 @@ void SetStringText(Object *gadget, Window *, const char *text) {
     Object *o = Gadget(gadget, Kind::String);
     if (!o || !o->line) return;
     QSignalBlocker block(o->line);
-    o->line->setText(FromBytes(text));
+    o->line->setText(FromCodeset(o->codeset, text));
 }
 
 const char *GetStringText(Object *gadget) {
     Object *o = Gadget(gadget, Kind::String);
     if (!o) return "";
-    if (o->line) o->textBuffer = ToBytes(o->line->text()).toStdString();
+    if (o->line) o->textBuffer = ToCodeset(o->codeset, o->line->text());
     return o->textBuffer.c_str();
 }
 
@@ -438,11 +459,12 @@ bool RequestFile(Object *gadget, Window *) {
 // --- text editors -------------------------------------------------------------------------------
 Object *NewTextEditor(UWORD id, bool fixedFont) {
     if (!QtAlive()) return nullptr;
-    auto *e = new Latin1TextEdit;
+    auto *e = new CodesetTextEdit;
     e->setTabChangesFocus(true);
     if (fixedFont) e->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Object *o = NewObjectRecord(Kind::TextEditor, id, e);
     o->editor = e;
+    e->obj = o;
     return o;
 }
 
@@ -456,7 +478,7 @@ void TextEditorInsertTop(Object *gadget, Window *, const char *text) {
     if (!o || !o->editor) return;
     QTextCursor c(o->editor->document());
     c.movePosition(QTextCursor::Start);
-    c.insertText(FromBytes(text));
+    c.insertText(FromCodeset(o->codeset, text));
     o->editor->moveCursor(QTextCursor::Start);
 }
 
@@ -467,10 +489,10 @@ char *TextEditorExport(Object *gadget) {
     QString text = o && o->editor ? o->editor->document()->toRawText() : QString();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
         .replace(QChar::LineSeparator, QLatin1Char('\n'));
-    const QByteArray bytes = ToBytes(text);
+    const std::string bytes = ToCodeset(o ? o->codeset : MIB_ISO_8859_1, text);
     auto *copy = static_cast<char *>(AllocVec(std::size_t(bytes.size()) + 1));
     if (!copy) return nullptr;
-    std::memcpy(copy, bytes.constData(), std::size_t(bytes.size()));
+    std::memcpy(copy, bytes.data(), bytes.size());
     copy[bytes.size()] = '\0';
     return copy;
 }

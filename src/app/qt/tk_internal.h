@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/toolkit.h"
+#include "platform/codeset.h"
 
 #include <QByteArray>
 #include <QComboBox>
@@ -55,6 +56,8 @@ struct Object {
     Object *parent = nullptr;  // the layout that holds it
     std::vector<Object *> children;
     bool readOnly = false;
+    // string fields and text editors: the codeset of the bytes they show
+    ULONG codeset = MIB_ISO_8859_1;
 
     // string fields, file fields and integer fields: the editable text part
     QPointer<QLineEdit> line;
@@ -105,6 +108,16 @@ struct Object {
 // --- shared helpers ---------------------------------------------------------------
 inline QString FromBytes(const char *s) { return s ? QString::fromLatin1(s) : QString(); }
 inline QByteArray ToBytes(const QString &s) { return s.toLatin1(); }
+// Bytes of a codeset as the characters they stand for, and back (see
+// platform/codeset.h); a character the codeset cannot hold is left out.
+QString FromCodeset(ULONG mib, const char *s);
+std::string ToCodeset(ULONG mib, const QString &s);
+// The text without the characters the codeset cannot hold; *firstDropped
+// gets the first one left out (0 when none was).
+QString KeepHeld(ULONG mib, const QString &s, char32_t *firstDropped);
+// Tells the user, in the status line of the gadget's window, that the
+// character cannot be typed into the gadget and why.
+void ShowRefusal(Object *gadget, char32_t c);
 // "_Neu" becomes "&Neu"; a literal "&" becomes "&&".
 QString Mnemonic(const char *label);
 // A menu label: "&" doubled, nothing else changed.

@@ -62,6 +62,7 @@ class LBModel : public QAbstractTableModel {
         for (const ColumnInfo *c = info; c && c->ci_Width != -1; ++c) {
             titles_.push_back(FromBytes(c->ci_Title));
         }
+        codesets_.assign(titles_.size(), MIB_ISO_8859_1);
     }
 
     int rowCount(const QModelIndex &parent) const override {
@@ -84,7 +85,8 @@ class LBModel : public QAbstractTableModel {
         }
         if (role != Qt::DisplayRole) return {};
         char buf[16];
-        QString s = FromBytes(GetLBNodeCellText(row, UWORD(index.column()), buf, sizeof buf));
+        QString s = FromCodeset(codesets_[std::size_t(index.column())],
+                                GetLBNodeCellText(row, UWORD(index.column()), buf, sizeof buf));
         // A continued source line keeps its line end; one row shows one line.
         s.replace(QLatin1Char('\n'), QChar(0x21B5));
         return s;
@@ -100,6 +102,13 @@ class LBModel : public QAbstractTableModel {
     Qt::ItemFlags flags(const QModelIndex &index) const override {
         if (!index.isValid()) return Qt::NoItemFlags;
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    }
+
+    // The column's cells are bytes of this codeset; they are shown anew.
+    void setColumnCodeset(UWORD column, ULONG mib) {
+        if (column >= codesets_.size() || codesets_[column] == mib) return;
+        codesets_[column] = mib;
+        if (!rows_.empty()) emit dataChanged(index(0, column), index(int(rows_.size()) - 1, column));
     }
 
     void setRows(List *labels) {
@@ -128,6 +137,7 @@ class LBModel : public QAbstractTableModel {
 
   private:
     std::vector<QString> titles_;
+    std::vector<ULONG> codesets_;
     std::vector<Node *> rows_;
     mutable std::unordered_map<const Node *, int> index_;
     bool attached_ = false;
@@ -301,6 +311,11 @@ Node *GetListBrowserSelectedNode(Object *gadget) {
 ULONG GetListBrowserRelEvent(Object *gadget) {
     Object *o = Browser(gadget);
     return o ? o->relEvent : LBRE_NORMAL;
+}
+
+void SetLBColumnCodeset(Object *gadget, Window *, UWORD column, ULONG mib) {
+    Object *o = Browser(gadget);
+    if (o && o->model && CodesetName(mib)) o->model->setColumnCodeset(column, mib);
 }
 
 void RefreshListBrowser(Object *gadget, Window *) {
