@@ -125,14 +125,15 @@ TEXTS = [
     (1205, "STR_TX_Gad_WindataGroup", "Fensterdaten"),
 
     # The command-line tool (console texts)
-    (1221, "STR_TX_Cli_Usage", "Aufruf: tolkwerk-cli show DATEI... | convert EINGABE... -o AUSGABE [--force] [--strict]"
+    (1221, "STR_TX_Cli_Usage", "Aufruf: tolkwerk-cli show DATEI... [--bytes] | convert EINGABE... -o AUSGABE [--force] [--strict]"
                                " | check DATEI... | --help | --version\n"),
     (1222, "STR_TX_Cli_Help",
      "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\n"
      "die Dateiart ergibt sich aus der Endung.\n"
      "\n"
-     "  show DATEI...\n"
-     "      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus.\n"
+     "  show DATEI... [--bytes]\n"
+     "      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus,\n"
+     "      die Texte als Zeichen ihres Zeichensatzes (--bytes: Bytes ab 0x80 als U+0080-U+00FF).\n"
      "  convert EINGABE... -o AUSGABE [--force] [--strict]\n"
      "      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n"
      "      Vor einer .ct- oder .catalog-Datei werden die Übersetzungen geprüft.\n"
@@ -163,6 +164,10 @@ TEXTS = [
      "(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\n"
      "Einträgen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\n"
      "dann auch \\t, \\e, \\x1B, \\033 und die übrigen C-Escapes umgesetzt.\n"),
+
+    # Codesets
+    (1500, "STR_TX_TextNotUtf8", "\nÜbersetzter Text ist kein gültiges UTF-8 (ab Byte %ld)."),
+    (1501, "STR_TX_CharNotInCodeset", "Das Zeichen %s kann hier nicht eingegeben werden: der Zeichensatz %s hat es nicht."),
 
     # Start-up without a window system
     (1700, "STR_TX_Err_NoDisplay",

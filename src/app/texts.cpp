@@ -114,9 +114,9 @@ const char *const STR_TX_Gad_Winsize = "Fenster Gr\366\337e";
 const char *const STR_TX_Gad_DefaultGroup = "Default Werte";
 const char *const STR_TX_Gad_WindataGroup = "Fensterdaten";
 const char *const STR_TX_Cli_Usage =
-    "Aufruf: tolkwerk-cli show DATEI... | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... | --help | --version\n";
+    "Aufruf: tolkwerk-cli show DATEI... [--bytes] | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... | --help | --version\n";
 const char *const STR_TX_Cli_Help =
-    "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\ndie Dateiart ergibt sich aus der Endung.\n\n  show DATEI...\n      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus.\n  convert EINGABE... -o AUSGABE [--force] [--strict]\n      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n      Vor einer .ct- oder .catalog-Datei werden die \334bersetzungen gepr\374ft.\n      --force   eine vorhandene AUSGABE wird \374berschrieben\n      --strict  bei fehlerhaften Eintr\344gen wird nichts geschrieben\n  check DATEI...\n      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n  --help      diese Hilfe\n  --version   die Version\n\nR\374ckgabewerte: 0 fertig, 1 fehlerhafte Eintr\344ge, 2 falscher Aufruf,\n3 eine Datei konnte nicht gelesen oder geschrieben werden.\n";
+    "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\ndie Dateiart ergibt sich aus der Endung.\n\n  show DATEI... [--bytes]\n      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus,\n      die Texte als Zeichen ihres Zeichensatzes (--bytes: Bytes ab 0x80 als U+0080-U+00FF).\n  convert EINGABE... -o AUSGABE [--force] [--strict]\n      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n      Vor einer .ct- oder .catalog-Datei werden die \334bersetzungen gepr\374ft.\n      --force   eine vorhandene AUSGABE wird \374berschrieben\n      --strict  bei fehlerhaften Eintr\344gen wird nichts geschrieben\n  check DATEI...\n      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n  --help      diese Hilfe\n  --version   die Version\n\nR\374ckgabewerte: 0 fertig, 1 fehlerhafte Eintr\344ge, 2 falscher Aufruf,\n3 eine Datei konnte nicht gelesen oder geschrieben werden.\n";
 const char *const STR_TX_Cli_Version = "tolkwerk-cli %s (%s)\n";
 const char *const STR_TX_Cli_UnknownCommand = "Unbekannter Befehl <%s>\n";
 const char *const STR_TX_Cli_UnknownOption = "Unbekannte Option <%s>\n";
@@ -132,12 +132,13 @@ const char *const STR_TX_Cli_FileExists =
 const char *const STR_TX_Cli_NotWritten = "Fehlerhafte Eintr\344ge gefunden: <%s> wurde nicht geschrieben\n";
 const char *const STR_TX_Cli_HelpCompat =
     "\nMit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\nSyntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\nEintr\344gen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\ndann auch \\t, \\e, \\x1B, \\033 und die \374brigen C-Escapes umgesetzt.\n";
+const char *const STR_TX_TextNotUtf8 = "\n\334bersetzter Text ist kein g\374ltiges UTF-8 (ab Byte %ld).";
+const char *const STR_TX_CharNotInCodeset =
+    "Das Zeichen %s kann hier nicht eingegeben werden: der Zeichensatz %s hat es nicht.";
 const char *const STR_TX_Err_NoDisplay =
     "%s: Keine Anzeige f\374r Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n";
 const char *const STR_TX_Err_DisplayCantOpen =
     "%s: Die Anzeige f\374r Fenster kann nicht ge\366ffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n";
-const char *const STR_TX_Cli_OutputFailed = "tolkwerk-cli: Die Ausgabe konnte nicht geschrieben werden (%s)\n";
-const char *const STR_TX_Err_NoMemory = "Nicht genug Speicher: %s wurde abgebrochen.\n";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -264,11 +265,11 @@ const TextDef gb_TextTable[] = {
     {1204, "STR_TX_Gad_DefaultGroup", "Default Werte", 13, false},
     {1205, "STR_TX_Gad_WindataGroup", "Fensterdaten", 12, false},
     {1221, "STR_TX_Cli_Usage",
-     "Aufruf: tolkwerk-cli show DATEI... | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... | --help | --version\n",
-     126, false},
+     "Aufruf: tolkwerk-cli show DATEI... [--bytes] | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... | --help | --version\n",
+     136, false},
     {1222, "STR_TX_Cli_Help",
-     "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\ndie Dateiart ergibt sich aus der Endung.\n\n  show DATEI...\n      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus.\n  convert EINGABE... -o AUSGABE [--force] [--strict]\n      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n      Vor einer .ct- oder .catalog-Datei werden die \334bersetzungen gepr\374ft.\n      --force   eine vorhandene AUSGABE wird \374berschrieben\n      --strict  bei fehlerhaften Eintr\344gen wird nichts geschrieben\n  check DATEI...\n      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n  --help      diese Hilfe\n  --version   die Version\n\nR\374ckgabewerte: 0 fertig, 1 fehlerhafte Eintr\344ge, 2 falscher Aufruf,\n3 eine Datei konnte nicht gelesen oder geschrieben werden.\n",
-     837, false},
+     "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\ndie Dateiart ergibt sich aus der Endung.\n\n  show DATEI... [--bytes]\n      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus,\n      die Texte als Zeichen ihres Zeichensatzes (--bytes: Bytes ab 0x80 als U+0080-U+00FF).\n  convert EINGABE... -o AUSGABE [--force] [--strict]\n      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n      Vor einer .ct- oder .catalog-Datei werden die \334bersetzungen gepr\374ft.\n      --force   eine vorhandene AUSGABE wird \374berschrieben\n      --strict  bei fehlerhaften Eintr\344gen wird nichts geschrieben\n  check DATEI...\n      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n  --help      diese Hilfe\n  --version   die Version\n\nR\374ckgabewerte: 0 fertig, 1 fehlerhafte Eintr\344ge, 2 falscher Aufruf,\n3 eine Datei konnte nicht gelesen oder geschrieben werden.\n",
+     939, false},
     {1223, "STR_TX_Cli_Version", "tolkwerk-cli %s (%s)\n", 21, false},
     {1224, "STR_TX_Cli_UnknownCommand", "Unbekannter Befehl <%s>\n", 24, false},
     {1225, "STR_TX_Cli_UnknownOption", "Unbekannte Option <%s>\n", 23, false},
@@ -286,14 +287,16 @@ const TextDef gb_TextTable[] = {
     {1234, "STR_TX_Cli_HelpCompat",
      "\nMit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\nSyntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\nEintr\344gen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\ndann auch \\t, \\e, \\x1B, \\033 und die \374brigen C-Escapes umgesetzt.\n",
      378, false},
+    {1500, "STR_TX_TextNotUtf8", "\n\334bersetzter Text ist kein g\374ltiges UTF-8 (ab Byte %ld).", 56,
+     false},
+    {1501, "STR_TX_CharNotInCodeset",
+     "Das Zeichen %s kann hier nicht eingegeben werden: der Zeichensatz %s hat es nicht.", 82, false},
     {1700, "STR_TX_Err_NoDisplay",
      "%s: Keine Anzeige f\374r Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n",
      116, false},
     {1701, "STR_TX_Err_DisplayCantOpen",
      "%s: Die Anzeige f\374r Fenster kann nicht ge\366ffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n",
      97, false},
-    {1900, "STR_TX_Cli_OutputFailed", "tolkwerk-cli: Die Ausgabe konnte nicht geschrieben werden (%s)\n", 63, false},
-    {1901, "STR_TX_Err_NoMemory", "Nicht genug Speicher: %s wurde abgebrochen.\n", 44, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

@@ -45,6 +45,7 @@ struct CliOptions {
     bool force = false;   // answer the overwrite question with "overwrite"
     bool strict = false;  // faulty entries: write nothing, exit 1
     bool compat = false;  // read and convert in the syntax of the established catalog compiler
+    bool bytes = false;   // show: every byte as the character of its number, whatever the codeset
 };
 
 // Parses argv into *options. Returns -1 when the tool can go on, otherwise
@@ -55,9 +56,14 @@ int ParseCliOptions(int argc, char **argv, CliOptions *options);
 void PrintUsage();
 
 // The project as one JSON object: header fields and every entry in list
-// order, the strings in their stored escaped form, bytes 0x80-0xFF as the
-// characters U+0080-U+00FF (UTF-8), control bytes as JSON escapes.
-std::string ProjectToJson(twCat &cat);
+// order, the strings in their stored escaped form, control bytes as JSON
+// escapes, the output UTF-8. The texts and labels are the characters of the
+// description's codeset, the translations, version and language those of
+// the project's codeset, and the two codesets are named ("script",
+// "descriptionScript"); a byte that is no character there comes out as the
+// escape \udcXX of its value XX. With `bytes`, every byte 0x80-0xFF is the
+// character U+0080-U+00FF instead and no codeset is named.
+std::string ProjectToJson(twCat &cat, bool bytes = false);
 
 // printf into a string.
 std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,12 +1,15 @@
 // The project as JSON for `tolkwerk-cli show`.
 //
-// Catalog texts are 8-bit bytes in no particular character set. Each byte
-// from 0x80 up becomes the character of the same number, so the output is
-// valid UTF-8 and a reader gets every byte back by taking the characters'
-// numbers.
+// Catalog texts are bytes of their file's codeset, so they come out as the
+// characters they are there. A byte that is no character of it becomes the
+// escape of a lone surrogate, \udcXX, which no character is, so a reader
+// still gets every byte back. The raw form (--bytes) makes each byte from
+// 0x80 up the character of the same number, for readers that take the
+// characters' numbers as the bytes.
 
 #include "cli/cli.h"
 
+#include "platform/codeset.h"
 #include "platform/exec.h"
 #include "project/cat.h"
 
@@ -15,44 +18,63 @@
 
 namespace {
 
+// The escape of a character JSON does not take as it is; null for one it does.
+const char *JsonEscape(char32_t c, char *buf, std::size_t size) {
+    switch (c) {
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case '\b':
+        return "\\b";
+    case '\f':
+        return "\\f";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default:
+        if (c < 0x20 || c == 0x7F || IsRawByteChar(c)) {
+            std::snprintf(buf, size, "\\u%04x", unsigned(c));
+            return buf;
+        }
+        return nullptr;
+    }
+}
+
+// The bytes as the characters of the codeset, in UTF-8.
+void AppendJsonText(std::string &out, const char *s, ULONG codeset) {
+    out += '"';
+    const std::u32string chars = DecodeText(codeset, s);
+    std::u32string_view rest(chars);
+    char buf[8];
+    while (!rest.empty()) {
+        std::size_t plain = 0;
+        while (plain < rest.size() && !JsonEscape(rest[plain], buf, sizeof buf)) ++plain;
+        std::string utf8;
+        EncodeText(MIB_UTF_8, rest.substr(0, plain), &utf8);
+        out += utf8;
+        if (plain < rest.size()) out += JsonEscape(rest[plain++], buf, sizeof buf);
+        rest.remove_prefix(plain);
+    }
+    out += '"';
+}
+
+// Each byte as the character of its number.
 void AppendJsonString(std::string &out, const char *s) {
     out += '"';
+    char buf[8];
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p; ++p) {
-        unsigned char c = *p;
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char escape[8];
-                std::snprintf(escape, sizeof(escape), "\\u%04x", c);
-                out += escape;
-            } else if (c >= 0x80) {
-                out += char(0xC0 | (c >> 6));
-                out += char(0x80 | (c & 0x3F));
-            } else {
-                out += char(c);
-            }
-            break;
+        const unsigned char c = *p;
+        if (const char *escape = JsonEscape(c, buf, sizeof buf)) {
+            out += escape;
+        } else if (c >= 0x80) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(c);
         }
     }
     out += '"';
@@ -76,17 +98,29 @@ std::string Format(const char *format, ...) {
     return text;
 }
 
-std::string ProjectToJson(twCat &cat) {
+std::string ProjectToJson(twCat &cat, bool bytes) {
     const char *version, *language, *codeset;
     List *entries;
     cat.getDaten(&version, &language, &codeset, &entries);
+    const ULONG translations = cat.translationCodeset();
+    const ULONG texts = cat.descriptionTextCodeset();
+    auto append = [&](std::string &out, const char *s, ULONG mib) {
+        if (bytes)
+            AppendJsonString(out, s);
+        else
+            AppendJsonText(out, s, mib);
+    };
 
     std::string out = "{\"version\": ";
-    AppendJsonString(out, version);
+    append(out, version, translations);
     out += ", \"language\": ";
-    AppendJsonString(out, language);
+    append(out, language, translations);
     out += ", \"codeset\": ";
-    AppendJsonString(out, codeset);
+    append(out, codeset, translations);
+    if (!bytes) {
+        out += Format(", \"script\": \"%s\", \"descriptionScript\": \"%s\"", CodesetName(translations),
+                      CodesetName(texts));
+    }
     out += ", \"entries\": [";
     bool first = true;
     for (Node *n = GetHead(entries); n; n = GetSucc(n)) {
@@ -94,12 +128,12 @@ std::string ProjectToJson(twCat &cat) {
         out += first ? "\n  " : ",\n  ";
         first = false;
         out += Format("{\"id\": %lu, \"label\": ", static_cast<unsigned long>(e->id));
-        AppendJsonString(out, e->label);
+        append(out, e->label, texts);
         out +=
             Format(", \"minLen\": %u, \"maxLen\": %u, \"text\": ", unsigned(e->minLen), unsigned(e->maxLen));
-        AppendJsonString(out, e->text);
+        append(out, e->text, texts);
         out += ", \"translation\": ";
-        AppendJsonString(out, e->translation);
+        append(out, e->translation, translations);
         out += '}';
     }
     out += first ? "]}\n" : "\n]}\n";

@@ -111,17 +111,26 @@ long CheckAll(twCat &cat, std::FILE *out) {
     List *entries;
     cat.getDaten(nullptr, nullptr, nullptr, &entries);
     long faulty = 0;
+    const ULONG codeset = cat.translationCodeset();
+    const ULONG labelCodeset = cat.descriptionTextCodeset();
     for (Node *n = GetHead(entries); n; n = GetSucc(n)) {
         const TextNode *e = AsTextNode(n);
-        const char *report = CheckEntry(e);
+        const char *report = CheckEntry(e, codeset);
         if (!report) continue;
         ++faulty;
-        // The report's messages each begin with their line end.
-        std::string line = Format("%s %ld %s%s\n", TX(STR_TX_TextLabel), AsLong(e->id), e->label, report);
-        if (out == stdout)
-            Printf("%s", line.c_str());
-        else
-            PrintErr(line);
+        // The label is catalog text, the rest the program's own; the
+        // report's messages each begin with their line end.
+        std::string head = Format("%s %ld ", TX(STR_TX_TextLabel), AsLong(e->id));
+        std::string tail = Format("%s\n", report);
+        if (out == stdout) {
+            Printf("%s", head.c_str());
+            PutCatalogStr(e->label, labelCodeset);
+            Printf("%s", tail.c_str());
+        } else {
+            PrintErr(head);
+            PutCatalogStr(e->label, labelCodeset, true);
+            PrintErr(tail);
+        }
     }
     return faulty;
 }
@@ -174,7 +183,7 @@ int Version(CliJob &) {
 
 int Show(CliJob &job) {
     if (int rc = ReadInputs(job, false); rc >= 0) return rc;
-    std::string json = ProjectToJson(job.cat);
+    std::string json = ProjectToJson(job.cat, job.options.bytes);
     if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0) {
         PrintErr(std::string(baueErrorStr(ErrnoToDos(errno))) + "\n");
         return CLI_FILE_FAILED;

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class OptionId { Output, Force, Strict, Compat, Help, Version };
+enum class OptionId { Output, Force, Strict, Compat, Bytes, Help, Version };
 
 constexpr unsigned Bit(CliCommand c) { return 1u << static_cast<unsigned>(c); }
 constexpr unsigned ANY_COMMAND = ~0u;
@@ -29,6 +29,7 @@ const OptionDef OPTIONS[] = {
     {"--strict", OptionId::Strict, false, Bit(CliCommand::Convert)},
     {"--compat", OptionId::Compat, false,
      Bit(CliCommand::Show) | Bit(CliCommand::Convert) | Bit(CliCommand::Check)},
+    {"--bytes", OptionId::Bytes, false, Bit(CliCommand::Show)},
     {"--help", OptionId::Help, false, ANY_COMMAND},
     {"--version", OptionId::Version, false, ANY_COMMAND},
 };
@@ -108,6 +109,9 @@ int ParseCliOptions(int argc, char **argv, CliOptions *options) {
                 break;
             case OptionId::Compat:
                 options->compat = true;
+                break;
+            case OptionId::Bytes:
+                options->bytes = true;
                 break;
             case OptionId::Help:
                 help = true;

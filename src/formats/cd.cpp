@@ -36,6 +36,9 @@ UBYTE twCat::readCD() {
         FClose(fh);
         return 0;
     }
+    // The texts now come from this file: what an earlier one said of its
+    // own no longer holds.
+    descriptionLanguage[0] = descriptionCodeset[0] = '\0';
 
     CatEntry scratch;
     std::memset(&scratch, 0, sizeof(scratch));
@@ -51,6 +54,7 @@ UBYTE twCat::readCD() {
         const char *l = line.c_str();
 
         if (IsCdComment(l, header)) {
+            if (TakeDescriptionCommand(*this, l)) continue;
             TakeVersionComment(*this, l);
             continue;
         }

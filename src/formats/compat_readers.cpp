@@ -122,6 +122,7 @@ UBYTE CompatReadCD(twCat &cat) {
     char *fileName = cat.BuildFilename(FILE_CD, FILENAME_READ);
     SourceFile file;
     if (!file.open(fileName, KIND_NAME_CD)) return 0;
+    cat.descriptionLanguage[0] = cat.descriptionCodeset[0] = '\0';
 
     CatEntry scratch;
     std::memset(&scratch, 0, sizeof(scratch));
@@ -139,7 +140,7 @@ UBYTE CompatReadCD(twCat &cat) {
         ++lineNumber;
         if (expectLabel) {
             if (CompatIsSkippedLine(line.c_str())) {
-                TakeVersionComment(cat, line.c_str());
+                if (!TakeDescriptionCommand(cat, line.c_str())) TakeVersionComment(cat, line.c_str());
                 continue;
             }
             if (!CompatSplitLabelLine(line.c_str(), ids, &scratch)) {

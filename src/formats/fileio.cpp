@@ -139,3 +139,30 @@ void ShowUnwritable(const char *kindName, const char *fileName, const TextNode *
     DisplayRequester(REQ_KIND_INFO, TX(STR_TX_NotReadableBack), TX(STR_TX_Ok), kindName, fileName,
                      AsLong(entry->id), entry->label, line);
 }
+
+bool TakeDescriptionCommand(twCat &cat, const char *line) {
+    if (line[0] != '#') return false;
+    const char *p = line + 1;
+    while (*p == '#' || *p == ' ' || *p == '\t') ++p;
+    char *field;
+    std::size_t size;
+    if (Strnicmp(p, "language", 8) == 0) {
+        field = cat.descriptionLanguage;
+        size = sizeof cat.descriptionLanguage;
+        p += 8;
+    } else if (Strnicmp(p, "codeset", 7) == 0) {
+        field = cat.descriptionCodeset;
+        size = sizeof cat.descriptionCodeset;
+        p += 7;
+    } else {
+        return false;
+    }
+    if (*p != ' ' && *p != '\t') return false;
+    while (*p == ' ' || *p == '\t') ++p;
+    std::size_t n = std::strlen(p);
+    while (n > 0 && (p[n - 1] == '\n' || p[n - 1] == '\r' || p[n - 1] == ' ' || p[n - 1] == '\t')) --n;
+    const std::size_t kept = n < size - 1 ? n : size - 1;
+    std::memcpy(field, p, kept);
+    field[kept] = '\0';
+    return true;
+}

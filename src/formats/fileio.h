@@ -51,6 +51,15 @@ void FinishGatheredText(char *text, std::size_t gathered);
 // readers look at; the rest of its two kilobytes is left as it is.
 void ClearScratchEntry(CatEntry *entry);
 
+// A "#" line of a .cd header that names the description's own language or
+// codeset, in the catalog compiler's syntax: "#", any run of "#", blanks and
+// tabs, the keyword "language" or "codeset" in any letter case, then the
+// value after blanks (trailing blanks and the line end do not count). Such a
+// line goes into the project's descriptionLanguage or descriptionCodeset
+// and the result is true; any other line changes nothing.
+class twCat;
+bool TakeDescriptionCommand(twCat &cat, const char *line);
+
 // Copies `text` into a node's buffer of `capacity` bytes, cut to fit.
 void CopyIntoBuffer(char *buffer, std::size_t capacity, const char *text);
 

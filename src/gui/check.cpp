@@ -10,7 +10,7 @@
 
 LONG twGUI::zaehlePlatzhalter(const char *text) { return ::zaehlePlatzhalter(text); }
 
-const char *twGUI::CheckEntry(TextNode *entry) { return ::CheckEntry(entry); }
+const char *twGUI::CheckEntry(TextNode *entry) { return ::CheckEntry(entry, gb_Cat.translationCodeset()); }
 
 bool twGUI::doCheckTexts(bool show) {
     // Without a description there are no limits or original texts to check

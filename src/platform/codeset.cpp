@@ -392,8 +392,14 @@ bool CodesetHolds(ULONG mib, char32_t c) {
     return TableOf(def).encode.count(c) != 0;
 }
 
+static bool AllAscii(std::string_view bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 std::size_t CountCharacters(ULONG mib, std::string_view bytes) {
-    if (DefOf(mib).mib != MIB_UTF_8) return bytes.size();
+    if (DefOf(mib).mib != MIB_UTF_8 || AllAscii(bytes)) return bytes.size();
     std::lock_guard<std::mutex> hold(g_lock);
     std::u32string chars;
     DecodeUtf8(bytes, chars, nullptr, false);
@@ -401,7 +407,7 @@ std::size_t CountCharacters(ULONG mib, std::string_view bytes) {
 }
 
 bool ValidInCodeset(ULONG mib, std::string_view bytes, std::size_t *badOffset) {
-    if (DefOf(mib).mib != MIB_UTF_8) return true;
+    if (DefOf(mib).mib != MIB_UTF_8 || AllAscii(bytes)) return true;
     std::lock_guard<std::mutex> hold(g_lock);
     std::u32string chars;
     std::size_t bad = NONE;

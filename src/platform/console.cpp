@@ -1,5 +1,7 @@
 #include "platform/dos.h"
 
+#include "platform/codeset.h"
+
 #include <langinfo.h>
 #include <locale.h>
 #include <clocale>
@@ -64,4 +66,20 @@ void PutStrErr(const char *s) {
     if (!s) return;
     PutLatin1(stderr, s, std::strlen(s));
     std::fflush(stderr);
+}
+
+void PutCatalogStr(const char *bytes, ULONG codeset, bool toStderr) {
+    if (!bytes) return;
+    std::FILE *out = toStderr ? stderr : stdout;
+    if (!g_consoleUtf8) {
+        std::fputs(bytes, out);
+    } else {
+        std::u32string chars = DecodeText(codeset, bytes);
+        for (char32_t &c : chars)
+            if (IsRawByteChar(c)) c = 0xFFFD;
+        std::string utf8;
+        EncodeText(MIB_UTF_8, chars, &utf8);
+        std::fwrite(utf8.data(), 1, utf8.size(), out);
+    }
+    std::fflush(out);
 }

@@ -210,6 +210,10 @@ bool DateToStrAt(char *buffer, ULONG size, LONG format, std::time_t when);
 LONG Printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 LONG VPrintf(const char *format, va_list args);
 void PutStrErr(const char *s);  // the same conversion, to standard error
+// Catalog bytes in their codeset (platform/codeset.h): on a UTF-8 console
+// the characters they stand for (a byte that is none as U+FFFD), on any
+// other the bytes as they are. To standard output, or to standard error.
+void PutCatalogStr(const char *bytes, ULONG codeset, bool toStderr = false);
 // Decides once whether the console wants UTF-8 (from the locale's codeset).
 void InitConsoleCharset();
 void SetConsoleUtf8(bool on);  // tests fix the behaviour

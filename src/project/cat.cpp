@@ -4,6 +4,7 @@
 #include "project/cat.h"
 
 #include "app/textlookup.h"
+#include "platform/codeset.h"
 #include "platform/dos.h"
 
 #include <cstdint>
@@ -234,6 +235,14 @@ void twCat::clearAll() {
     language[0] = '\0';
     codeset[0] = '\0';
     versionString[0] = '\0';
+    descriptionLanguage[0] = '\0';
+    descriptionCodeset[0] = '\0';
+}
+
+ULONG twCat::translationCodeset() const { return ProjectCodeset(codeset, language); }
+
+ULONG twCat::descriptionTextCodeset() const {
+    return ProjectCodeset(descriptionCodeset, descriptionLanguage);
 }
 
 // --- entries -----------------------------------------------------------------

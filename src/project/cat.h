@@ -91,8 +91,8 @@ class twCat {
     void setDaten(const char *version, const char *language, const char *codeset);
     void getDaten(const char **version, const char **language, const char **codeset, List **entries);
     bool checkName();
-    // Frees all entries and empties version, language and codeset; name and
-    // path keep their values.
+    // Frees all entries and empties version, language and codeset (and what
+    // the description said of its own); name and path keep their values.
     void clearAll();
 
     // --- entries ---
@@ -169,6 +169,19 @@ class twCat {
     // Reading and binary conversion in the syntax of the established catalog
     // compiler (off by default; the command-line tool's --compat).
     bool compat = false;
+
+    // What the header of the last .cd read says about its own texts (its
+    // "#language" and "#codeset" commands); empty when it says nothing. Only
+    // for showing the texts: no writer puts them out.
+    char descriptionLanguage[LANGUAGE_MAX_CHARS + 1] = "";
+    char descriptionCodeset[CODESET_MAX_CHARS + 1] = "";
+
+    // The codesets (MIBenums, platform/codeset.h) the bytes are in: the
+    // translations, version and language of the project's codeset field or
+    // else its language; the texts and labels of the description's header,
+    // ISO-8859-1 when it names none.
+    ULONG translationCodeset() const;
+    ULONG descriptionTextCodeset() const;
 
   private:
     // An index table: open addressing over a power-of-two array of slots,

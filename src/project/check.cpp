@@ -1,6 +1,7 @@
-// The translation check of one entry: length limits, a missing translation
-// and the number of "%" placeholders. Pure project code; the main window and
-// the command-line tool both show its report their own way.
+// The translation check of one entry: length limits, a missing translation,
+// the number of "%" placeholders and, in UTF-8, bytes that are no UTF-8.
+// Pure project code; the main window and the command-line tool both show
+// its report their own way.
 
 #include "project/check.h"
 
@@ -32,13 +33,16 @@ LONG zaehlePlatzhalter(const char *text) {
     return count;
 }
 
-const char *CheckEntry(const TextNode *entry) {
+const char *CheckEntry(const TextNode *entry, ULONG codeset) {
     static char report[REPORT_BUFFER];
     report[0] = '\0';
     // The check runs over the whole list, one entry after the other.
     PrefetchAhead(entry);
-    // Lengths count the bytes of the stored, escaped translation.
-    std::size_t length = std::strlen(entry->translation);
+    // Lengths count the bytes of the stored, escaped translation; in UTF-8,
+    // where a character may take several, its characters.
+    const std::size_t bytes = std::strlen(entry->translation);
+    const std::size_t length =
+        codeset == MIB_UTF_8 ? CountCharacters(codeset, {entry->translation, bytes}) : bytes;
 
     if (entry->minLen != 0 && length < entry->minLen)
         AppendLimit(report, TX(STR_TX_TextToShort), entry->minLen);
@@ -47,6 +51,12 @@ const char *CheckEntry(const TextNode *entry) {
     if (length == 0) Strlcat(report, TX(STR_TX_TextMissing), sizeof(report));
     if (zaehlePlatzhalter(entry->text) != zaehlePlatzhalter(entry->translation))
         Strlcat(report, TX(STR_TX_TextPlaceholder), sizeof(report));
+    std::size_t bad = 0;
+    if (!ValidInCodeset(codeset, {entry->translation, bytes}, &bad)) {
+        char message[MESSAGE_BUFFER];
+        std::snprintf(message, sizeof(message), TX(STR_TX_TextNotUtf8), static_cast<long>(bad + 1));
+        Strlcat(report, message, sizeof(report));
+    }
 
     return report[0] ? report : nullptr;
 }

@@ -51,7 +51,7 @@ class Cli : public ::testing::Test {
 };
 
 const std::string USAGE =
-    "Aufruf: tolkwerk-cli show DATEI... | convert EINGABE... -o AUSGABE [--force] [--strict]"
+    "Aufruf: tolkwerk-cli show DATEI... [--bytes] | convert EINGABE... -o AUSGABE [--force] [--strict]"
     " | check DATEI... | --help | --version\n";
 const std::string LONG_FAULT = "Label 3 MSG_LONG\nText ist zu lang, darf maximal 5 Zeichen haben.\n";
 
@@ -71,6 +71,7 @@ TEST_F(Cli, WrongUsage) {
         {{"show"}, "Es wurde keine Datei angegeben\n", true},
         {{"show", "--force", "app.cd"}, "Die Option <--force> gilt nicht f\374r <show>\n", true},
         {{"check", "app.cd", "-o", "x.ct"}, "Die Option <-o> gilt nicht f\374r <check>\n", true},
+        {{"check", "app.cd", "--bytes"}, "Die Option <--bytes> gilt nicht f\374r <check>\n", true},
         {{"convert", "app.cd"}, "Es wurde keine Ausgabedatei angegeben (-o AUSGABE)\n", true},
         {{"convert", "app.cd", "-o"}, "Die Option <-o> braucht einen Wert\n", true},
         {{"convert", "app.cd", "-o", "a.ct", "-o", "b.ct"},
@@ -113,12 +114,106 @@ TEST_F(Cli, ShowPrintsTheProjectAsJson) {
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.out, ReadFile(Fixture("show.json")));
     EXPECT_EQ(r.err, "");
+    // The raw form, as scripts that take the characters' numbers for the
+    // bytes read it.
+    r = run({"show", "--bytes", "app.cd", "deutsch.ct"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, ReadFile(Fixture("show-bytes.json")));
     // Files in other directories and without entries.
     std::filesystem::create_directories(file("sub/dir"));
     ASSERT_TRUE(WriteFile(file("sub/dir/empty.ct"), "## language x\n"));
     r = run({"show", "sub/dir/empty.ct"});
     EXPECT_EQ(r.exit, 0);
-    EXPECT_EQ(r.out, "{\"version\": \"\", \"language\": \"x\", \"codeset\": \"\", \"entries\": []}\n");
+    EXPECT_EQ(r.out,
+              "{\"version\": \"\", \"language\": \"x\", \"codeset\": \"\", \"script\": \"ISO-8859-1\", "
+              "\"descriptionScript\": \"ISO-8859-1\", \"entries\": []}\n");
+}
+
+// One small translation per codeset: `show` gives the characters the bytes
+// stand for there and names the codeset; --bytes keeps the bytes' numbers.
+TEST_F(Cli, ShowGivesTheCharactersOfTheCodeset) {
+    struct Row {
+        const char *header;
+        const char *translation;  // bytes
+        const char *script;
+        const char *shown;  // the JSON string, UTF-8
+    };
+    const Row rows[] = {
+        {"## language polski\n## codeset 5\n",
+         "Wygl\xB1"
+         "d i dzia\xB3"
+         "anie",
+         "ISO-8859-2", "Wygląd i działanie"},
+        {"## language polski\n## codeset 0\n",
+         "Wygl\xB1"
+         "d",
+         "ISO-8859-2", "Wygląd"},  // by its language
+        {"## language greek\n## codeset 10\n", "\xC5\xEC\xF6\xDC\xED\xE9\xF3\xE7", "ISO-8859-7", "Εμφάνιση"},
+        {"## language russian\n## codeset 2104\n", "\xC2\xED\xE5\xF8\xED\xE8\xE9 \xE2\xE8\xE4 \xB8",
+         "Amiga-1251", "Внешний вид ё"},
+        {"## language fran\xE7"
+         "ais\n## codeset 111\n",
+         "\xA4 \xE7", "ISO-8859-15", "€ ç"},
+        {"## codeset 106\n",
+         "Wygl\xC4\x85"
+         "d",
+         "UTF-8", "Wygląd"},
+        {"## codeset 106\n", "B\xF6rse", "UTF-8", "B\\udcf6rse"},  // no UTF-8: the byte kept as an escape
+        {"## codeset 4\n", "\xB1", "ISO-8859-1", "±"},
+    };
+    ASSERT_TRUE(WriteFile(file("look.cd"), "MSG_LOOK (1//)\nLook and feel\n"));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.shown);
+        ASSERT_TRUE(
+            WriteFile(file("look.ct"), std::string(row.header) + "MSG_LOOK\n" + row.translation + "\n"));
+        Outcome r = run({"show", "look.cd", "look.ct"});
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_TRUE(Has(
+            r.out, std::string("\"script\": \"") + row.script + "\", \"descriptionScript\": \"ISO-8859-1\""))
+            << r.out;
+        EXPECT_TRUE(Has(r.out, std::string("\"translation\": \"") + row.shown + "\"")) << r.out;
+
+        // The raw form: each byte the character of its number.
+        r = run({"show", "--bytes", "look.cd", "look.ct"});
+        std::string raw;
+        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(row.translation); *p; ++p) {
+            if (*p < 0x80) {
+                raw += char(*p);
+            } else {
+                raw += char(0xC0 | (*p >> 6));
+                raw += char(0x80 | (*p & 0x3F));
+            }
+        }
+        EXPECT_TRUE(Has(r.out, "\"translation\": \"" + raw + "\"")) << r.out;
+        EXPECT_FALSE(Has(r.out, "\"script\""));
+    }
+    // A description names its own codeset in its header.
+    ASSERT_TRUE(WriteFile(file("look.cd"),
+                          "#language polski\nMSG_LOOK (1//)\nWygl\xB1"
+                          "d\n"));
+    Outcome r = run({"show", "look.cd"});
+    EXPECT_TRUE(Has(r.out, "\"descriptionScript\": \"ISO-8859-2\"")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\"text\": \"Wygląd\"")) << r.out;
+}
+
+// In UTF-8 the limits count characters, and bytes that are no UTF-8 are a fault.
+TEST_F(Cli, CheckKnowsUtf8) {
+    ASSERT_TRUE(WriteFile(file("look.cd"), "MSG_LOOK (1//6)\nLook\n"));
+    ASSERT_TRUE(WriteFile(file("look.ct"),
+                          "## codeset 106\nMSG_LOOK\nWygl\xC4\x85"
+                          "d\n"));
+    Outcome r = run({"check", "look.cd", "look.ct"});
+    EXPECT_EQ(r.exit, 0) << r.out;  // six characters in seven bytes
+    ASSERT_TRUE(WriteFile(file("look.ct"),
+                          "## codeset 5\nMSG_LOOK\nWygl\xB1"
+                          "dy\n"));
+    r = run({"check", "look.cd", "look.ct"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "Label 1 MSG_LOOK\nText ist zu lang, darf maximal 6 Zeichen haben.\n");
+    ASSERT_TRUE(WriteFile(file("look.ct"), "## codeset 106\nMSG_LOOK\nB\xF6rse\n"));
+    r = run({"check", "look.cd", "look.ct"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "Label 1 MSG_LOOK\n\334bersetzter Text ist kein g\374ltiges UTF-8 (ab Byte 2).\n");
 }
 
 TEST_F(Cli, ConvertCompilesAndRecovers) {
