@@ -174,6 +174,10 @@ TEXTS = [
      "%s: Keine Anzeige für Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n"),
     (1701, "STR_TX_Err_DisplayCantOpen",
      "%s: Die Anzeige für Fenster kann nicht geöffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n"),
+
+    # Output and memory failures of tolkwerk-cli
+    (1900, "STR_TX_Cli_OutputFailed", "tolkwerk-cli: Die Ausgabe konnte nicht geschrieben werden (%s)\n"),
+    (1901, "STR_TX_Err_NoMemory", "Nicht genug Speicher: %s wurde abgebrochen.\n"),
 ]
 
 MENU_ITEMS = {1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116}

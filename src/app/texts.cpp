@@ -139,6 +139,9 @@ const char *const STR_TX_Err_NoDisplay =
     "%s: Keine Anzeige f\374r Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n";
 const char *const STR_TX_Err_DisplayCantOpen =
     "%s: Die Anzeige f\374r Fenster kann nicht ge\366ffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n";
+const char *const STR_TX_Cli_OutputFailed =
+    "tolkwerk-cli: Die Ausgabe konnte nicht geschrieben werden (%s)\n";
+const char *const STR_TX_Err_NoMemory = "Nicht genug Speicher: %s wurde abgebrochen.\n";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -297,6 +300,9 @@ const TextDef gb_TextTable[] = {
     {1701, "STR_TX_Err_DisplayCantOpen",
      "%s: Die Anzeige f\374r Fenster kann nicht ge\366ffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n",
      97, false},
+    {1900, "STR_TX_Cli_OutputFailed", "tolkwerk-cli: Die Ausgabe konnte nicht geschrieben werden (%s)\n", 63,
+     false},
+    {1901, "STR_TX_Err_NoMemory", "Nicht genug Speicher: %s wurde abgebrochen.\n", 44, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

@@ -126,6 +126,8 @@ enum TextId : ULONG {
     STR_TX_CharNotInCodeset_ID = 1501,
     STR_TX_Err_NoDisplay_ID = 1700,
     STR_TX_Err_DisplayCantOpen_ID = 1701,
+    STR_TX_Cli_OutputFailed_ID = 1900,
+    STR_TX_Err_NoMemory_ID = 1901,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -251,6 +253,8 @@ extern const char *const STR_TX_TextNotUtf8;
 extern const char *const STR_TX_CharNotInCodeset;
 extern const char *const STR_TX_Err_NoDisplay;
 extern const char *const STR_TX_Err_DisplayCantOpen;
+extern const char *const STR_TX_Cli_OutputFailed;
+extern const char *const STR_TX_Err_NoMemory;
 
 struct TextDef {
     ULONG id;
