@@ -125,8 +125,17 @@ std::mutex g_lock;  // the tables and the iconv descriptors below
 
 // The one iconv descriptor for a direction, opened on first use and kept for
 // the run; reset before each conversion.
+struct Descriptors {
+    std::unordered_map<std::string, iconv_t> open;
+    ~Descriptors() {
+        for (auto &[key, cd] : open)
+            if (cd != iconv_t(-1)) iconv_close(cd);
+    }
+};
+
 iconv_t Descriptor(const char *to, const char *from) {
-    static std::unordered_map<std::string, iconv_t> open;
+    static Descriptors descriptors;
+    auto &open = descriptors.open;
     const std::string key = std::string(to) + "<" + from;
     auto it = open.find(key);
     if (it == open.end()) it = open.emplace(key, iconv_open(to, from)).first;
