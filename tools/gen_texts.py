@@ -175,6 +175,10 @@ TEXTS = [
     (1701, "STR_TX_Err_DisplayCantOpen",
      "%s: Die Anzeige für Fenster kann nicht geöffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n"),
 
+    # Settings window: where the settings are kept
+    (1702, "STR_TX_PrefsFileHint",
+     "Die Einstellungen gelten sofort und werden beim Schließen des Hauptfensters gespeichert in\n%s"),
+
     # Output and memory failures of tolkwerk-cli
     (1900, "STR_TX_Cli_OutputFailed", "tolkwerk-cli: Die Ausgabe konnte nicht geschrieben werden (%s)\n"),
     (1901, "STR_TX_Err_NoMemory", "Nicht genug Speicher: %s wurde abgebrochen.\n"),

@@ -10,6 +10,7 @@
 #include "targets/fuzz_targets.h"
 
 #include "app/prefsfile.h"
+#include "platform/dos.h"
 
 #include <climits>
 #include <cstddef>
@@ -24,14 +25,16 @@ namespace {
 
 const char *const T = "twPrefsFile::Load";
 
-// Runs the settings code in a directory of its own: the file is named
-// relative to the current directory.
+// Runs the settings code in a directory of its own, which is also the
+// settings' directory.
 class InDirectory {
 public:
     explicit InDirectory(const std::string &dir) {
         if (!::getcwd(old_, sizeof old_) || ::chdir(dir.c_str()) != 0) Fail(T, "cannot enter %s", dir.c_str());
+        SetConfigDir(dir.c_str());
     }
     ~InDirectory() {
+        SetConfigDir(nullptr);
         if (::chdir(old_) != 0) Fail(T, "cannot go back to %s", old_);
     }
 
@@ -54,9 +57,10 @@ int LoadPrefs(const std::uint8_t *data, std::size_t size) {
     QuietRequester requester;
     std::string dir = WorkSub("prefs");
     PutFile(T, dir + "/Tolkwerk.prefs", data, size);
-    InDirectory here(dir);
-
+    // Made in a directory of its own before this one is entered: the two
+    // do not nest.
     static const std::string freshBytes = FreshRecordBytes();
+    InDirectory here(dir);
     if (freshBytes.size() != sizeof(PrefsData)) Fail(T, "a fresh record was saved as %zu bytes", freshBytes.size());
 
     twPrefsFile prefs;

@@ -1,6 +1,11 @@
 // The settings record and its file "Tolkwerk.prefs". The record is the
 // file's byte image; only the 32-bit words differ in memory, where they are
 // held in host order so that callers can read and write the fields directly.
+//
+// The file is the user's own, in the user's configuration directory: a
+// program installed for everyone cannot write beside itself, and two users
+// must not share one file. Earlier versions kept it beside the program; such
+// a file is taken over once, when the user's own does not exist yet.
 #include "app/prefsfile.h"
 
 #include "app/requester.h"
@@ -10,10 +15,25 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace {
 
 const char *const PREFS_FILE_NAME = "Tolkwerk.prefs";
+
+std::string InDir(const char *dir) {
+    std::string path = dir;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + PREFS_FILE_NAME;
+}
+
+// Without a home directory there is no place of the user's own; the file
+// then stays beside the program.
+std::string PrefsPath() {
+    const char *dir = GetConfigDir();
+    return InDir(dir[0] ? dir : GetProgramDir());
+}
+std::string OldPrefsPath() { return InDir(GetProgramDir()); }
 
 constexpr ULONG FRESH_FORM_SIZE = 376;
 constexpr ULONG CHUNK_DATA_SIZE = 364;
@@ -76,9 +96,22 @@ void twPrefsFile::setWinData(ULONG left, ULONG top, ULONG width, ULONG height) {
     data_.winHeight = LONG(height);
 }
 
+std::string twPrefsFile::FilePath() { return PrefsPath(); }
+
 bool twPrefsFile::Load() {
-    BPTR fh = Open(PREFS_FILE_NAME, MODE_OLDFILE);
-    if (!fh) return true;  // no settings yet: keep what the record holds
+    const std::string path = PrefsPath();
+    BPTR fh = Open(path.c_str(), MODE_OLDFILE);
+    bool takeOver = false;
+    if (!fh) {
+        // Only a file that is not there yet is looked for beside the
+        // program; one that cannot be read is not replaced by an old one.
+        const LONG err = IoErr();
+        const std::string old = OldPrefsPath();
+        if ((err != ERROR_OBJECT_NOT_FOUND && err != ERROR_DIR_NOT_FOUND) || old == path) return true;
+        fh = Open(old.c_str(), MODE_OLDFILE);
+        if (!fh) return true;  // no settings yet: keep what the record holds
+        takeOver = true;
+    }
 
     UBYTE buffer[sizeof(PrefsData)];
     // Read until the record is full or the file ends, so a short read from
@@ -108,11 +141,20 @@ bool twPrefsFile::Load() {
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileWrongTyp), TX(STR_TX_Ok));
     }
     Close(fh);
+    // The old file is left as it is, for an older version that may still
+    // be started from the same drawer.
+    if (valid && takeOver) Save();
     return true;
 }
 
 bool twPrefsFile::Save() {
-    BPTR fh = Open(PREFS_FILE_NAME, MODE_NEWFILE);
+    const std::string path = PrefsPath();
+    if (GetConfigDir()[0] && !MakeConfigDir()) {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileCantSave), TX(STR_TX_Ok),
+                         baueErrorStr(IoErr()));
+        return false;
+    }
+    BPTR fh = Open(path.c_str(), MODE_NEWFILE);
     if (!fh) {
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileCantSave), TX(STR_TX_Ok),
                          baueErrorStr(IoErr()));

@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+#include <string>
+
 enum : ULONG { VERSION_file = 0, VERSION_auto = 1 };
 enum : ULONG { WINPOS_center = 0, WINPOS_lefttop = 1, WINPOS_save = 2 };
 enum : ULONG { WINSIZE_auto = 0, WINSIZE_save = 1 };
@@ -38,6 +40,10 @@ class twPrefsFile {
     void setWinData(ULONG left, ULONG top, ULONG width, ULONG height);
     bool Load();
     bool Save();
+    // Where Load and Save find the file: Tolkwerk.prefs in the user's
+    // configuration directory (GetConfigDir), or beside the program for a
+    // user without a home directory.
+    static std::string FilePath();
 
   private:
     PrefsData data_;

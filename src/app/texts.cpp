@@ -139,6 +139,8 @@ const char *const STR_TX_Err_NoDisplay =
     "%s: Keine Anzeige f\374r Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n";
 const char *const STR_TX_Err_DisplayCantOpen =
     "%s: Die Anzeige f\374r Fenster kann nicht ge\366ffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n";
+const char *const STR_TX_PrefsFileHint =
+    "Die Einstellungen gelten sofort und werden beim Schlie\337en des Hauptfensters gespeichert in\n%s";
 const char *const STR_TX_Cli_OutputFailed =
     "tolkwerk-cli: Die Ausgabe konnte nicht geschrieben werden (%s)\n";
 const char *const STR_TX_Err_NoMemory = "Nicht genug Speicher: %s wurde abgebrochen.\n";
@@ -300,6 +302,9 @@ const TextDef gb_TextTable[] = {
     {1701, "STR_TX_Err_DisplayCantOpen",
      "%s: Die Anzeige f\374r Fenster kann nicht ge\366ffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n",
      97, false},
+    {1702, "STR_TX_PrefsFileHint",
+     "Die Einstellungen gelten sofort und werden beim Schlie\337en des Hauptfensters gespeichert in\n%s", 93,
+     false},
     {1900, "STR_TX_Cli_OutputFailed", "tolkwerk-cli: Die Ausgabe konnte nicht geschrieben werden (%s)\n", 63,
      false},
     {1901, "STR_TX_Err_NoMemory", "Nicht genug Speicher: %s wurde abgebrochen.\n", 44, false},

@@ -126,6 +126,7 @@ enum TextId : ULONG {
     STR_TX_CharNotInCodeset_ID = 1501,
     STR_TX_Err_NoDisplay_ID = 1700,
     STR_TX_Err_DisplayCantOpen_ID = 1701,
+    STR_TX_PrefsFileHint_ID = 1702,
     STR_TX_Cli_OutputFailed_ID = 1900,
     STR_TX_Err_NoMemory_ID = 1901,
 };
@@ -253,6 +254,7 @@ extern const char *const STR_TX_TextNotUtf8;
 extern const char *const STR_TX_CharNotInCodeset;
 extern const char *const STR_TX_Err_NoDisplay;
 extern const char *const STR_TX_Err_DisplayCantOpen;
+extern const char *const STR_TX_PrefsFileHint;
 extern const char *const STR_TX_Cli_OutputFailed;
 extern const char *const STR_TX_Err_NoMemory;
 

@@ -41,7 +41,8 @@ class twPrefs : public twPrefsFile {
     Object *gadUse = nullptr, *gadCancel = nullptr;
     Object *buttonSpace = nullptr, *fillSpace = nullptr;
     ULONG sigMask = 0;
-    HintInfo hints[1] = {};
+    HintInfo hints[2] = {};
+    char fileHint[1200] = "";  // the Use button's hint: where the settings are saved
     const char *languageLabels[20] = {};
     const char *versionLabels[3] = {};
     const char *posLabels[4] = {};

@@ -8,6 +8,8 @@
 #include "gui/globals.h"
 #include "platform/exec.h"
 
+#include <cstdio>
+
 twPrefs::~twPrefs() { DestroyAllWinObjects(); }
 
 bool twPrefs::runPrefs() {
@@ -49,7 +51,10 @@ bool twPrefs::CreateAllWinObjects() {
     sizeLabels[0] = TX(STR_TX_WinsizeAuto);
     sizeLabels[1] = TX(STR_TX_WinsizeSave);
 
-    hints[0] = HintInfo{-1, -1, nullptr, 0};
+    // The window shows nothing else of where its settings end up.
+    std::snprintf(fileHint, sizeof fileHint, TX(STR_TX_PrefsFileHint), twPrefsFile::FilePath().c_str());
+    hints[0] = HintInfo{PREFS_Use, -1, fileHint, 0};
+    hints[1] = HintInfo{-1, -1, nullptr, 0};
 
     GetFileAttrs pathAttrs;
     pathAttrs.title = TX(STR_TX_Gad_Path);

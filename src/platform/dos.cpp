@@ -12,6 +12,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -809,6 +810,78 @@ void SetProgramDir(const char *dir) {
     ProgramDirStore() = dir ? dir : "";
     std::string &d = ProgramDirStore();
     while (d.size() > 1 && d.back() == '/') d.pop_back();
+}
+
+namespace {
+
+struct ConfigDirOverride {
+    bool set = false;
+    std::string dir;
+};
+ConfigDirOverride &ConfigDirStore() {
+    static ConfigDirOverride store;
+    return store;
+}
+
+// An absolute path without its trailing slashes, or "" for anything else.
+std::string AbsoluteOrNothing(const char *path) {
+    if (!path || path[0] != '/') return "";
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+}  // namespace
+
+const char *GetConfigDir() {
+    ConfigDirOverride &store = ConfigDirStore();
+    if (store.set) return store.dir.c_str();
+    // Read anew each time: the environment is the user's to change.
+    static std::string dir;
+    std::string base = AbsoluteOrNothing(std::getenv("XDG_CONFIG_HOME"));
+    if (base.empty()) {
+        std::string home = AbsoluteOrNothing(std::getenv("HOME"));
+        if (home.empty()) {
+            if (const passwd *pw = ::getpwuid(::getuid())) home = AbsoluteOrNothing(pw->pw_dir);
+        }
+        if (!home.empty()) base = (home == "/" ? "" : home) + "/.config";
+    }
+    dir = base.empty() ? "" : base + "/tolkwerk";
+    return dir.c_str();
+}
+
+void SetConfigDir(const char *dir) {
+    ConfigDirOverride &store = ConfigDirStore();
+    store.set = dir != nullptr;
+    store.dir = dir ? dir : "";
+    while (store.dir.size() > 1 && store.dir.back() == '/') store.dir.pop_back();
+}
+
+bool MakeConfigDir() {
+    const std::string dir = GetConfigDir();
+    if (dir.empty()) {
+        SetIoErr(ERROR_DIR_NOT_FOUND);
+        return false;
+    }
+    // Each level from the top: existing ones are left as they are.
+    for (std::size_t at = dir.find('/', 1);; at = dir.find('/', at + 1)) {
+        const std::string part = dir.substr(0, at);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            SetIoErr(ErrnoToDos(errno, true));
+            return false;
+        }
+        if (at == std::string::npos) break;
+    }
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0) {
+        SetIoErr(ErrnoToDos(errno));
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        SetIoErr(ERROR_OBJECT_WRONG_TYPE);
+        return false;
+    }
+    return true;
 }
 
 static std::string &ProgramNameStore() {

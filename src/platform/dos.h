@@ -178,6 +178,17 @@ const char *PathPart(const char *path);  // points at the separator that ends th
 // unless a test or the program overrode it with SetProgramDir.
 const char *GetProgramDir();
 void SetProgramDir(const char *dir);
+// The user's own directory for the program's settings: "tolkwerk" in
+// $XDG_CONFIG_HOME, or in ~/.config where that is unset, empty or not an
+// absolute path (absolute, no trailing "/"), unless a test set another one
+// with SetConfigDir (null goes back to the environment's). Empty when the
+// user has no home directory at all. It need not exist yet.
+const char *GetConfigDir();
+void SetConfigDir(const char *dir);
+// Makes GetConfigDir() with every directory missing above it, each new one
+// open to the user alone (0700) as the freedesktop rules want. False (IoErr
+// set) when it cannot be made or a part of it is no directory.
+bool MakeConfigDir();
 // The executable's name (argv[0] as given at start).
 const char *GetProgramName();
 void SetProgramName(const char *name);

@@ -2,14 +2,17 @@
 // accepts and rejects, and what Save leaves behind when it cannot write.
 #include "app/textlookup.h"
 #include "app/prefsfile.h"
+#include "platform/dos.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 #include <unistd.h>
 
@@ -20,18 +23,29 @@ using tw::test::WriteFile;
 
 namespace {
 
-// The settings file lives in the current directory: each test works in a
-// fresh directory of its own and goes back afterwards.
+// Each test has a configuration directory and a program drawer of its own,
+// and works in the drawer as the program does.
 class PrefsFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        std::filesystem::create_directory(dir_.file("config"));
+        std::filesystem::create_directory(drawer());
+        SetConfigDir(dir_.file("config").c_str());
+        SetProgramDir(drawer().c_str());
         old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
+        std::filesystem::current_path(drawer());
     }
-    void TearDown() override { std::filesystem::current_path(old_); }
+    void TearDown() override
+    {
+        std::filesystem::current_path(old_);
+        SetConfigDir(nullptr);
+        SetProgramDir(nullptr);
+    }
 
-    std::string file() const { return dir_.file("Tolkwerk.prefs"); }
+    std::string file() const { return dir_.file("config/Tolkwerk.prefs"); }
+    std::string drawer() const { return dir_.file("drawer"); }
+    std::string drawerFile() const { return drawer() + "/Tolkwerk.prefs"; }
 
     TempDir dir_;
     std::filesystem::path old_;
@@ -243,4 +257,124 @@ TEST_F(PrefsFile, FailedSaveIsReportedAndKeepsTheOldFile)
         EXPECT_EQ(req.last().body.substr(0, prefix.size()), prefix);
         EXPECT_TRUE(std::filesystem::is_directory(file()));
     }
+}
+
+// A file that an earlier version kept beside the program is read once, when
+// the user has no settings of their own yet, and saved to the user's place;
+// the old one stays as it was, and is never read again.
+TEST_F(PrefsFile, AnOldFileBesideTheProgramIsTakenOverOnce)
+{
+    ASSERT_TRUE(WriteFile(drawerFile(), validFile()));
+    {
+        ScriptedRequester req;
+        twPrefsFile p;
+        p.Load();
+        EXPECT_EQ(req.count(), 0u);
+        EXPECT_STREQ(p.GetData()->defaultPath, "Work:Catalogs");
+        EXPECT_EQ(p.GetData()->winWidth, 700);
+    }
+    EXPECT_EQ(ReadFile(file()), validFile()) << "saved to the user's place at once";
+    EXPECT_EQ(ReadFile(drawerFile()), validFile());
+
+    std::string other = validFile();
+    other.replace(376, 4, be32(123));
+    ASSERT_TRUE(WriteFile(drawerFile(), other));
+    twPrefsFile again;
+    again.Load();
+    EXPECT_EQ(again.GetData()->winWidth, 700) << "the user's own file wins from now on";
+    again.setWinData(1, 2, 3, 4);
+    again.Save();
+    EXPECT_EQ(ReadFile(drawerFile()), other) << "the old file is never written";
+    EXPECT_EQ(wordAt(ReadFile(file()), 376), 3u);
+}
+
+TEST_F(PrefsFile, ADamagedOldFileIsReportedAndNotTakenOver)
+{
+    ASSERT_TRUE(WriteFile(drawerFile(), validFile().substr(0, 100)));
+    ScriptedRequester req;
+    twPrefsFile p;
+    const std::string fresh = recordBytes(p);
+    p.Load();
+    ASSERT_EQ(req.count(), 1u);
+    EXPECT_EQ(req.last().body, WrongTyp);
+    EXPECT_EQ(recordBytes(p), fresh);
+    EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+// Where the settings go by the environment, the directories made on the way
+// open to the user alone, and nothing written where the program works.
+TEST_F(PrefsFile, SavedInTheConfigDirectoryTheEnvironmentNames)
+{
+    struct KeepEnv {
+        const char *name;
+        std::optional<std::string> saved;
+        explicit KeepEnv(const char *n) : name(n)
+        {
+            if (const char *v = std::getenv(n)) saved = v;
+        }
+        ~KeepEnv()
+        {
+            if (saved)
+                setenv(name, saved->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+    } keepXdg("XDG_CONFIG_HOME"), keepHome("HOME");
+    SetConfigDir(nullptr);
+    const std::string home = dir_.file("home");
+    const struct {
+        std::optional<std::string> xdg;  // none: unset
+        std::string want;
+    } rows[] = {
+        {dir_.file("xdg"), dir_.file("xdg/tolkwerk")},
+        {dir_.file("xdg") + "/", dir_.file("xdg/tolkwerk")},
+        {std::nullopt, home + "/.config/tolkwerk"},
+        {"", home + "/.config/tolkwerk"},
+        {"relative/config", home + "/.config/tolkwerk"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.xdg.value_or("(unset)"));
+        std::filesystem::remove_all(dir_.file("xdg"));
+        std::filesystem::remove_all(home);
+        setenv("HOME", home.c_str(), 1);
+        if (row.xdg)
+            setenv("XDG_CONFIG_HOME", row.xdg->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(GetConfigDir(), row.want);
+        EXPECT_EQ(twPrefsFile::FilePath(), row.want + "/Tolkwerk.prefs");
+
+        ScriptedRequester req;
+        twPrefsFile p;
+        p.setWinData(10, 20, 640, 480);
+        EXPECT_TRUE(p.Save());
+        EXPECT_EQ(req.count(), 0u);
+        EXPECT_EQ(wordAt(ReadFile(row.want + "/Tolkwerk.prefs"), 376), 640u);
+        // Every directory made on the way is the user's alone.
+        for (std::filesystem::path d = row.want; d.string().size() > dir_.path().size(); d = d.parent_path()) {
+            struct stat st;
+            ASSERT_EQ(::stat(d.c_str(), &st), 0) << d;
+            EXPECT_EQ(st.st_mode & 0777, 0700u) << d;
+        }
+        EXPECT_FALSE(std::filesystem::exists(drawerFile()));
+
+        twPrefsFile back;
+        back.Load();
+        EXPECT_EQ(back.GetData()->winWidth, 640);
+    }
+}
+
+TEST_F(PrefsFile, AConfigDirectoryBelowAFileIsReported)
+{
+    std::filesystem::remove_all(dir_.file("config"));
+    ASSERT_TRUE(WriteFile(dir_.file("config"), "not a directory"));
+    SetConfigDir(dir_.file("config/tolkwerk").c_str());
+    ScriptedRequester req;
+    twPrefsFile p;
+    EXPECT_FALSE(p.Save());
+    ASSERT_EQ(req.count(), 1u);
+    const std::string format = TX(STR_TX_Err_PrefsFileCantSave);
+    EXPECT_EQ(req.last().body.substr(0, format.find("%s")), format.substr(0, format.find("%s")));
+    EXPECT_EQ(ReadFile(dir_.file("config")), "not a directory");
+    EXPECT_FALSE(std::filesystem::exists(drawerFile()));
 }

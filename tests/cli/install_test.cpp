@@ -255,12 +255,15 @@ TEST_F(Installed, DesktopStartTakesTheToolTypesOfItsIcon) {
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
         SetToolTypes(row.toolTypes);
-        fs::remove(drawer() + "/Tolkwerk.prefs");
+        const std::string settings = root_.file("config/tolkwerk/Tolkwerk.prefs");
+        fs::remove(settings);
         std::vector<std::string> argv{bin("tolkwerk")};
         argv.insert(argv.end(), row.args.begin(), row.args.end());
-        Outcome r = RunProgram(argv, root_.path(), {row.env, "QT_QPA_PLATFORM=offscreen"}, row.out);
+        Outcome r = RunProgram(argv, root_.path(),
+                               {row.env, "QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + root_.file("config")}, row.out);
         EXPECT_EQ(r.out.substr(0, row.out.size()), row.out);
         EXPECT_EQ(r.exit, 0) << r.err;
-        EXPECT_TRUE(FileExists(drawer() + "/Tolkwerk.prefs")) << "the settings are kept beside the program";
+        EXPECT_TRUE(FileExists(settings)) << "the settings are the user's own";
+        EXPECT_FALSE(FileExists(drawer() + "/Tolkwerk.prefs"));
     }
 }

@@ -55,7 +55,7 @@ bool failWindowObject(ULONG what)
 
 TEST_F(PrefsWindowTest, AFreshRecordShowsTheEmptyDefaults)
 {
-    WhenShown(PrefsTitle(), [](QWidget *w) {
+    WhenShown(PrefsTitle(), [this](QWidget *w) {
         EXPECT_STREQ(GetFileDrawer(gb_Prefs.gadPath), "");
         EXPECT_EQ(FindChooser(w, PREFS_Language)->currentText(), QString());
         EXPECT_EQ(FindLineEdit(w, PREFS_Codeset)->text(), QString());
@@ -71,6 +71,10 @@ TEST_F(PrefsWindowTest, AFreshRecordShowsTheEmptyDefaults)
         ASSERT_EQ(mine->count(), main->count());
         for (int i = 0; i < mine->count(); i++)
             EXPECT_EQ(mine->itemText(i), main->itemText(i));
+        // Its help tells where the settings are saved.
+        QWidget *use = FindGadget(w, PREFS_Use);
+        ASSERT_NE(use, nullptr);
+        EXPECT_EQ(use->toolTip(), Latin1(TX(STR_TX_PrefsFileHint)).replace("%s", Latin1(work("Tolkwerk.prefs").c_str())));
         ClickGadget(w, PREFS_Cancel);
     });
     EXPECT_FALSE(gb_Prefs.runPrefs());

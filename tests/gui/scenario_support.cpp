@@ -289,6 +289,7 @@ void MainWindowTest::SetUp()
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
     SetProgramDir(dir_.path().c_str());
+    SetConfigDir(dir_.path().c_str());
     SetSignal(0, SIGBREAKF_CTRL_C);
     gb_Cat.clearAll();
     gb_Cat.setName("");
@@ -333,6 +334,7 @@ void MainWindowTest::TearDown()
     SetSignal(0, SIGBREAKF_CTRL_C);
     SetToolkitFailHook(nullptr);
     SetProgramDir(nullptr);
+    SetConfigDir(nullptr);
     std::filesystem::current_path(old_);
 }
 

@@ -323,8 +323,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, Writers, ::testing::ValuesIn(kWriters),
 struct InDir {
     explicit InDir(const std::string &dir) {
         if (::getcwd(old, sizeof old) == nullptr || ::chdir(dir.c_str()) != 0) std::abort();
+        SetConfigDir(dir.c_str());
     }
     ~InDir() {
+        SetConfigDir(nullptr);
         if (::chdir(old) != 0) std::abort();
     }
     char old[4096];
