@@ -81,26 +81,12 @@ void Enter(twCat &cat, const Place &place) {
 
 bool ReadFile(twCat &cat, const Place &place) {
     Enter(cat, place);
-    switch (place.kind) {
-    case FILE_CD:
-        return cat.readCD() != 0;
-    case FILE_CT:
-        return cat.readCT();
-    default:
-        return cat.readCatalog();
-    }
+    return cat.readKind(place.kind);
 }
 
 bool WriteFile(twCat &cat, const Place &place) {
     Enter(cat, place);
-    switch (place.kind) {
-    case FILE_CD:
-        return cat.writeCD() != 0;
-    case FILE_CT:
-        return cat.writeCT();
-    default:
-        return cat.writeCatalog();
-    }
+    return cat.writeKind(place.kind);
 }
 
 // --- the translation check ------------------------------------------------------

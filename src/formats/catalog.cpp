@@ -154,9 +154,11 @@ bool ReadCatalogBytes(twCat &cat, ByteSpan file, const char *fileName) {
     return true;
 }
 
-bool twCat::writeCatalog() {
-    char *fileName = BuildFilename(FILE_CATALOG, FILENAME_WRITE);
+bool twCat::writeCatalog(const char *file) {
+    FileNote note(*this, FILE_CATALOG, false);
+    const char *fileName = FileFor(FILE_CATALOG, FILENAME_WRITE, file);
     if (!fileName) return false;
+    note.file(fileName);
     BPTR fh = Open(fileName, MODE_NEWFILE);
     if (!fh) {
         ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_CATALOG, fileName, IoErr());
@@ -221,11 +223,13 @@ bool twCat::writeCatalog() {
     WriteBE32(fh, formSize);
 
     // Every failed write and seek above is kept by the handle and reported here.
-    return FinishWrite(fh, KIND_NAME_CATALOG, fileName);
+    return note.done(FinishWrite(fh, KIND_NAME_CATALOG, fileName));
 }
 
-bool twCat::readCatalog() {
-    char *fileName = BuildFilename(FILE_CATALOG, FILENAME_READ);
+bool twCat::readCatalog(const char *file) {
+    FileNote note(*this, FILE_CATALOG, true);
+    const char *fileName = FileFor(FILE_CATALOG, FILENAME_READ, file);
+    note.file(fileName);
     BPTR fh = Open(fileName, MODE_OLDFILE);
     if (!fh) {
         ShowFileError(TX(STR_TX_OpenFile), KIND_NAME_CATALOG, fileName, IoErr());
@@ -243,5 +247,5 @@ bool twCat::readCatalog() {
         ShowFileError(TX(STR_TX_ReadFileFailed), KIND_NAME_CATALOG, fileName, readError);
         return false;
     }
-    return ReadCatalogBytes(*this, bytes, fileName);
+    return note.done(ReadCatalogBytes(*this, bytes, fileName));
 }

@@ -23,9 +23,11 @@ bool IsCdComment(const char *line, bool header) {
 
 }  // namespace
 
-UBYTE twCat::readCD() {
-    if (compat) return CompatReadCD(*this);
-    char *fileName = BuildFilename(FILE_CD, FILENAME_READ);
+UBYTE twCat::readCD(const char *file) {
+    FileNote note(*this, FILE_CD, true);
+    const char *fileName = FileFor(FILE_CD, FILENAME_READ, file);
+    note.file(fileName);
+    if (compat) return note.done(CompatReadCD(*this, fileName));
     BPTR fh = FOpen(fileName, MODE_OLDFILE, 0);
     if (!fh) {
         ShowFileError(TX(STR_TX_OpenFile), KIND_NAME_CD, fileName, IoErr());
@@ -96,17 +98,19 @@ UBYTE twCat::readCD() {
         ShowFileError(TX(STR_TX_ReadFileFailed), KIND_NAME_CD, fileName, readError);
         return 0;
     }
-    return 1;
+    return note.done(UBYTE(1));
 }
 
-UBYTE twCat::writeCD() {
+UBYTE twCat::writeCD(const char *file) {
     const char *badLine = nullptr;
     if (const TextNode *bad = FindUnwritableEntry(*this, FILE_CD, &badLine)) {
-        ShowUnwritable(KIND_NAME_CD, BuildFilename(FILE_CD, FILENAME_READ), bad, badLine);
+        ShowUnwritable(KIND_NAME_CD, FileFor(FILE_CD, FILENAME_READ, file), bad, badLine);
         return 0;
     }
-    char *fileName = BuildFilename(FILE_CD, FILENAME_WRITE);
+    FileNote note(*this, FILE_CD, false);
+    const char *fileName = FileFor(FILE_CD, FILENAME_WRITE, file);
     if (!fileName) return 0;
+    note.file(fileName);
     BPTR fh = Open(fileName, MODE_NEWFILE);
     if (!fh) {
         ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_CD, fileName, IoErr());
@@ -138,5 +142,5 @@ UBYTE twCat::writeCD() {
         FPuts(fh, ";\n");
     }
 
-    return FinishWrite(fh, KIND_NAME_CD, fileName) ? 1 : 0;
+    return note.done(UBYTE(FinishWrite(fh, KIND_NAME_CD, fileName) ? 1 : 0));
 }

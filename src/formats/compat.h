@@ -8,5 +8,6 @@
 
 class twCat;
 
-UBYTE CompatReadCD(twCat &cat);
-bool CompatReadCT(twCat &cat);
+// `fileName` is the file to read (twCat::FileFor).
+UBYTE CompatReadCD(twCat &cat, const char *fileName);
+bool CompatReadCT(twCat &cat, const char *fileName);

@@ -118,8 +118,7 @@ struct SourceFile {
 
 }  // namespace
 
-UBYTE CompatReadCD(twCat &cat) {
-    char *fileName = cat.BuildFilename(FILE_CD, FILENAME_READ);
+UBYTE CompatReadCD(twCat &cat, const char *fileName) {
     SourceFile file;
     if (!file.open(fileName, KIND_NAME_CD)) return 0;
     cat.descriptionLanguage[0] = cat.descriptionCodeset[0] = '\0';
@@ -178,8 +177,7 @@ UBYTE CompatReadCD(twCat &cat) {
     return read && !badLine ? 1 : 0;
 }
 
-bool CompatReadCT(twCat &cat) {
-    char *fileName = cat.BuildFilename(FILE_CT, FILENAME_READ);
+bool CompatReadCT(twCat &cat, const char *fileName) {
     SourceFile file;
     if (!file.open(fileName, KIND_NAME_CT)) return false;
 

@@ -22,9 +22,11 @@ enum : long { STATE_LABEL = 0, STATE_TRANSLATION = 1 };
 
 }  // namespace
 
-bool twCat::readCT() {
-    if (compat) return CompatReadCT(*this);
-    char *fileName = BuildFilename(FILE_CT, FILENAME_READ);
+bool twCat::readCT(const char *file) {
+    FileNote note(*this, FILE_CT, true);
+    const char *fileName = FileFor(FILE_CT, FILENAME_READ, file);
+    note.file(fileName);
+    if (compat) return note.done(CompatReadCT(*this, fileName));
     BPTR fh = FOpen(fileName, MODE_OLDFILE, 0);
     if (!fh) {
         ShowFileError(TX(STR_TX_OpenFile), KIND_NAME_CT, fileName, IoErr());
@@ -87,17 +89,19 @@ bool twCat::readCT() {
         ShowFileError(TX(STR_TX_ReadFileFailed), KIND_NAME_CT, fileName, readError);
         return false;
     }
-    return true;
+    return note.done(true);
 }
 
-bool twCat::writeCT() {
+bool twCat::writeCT(const char *file) {
     const char *badLine = nullptr;
     if (const TextNode *bad = FindUnwritableEntry(*this, FILE_CT, &badLine)) {
-        ShowUnwritable(KIND_NAME_CT, BuildFilename(FILE_CT, FILENAME_READ), bad, badLine);
+        ShowUnwritable(KIND_NAME_CT, FileFor(FILE_CT, FILENAME_READ, file), bad, badLine);
         return false;
     }
-    char *fileName = BuildFilename(FILE_CT, FILENAME_WRITE);
+    FileNote note(*this, FILE_CT, false);
+    const char *fileName = FileFor(FILE_CT, FILENAME_WRITE, file);
     if (!fileName) return false;
+    note.file(fileName);
     BPTR fh = Open(fileName, MODE_NEWFILE);
     if (!fh) {
         ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_CT, fileName, IoErr());
@@ -127,5 +131,5 @@ bool twCat::writeCT() {
         FPuts(fh, ";\n");
     }
 
-    return FinishWrite(fh, KIND_NAME_CT, fileName);
+    return note.done(FinishWrite(fh, KIND_NAME_CT, fileName));
 }

@@ -166,3 +166,13 @@ bool TakeDescriptionCommand(twCat &cat, const char *line) {
     field[kept] = '\0';
     return true;
 }
+
+FileNote::FileNote(twCat &cat, UBYTE kind, bool reading)
+    : cat_(cat), kind_(kind), reading_(reading), marks_(cat.changes()) {}
+
+FileNote::~FileNote() {
+    if (reading_)
+        cat_.noteRead(kind_, file_, ok_, marks_);
+    else
+        cat_.noteWritten(kind_, file_, ok_);
+}

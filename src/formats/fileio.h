@@ -87,3 +87,29 @@ class twCat;
 const TextNode *FindUnwritableEntry(twCat &cat, UBYTE kind, const char **line);
 // Shows STR_TX_NotReadableBack for that entry and line.
 void ShowUnwritable(const char *kindName, const char *fileName, const TextNode *entry, const char *line);
+
+// Tells the project, when a read or a write ends, how it went (see
+// twCat::noteRead and noteWritten): made before the file is touched, given
+// the result with done() where the reader or writer succeeds.
+class FileNote {
+  public:
+    FileNote(twCat &cat, UBYTE kind, bool reading);
+    ~FileNote();
+    FileNote(const FileNote &) = delete;
+    FileNote &operator=(const FileNote &) = delete;
+    // The file worked on; the note keeps the pointer, so it must stay valid.
+    void file(const char *name) { file_ = name; }
+    template <typename T>
+    T done(T result) {
+        ok_ = result != T(0);
+        return result;
+    }
+
+  private:
+    twCat &cat_;
+    UBYTE kind_;
+    bool reading_;
+    ULONG marks_;
+    const char *file_ = nullptr;
+    bool ok_ = false;
+};

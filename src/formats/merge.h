@@ -26,6 +26,9 @@ inline void MergeDescription(twCat &cat, const CatEntry &entry, bool asNew = fal
     TextNode *node = asNew ? nullptr : cat.getNodeFromID(entry.id);
     if (node) {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
+        // Marked for a read that stops later: the reader's note puts the
+        // marks back when the whole file was read.
+        cat.markChanged(CHANGED_TEXTS);
         node->minLen = entry.minLen;
         node->maxLen = entry.maxLen;
         cat.setNodeLabel(node, entry.label);
@@ -44,6 +47,7 @@ inline void MergeTranslation(twCat &cat, const char *label, const char *translat
         Printf("ENTRY (%ld) label <%s> <%.30s>\n", AsLong(position), label, translation);
     if (TextNode *node = cat.getNodeFromLabel(label)) {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
+        cat.markChanged(CHANGED_TRANSLATIONS);
         CopyIntoBuffer(node->translation, node->translationSize, translation);
     } else {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
@@ -58,6 +62,7 @@ inline void MergeCatalogString(twCat &cat, ULONG id, const char *text) {
     if (gb_Debug & DEBUG_SCANNER) Printf("ENTRY %ld <%.30s>\n", AsLong(id), text);
     if (TextNode *node = cat.getNodeFromID(id)) {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
+        cat.markChanged(CHANGED_TRANSLATIONS);
         CopyIntoBuffer(node->translation, node->translationSize, text);
     } else {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");

@@ -8,6 +8,8 @@
 #include "app/textlookup.h"
 #include "platform/dos.h"
 
+#include <cstring>
+
 namespace {
 
 // The global instance starts zeroed; a list that was never made empty is
@@ -136,6 +138,11 @@ void twGUI::UpdateEntry(Node *row, CatEntry *entry) {
     if (!node || !entry) return;
     // The ID is a lookup key of the project: it changes through the project.
     if (node->id != entry->id) gb_Cat.setNodeId(node, entry->id);
+    if (node->minLen != entry->minLen || node->maxLen != entry->maxLen ||
+        std::strncmp(node->text, entry->text, node->textSize - 1) != 0)
+        gb_Cat.markChanged(CHANGED_TEXTS);
+    if (std::strncmp(node->translation, entry->translation, node->translationSize - 1) != 0)
+        gb_Cat.markChanged(CHANGED_TRANSLATIONS);
     node->minLen = entry->minLen;
     node->maxLen = entry->maxLen;
     Strlcpy(node->text, entry->text, node->textSize);

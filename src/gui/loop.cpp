@@ -109,8 +109,11 @@ void twGUI::ShowWin(bool uniconify) {
         SetFileDrawer(gadgets[GAD_Path], nullptr, path);
         SetChooserSelected(gadgets[GAD_Language], nullptr, LONG(prefs->defaultLanguage));
         SetStringText(gadgets[GAD_Codeset], nullptr, codeset);
+        // The defaults of a new project are no edits of it.
+        const ULONG marks = gb_Cat.changes();
         gb_Cat.setPath(path);
         gb_Cat.setDaten(nullptr, id2lang(prefs->defaultLanguage), codeset);
+        gb_Cat.restoreChanges(marks);
     }
     window = WM_Open(winObj);
     if (window) winSigMask = WindowSigMask(winObj);

@@ -143,9 +143,10 @@ bool IsLinked(const TextNode *node) { return node->tn_Node.ln_Succ != nullptr; }
 // backslash-n; a backslash at the very end, which stands for itself in the
 // binary form, goes in as the escape of a backslash. Stored bare, either
 // would end or continue the text wrongly in a written .cd or .ct file, and
-// every entry behind it would be misread.
-void CopyEdited(char *dst, const char *src) {
+// every entry behind it would be misread. True when the buffer changed.
+bool CopyEdited(char *buffer, const char *src) {
     constexpr std::size_t MAX = TEXT_BUFFER - 1;
+    char dst[TEXT_BUFFER];
     std::size_t n = 0;
     std::size_t run = 0;  // backslashes at the end of what was copied
     bool cut = false;
@@ -172,6 +173,9 @@ void CopyEdited(char *dst, const char *src) {
             --n;
     }
     dst[n] = '\0';
+    if (std::strcmp(dst, buffer) == 0) return false;
+    std::memcpy(buffer, dst, n + 1);
+    return true;
 }
 
 // The console lines take the ID as the 32-bit signed number "%ld" stands for.
@@ -213,12 +217,30 @@ void CopyHeaderValue(char *to, std::size_t size, const char *from) {
     to[std::strcspn(to, "\r\n")] = '\0';
 }
 
+// Sets a header field; true when that changed it.
+template <std::size_t N>
+bool SetHeaderField(char (&field)[N], const char *value) {
+    char copy[N];
+    CopyHeaderValue(copy, N, value);
+    if (std::strcmp(copy, field) == 0) return false;
+    Strlcpy(field, copy, N);
+    return true;
+}
+
+// What a change of an entry's ID or label touches: the description, and
+// the translation files when the entry has a translation they carry.
+ULONG KeyChange(const TextNode *node) {
+    return node->translation[0] ? ULONG(CHANGED_TEXTS | CHANGED_TRANSLATIONS) : ULONG(CHANGED_TEXTS);
+}
+
 }  // namespace
 
 void twCat::setDaten(const char *version, const char *lang, const char *codes) {
-    if (version) CopyHeaderValue(versionString, sizeof(versionString), version);
-    if (lang) CopyHeaderValue(language, sizeof(language), lang);
-    if (codes) CopyHeaderValue(codeset, sizeof(codeset), codes);
+    bool changed = false;
+    if (version) changed |= SetHeaderField(versionString, version);
+    if (lang) changed |= SetHeaderField(language, lang);
+    if (codes) changed |= SetHeaderField(codeset, codes);
+    if (changed) changes_ |= CHANGED_HEADER;
 }
 
 void twCat::getDaten(const char **version, const char **lang, const char **codes, List **list) {
@@ -237,6 +259,9 @@ void twCat::clearAll() {
     versionString[0] = '\0';
     descriptionLanguage[0] = '\0';
     descriptionCodeset[0] = '\0';
+    // A new project has nothing to save and comes from no file.
+    changes_ = 0;
+    for (std::string &file : files_) file.clear();
 }
 
 ULONG twCat::translationCodeset() const { return ProjectCodeset(codeset, language); }
@@ -287,6 +312,7 @@ TextNode *twCat::CreateEntry(ULONG id, UWORD minLen, UWORD maxLen, const char *l
 
     AddTail(&entries, &node->tn_Node);
     indexAdd(node);
+    changes_ |= KeyChange(node);
     return node;
 }
 
@@ -308,6 +334,7 @@ void twCat::DeleteEntry(Node *node, bool free) {
     if (IsLinked(tn)) {
         indexRemove(tn);
         Remove(node);
+        changes_ |= KeyChange(tn);
     }
     if (free) FreeVec(tn);
 }
@@ -387,14 +414,16 @@ void twCat::setNodeData(TextNode *node, CatEntry *record) {
 
     setNodeId(node, record->id);
     setNodeLabel(node, record->label);
+    if (node->minLen != record->minLen || node->maxLen != record->maxLen) changes_ |= CHANGED_TEXTS;
     node->minLen = record->minLen;
     node->maxLen = record->maxLen;
-    CopyEdited(node->text, Demask(record->text));
-    CopyEdited(node->translation, Demask(record->translation));
+    if (CopyEdited(node->text, Demask(record->text))) changes_ |= CHANGED_TEXTS;
+    if (CopyEdited(node->translation, Demask(record->translation))) changes_ |= CHANGED_TRANSLATIONS;
 }
 
 void twCat::setNodeId(TextNode *node, ULONG id) {
     if (!node || node->id == id) return;
+    changes_ |= KeyChange(node);
     if (!IsLinked(node)) {
         node->id = id;
         return;
@@ -409,6 +438,7 @@ void twCat::setNodeLabel(TextNode *node, const char *label) {
     char cut[sizeof(node->label)];
     Strlcpy(cut, label ? label : "", sizeof(cut));
     if (std::strcmp(cut, node->label) == 0) return;
+    changes_ |= KeyChange(node);
     if (!IsLinked(node)) {
         Strlcpy(node->label, cut, sizeof(node->label));
         return;

@@ -11,6 +11,8 @@
 #include "platform/exec.h"
 #include "platform/types.h"
 
+#include <string>
+
 constexpr std::size_t TEXT_BUFFER = 1004;  // every text buffer; a text holds at most 1003 characters
 
 // One entry. The node record, its text buffer and its translation buffer are
@@ -73,9 +75,21 @@ constexpr std::size_t VERSION_MAX_CHARS = 80;   // version string
 constexpr std::size_t LANGUAGE_MAX_CHARS = 30;  // language
 constexpr std::size_t CODESET_MAX_CHARS = 30;   // codeset
 
-// File kinds and modes of BuildFilename.
+// File kinds and modes of BuildFilename. What each kind is (its extension,
+// its part in a project) is the table of project/filename.h.
 enum : UBYTE { FILE_CD = 1, FILE_CT = 2, FILE_CATALOG = 3 };
+constexpr UBYTE FILE_KIND_SLOTS = 8;  // kinds are numbered below this
 enum : ULONG { FILENAME_READ = 1, FILENAME_WRITE = 2 };
+
+// What has changed in the project since it was last read or written, by
+// the file kind that holds it: the marks tell the window when there is
+// unsaved work and which files a save has to write.
+enum : ULONG {
+    CHANGED_TEXTS = 1,         // IDs, labels, limits, texts, entries added or removed: the .cd
+    CHANGED_TRANSLATIONS = 2,  // translations, and the labels and IDs of translated entries: .ct, .catalog
+    CHANGED_HEADER = 4,        // version, language, codeset: every kind carries them
+    CHANGED_ALL = CHANGED_TEXTS | CHANGED_TRANSLATIONS | CHANGED_HEADER,
+};
 
 class twCat {
   public:
@@ -148,14 +162,42 @@ class twCat {
 
     // --- file names ---
     char *BuildFilename(UBYTE kind, ULONG mode);
+    // The file a reader or writer of `kind` works on: `file` itself when one
+    // is given (it is not cut, and writing to it asks nothing: the caller
+    // chose it), otherwise BuildFilename(kind, mode), null when cancelled.
+    const char *FileFor(UBYTE kind, ULONG mode, const char *file);
+    // The file this kind was last read from or written to, "" when none
+    // since the project was started.
+    const char *fileOf(UBYTE kind) const;
 
     // --- catalog files ---
-    UBYTE readCD();
-    UBYTE writeCD();
-    bool readCT();
-    bool writeCT();
-    bool readCatalog();
-    bool writeCatalog();
+    // Without a file the readers and writers use the composed name of
+    // BuildFilename; with one, that very file.
+    UBYTE readCD(const char *file = nullptr);
+    UBYTE writeCD(const char *file = nullptr);
+    bool readCT(const char *file = nullptr);
+    bool writeCT(const char *file = nullptr);
+    bool readCatalog(const char *file = nullptr);
+    bool writeCatalog(const char *file = nullptr);
+    // The same by kind (formats/kinds.cpp); false for a kind without one.
+    bool readKind(UBYTE kind, const char *file = nullptr);
+    bool writeKind(UBYTE kind, const char *file = nullptr);
+
+    // --- unsaved changes ---
+    // Every operation above that changes what a file would hold marks it; a
+    // read that succeeds leaves the marks as they were before it (what it
+    // merged is on disk), one that fails after taking part of its file keeps
+    // what that part marked; a write that succeeds clears what its kind
+    // holds. A new project (clearAll) starts unchanged.
+    bool isChanged() const { return changes_ != 0; }
+    ULONG changes() const { return changes_; }
+    void markChanged(ULONG what) { changes_ |= what; }
+    // For a caller that sets values which are no edits (the defaults of a
+    // new project): the marks as they were before.
+    void restoreChanges(ULONG marks) { changes_ = marks; }
+    // The bookkeeping of the readers and writers.
+    void noteRead(UBYTE kind, const char *file, bool read, ULONG marksBefore);
+    void noteWritten(UBYTE kind, const char *file, bool written);
 
     // --- the project's data, in this order ---
     List entries;
@@ -223,4 +265,7 @@ class twCat {
     // The highest ID, recomputed from byId_ only after the entry that held it went.
     ULONG maxId_ = 0;
     bool maxIdValid_ = true;
+
+    ULONG changes_ = 0;
+    std::string files_[FILE_KIND_SLOTS];  // indexed by kind
 };

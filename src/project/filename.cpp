@@ -8,11 +8,22 @@
 #include "app/textlookup.h"
 #include "platform/dos.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
 constexpr std::size_t FILENAME_BUFFER = 300;
+// How far "new name" counts (demo-1.ct, demo-2.ct, ...) for a free name.
+constexpr int FREE_NAME_TRIES = 999;
+
+bool Exists(const char *name) {
+    LOCK lock = Lock(name, SHARED_LOCK);
+    if (!lock) return false;
+    UnLock(lock);
+    return true;
+}
 
 // Buttons of the overwrite question, from the left.
 enum : ULONG { ANSWER_CANCEL = 0, ANSWER_OVERWRITE = 1, ANSWER_NEW_NAME = 2 };
@@ -23,6 +34,36 @@ const char *KindExtension(UBYTE kind) {
     for (const FileKindDef &k : FILE_KINDS)
         if (k.kind == kind) return k.extension;
     return "";
+}
+
+const FileKindDef *FindFileKind(UBYTE kind) {
+    for (const FileKindDef &k : FILE_KINDS)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
+const char *FileKindExtensions(ULONG flags) {
+    static std::string list;
+    list.clear();
+    for (const FileKindDef &k : FILE_KINDS) {
+        if ((k.flags & flags) != flags) continue;
+        if (!list.empty()) list += ' ';
+        list += k.extension;
+    }
+    return list.c_str();
+}
+
+const char *FileKindPattern(ULONG flags) {
+    static std::string pattern;
+    std::string alternatives;
+    int count = 0;
+    for (const FileKindDef &k : FILE_KINDS) {
+        if ((k.flags & flags) != flags) continue;
+        if (count++) alternatives += '|';
+        alternatives += k.extension + 1;  // without its dot
+    }
+    pattern = count == 1 ? "#?." + alternatives : "#?.(" + alternatives + ")";
+    return pattern.c_str();
 }
 
 UBYTE KindOfName(const char *name, bool anyCase, std::size_t *extensionLength) {
@@ -58,18 +99,52 @@ char *twCat::BuildFilename(UBYTE kind, ULONG mode) {
     Strlcat(buffer, KindExtension(kind), sizeof(buffer));
     if (mode != FILENAME_WRITE) return buffer;
 
-    LOCK lock = Lock(buffer, SHARED_LOCK);
-    if (!lock) return buffer;
-    UnLock(lock);
+    if (!Exists(buffer)) return buffer;
 
     switch (DisplayRequester(REQ_KIND_QUESTION, TX(STR_TX_FileExists), TX(STR_TX_FileExistsBut), buffer)) {
     case ANSWER_OVERWRITE:
         return buffer;
-    case ANSWER_NEW_NAME:
-        // The new name is not checked again: an older "-new" file is replaced.
-        Strlcat(buffer, "-new", sizeof(buffer));
-        return buffer;
+    case ANSWER_NEW_NAME: {
+        // The first name of the same kind that is not taken, so that the new
+        // file reads back as that kind and replaces no other file:
+        // demo-1.ct, demo-2.ct, ...
+        const char *extension = KindExtension(kind);
+        const std::string base(buffer, std::strlen(buffer) - std::strlen(extension));
+        for (int n = 1; n <= FREE_NAME_TRIES; ++n) {
+            char candidate[FILENAME_BUFFER + 16];
+            std::snprintf(candidate, sizeof candidate, "%s-%d%s", base.c_str(), n, extension);
+            if (std::strlen(candidate) >= sizeof(buffer)) break;
+            if (!Exists(candidate)) {
+                Strlcpy(buffer, candidate, sizeof(buffer));
+                return buffer;
+            }
+        }
+        return nullptr;
+    }
     default:
         return nullptr;
     }
+}
+
+const char *twCat::FileFor(UBYTE kind, ULONG mode, const char *file) {
+    return file ? file : BuildFilename(kind, mode);
+}
+
+const char *twCat::fileOf(UBYTE kind) const { return kind < FILE_KIND_SLOTS ? files_[kind].c_str() : ""; }
+
+void twCat::noteRead(UBYTE kind, const char *file, bool read, ULONG marksBefore) {
+    if (!read) return;
+    changes_ = marksBefore;
+    if (kind < FILE_KIND_SLOTS && file) files_[kind] = file;
+}
+
+void twCat::noteWritten(UBYTE kind, const char *file, bool written) {
+    if (!written) return;
+    if (kind < FILE_KIND_SLOTS && file) files_[kind] = file;
+    const FileKindDef *k = FindFileKind(kind);
+    if (!k) return;
+    // A translation file holds the translations, a description the texts;
+    // every kind carries the header.
+    const ULONG held = (k->flags & KIND_TRANSLATION) ? ULONG(CHANGED_TRANSLATIONS) : ULONG(CHANGED_TEXTS);
+    changes_ &= ~(held | CHANGED_HEADER);
 }

@@ -7,19 +7,36 @@
 
 #include <cstddef>
 
+// What a kind is to a project, for the commands that take any file.
+enum : ULONG {
+    KIND_BASE = 1,         // can start a project: its entries come with IDs (.cd, .catalog)
+    KIND_NEEDS_BASE = 2,   // merges only into a project that has a base (.ct)
+    KIND_TRANSLATION = 4,  // holds a language's translations (.ct, .catalog)
+    KIND_SOURCE = 8,       // the translation as a translator writes it (.ct)
+};
+
 struct FileKindDef {
     UBYTE kind;
     const char *extension;  // as the readers and writers append it
+    ULONG flags;            // KIND_...
 };
 
 inline constexpr FileKindDef FILE_KINDS[] = {
-    {FILE_CD, ".cd"},
-    {FILE_CT, ".ct"},
-    {FILE_CATALOG, ".catalog"},
+    {FILE_CD, ".cd", KIND_BASE},
+    {FILE_CT, ".ct", KIND_NEEDS_BASE | KIND_TRANSLATION | KIND_SOURCE},
+    {FILE_CATALOG, ".catalog", KIND_BASE | KIND_TRANSLATION},
 };
 
 // The extension of a kind; "" for an unknown one.
 const char *KindExtension(UBYTE kind);
+// The row of a kind; null for a number that is no kind.
+const FileKindDef *FindFileKind(UBYTE kind);
+// The extensions of every kind with all of `flags`, blank-separated
+// (".cd .ct .catalog"), for messages; and a file requester pattern for the
+// same kinds ("#?.(cd|ct|catalog)", "#?.ct" for one). Valid until the next
+// call of the same function.
+const char *FileKindExtensions(ULONG flags);
+const char *FileKindPattern(ULONG flags);
 
 // The kind whose extension `name` ends in, after at least one character
 // more; 0 for none. With anyCase the letters may be in either case.

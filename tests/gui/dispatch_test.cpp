@@ -117,7 +117,7 @@ TEST_F(DispatchTest, ButtonsAndMenuItemsThatAskReachTheirCommands)
     EXPECT_EQ(gb_Cat.entryCount(), 5u);
     EXPECT_EQ(gb_GUI.loadedFiles, ULONG(LOADED_CD | LOADED_CT));
     EXPECT_EQ(tw::test::ReadFile(demoCd), tw::test::ReadFile(GuiData("demo.cd")));
-    EXPECT_FALSE(FileExists(work("demo.cd-new")));
+    EXPECT_FALSE(FileExists(work("demo-1.cd")));
 }
 
 TEST_F(DispatchTest, ReadButtonsAndMenuItemsRecordWhatWasRead)

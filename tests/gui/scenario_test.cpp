@@ -110,7 +110,7 @@ TEST_F(Scenario, TheWholeJobWritesWhatTheGoldenFilesHold)
     press(GAD_WriteCatalog);
     ASSERT_EQ(req.count(), 2u);
     EXPECT_EQ(req.shown()[0].body, FileExistsQuestion(work("demo.catalog")));
-    EXPECT_EQ(ReadFile(work("demo.catalog-new")), ReadFile(GuiData("job.catalog")));
+    EXPECT_EQ(ReadFile(work("demo-1.catalog")), ReadFile(GuiData("job.catalog")));
     EXPECT_EQ(ReadFile(work("demo.catalog")), ReadFile(GuiData("demo.catalog")));
 
     // Cancelling the question writes nothing and reports nothing more.
@@ -120,7 +120,7 @@ TEST_F(Scenario, TheWholeJobWritesWhatTheGoldenFilesHold)
     press(GAD_WriteCT);
     EXPECT_EQ(req.count(), 1u);
     EXPECT_EQ(ReadFile(work("demo.ct")), ReadFile(GuiData("job.ct")));
-    EXPECT_FALSE(FileExists(work("demo.ct-new")));
+    EXPECT_FALSE(FileExists(work("demo-1.ct")));
 }
 
 // The same job with real clicks and keys only, from the catalog-name button

@@ -40,13 +40,16 @@ TEST(Filename, ExistingFileAsksBeforeItIsOverwritten) {
     ASSERT_TRUE(tw::test::WriteFile(dir.file("demo.cd"), "old"));
     const std::string target = dir.file("demo.cd");
 
+    // A new name is the first free one of the same kind, so that it reads
+    // back as that kind and replaces nothing: demo-1.cd is taken here.
+    ASSERT_TRUE(tw::test::WriteFile(dir.file("demo-1.cd"), "older"));
     struct Case {
         LONG answer;
         const char *expected;  // null: cancelled
     };
     const Case cases[] = {
-        {1, ""},
-        {2, "-new"},
+        {1, "demo.cd"},
+        {2, "demo-2.cd"},
         {0, nullptr},
     };
     twCat cat;
@@ -56,7 +59,7 @@ TEST(Filename, ExistingFileAsksBeforeItIsOverwritten) {
         tw::test::ScriptedRequester requester({c.answer});
         char *result = cat.BuildFilename(FILE_CD, FILENAME_WRITE);
         if (c.expected)
-            EXPECT_EQ(std::string(result), target + c.expected);
+            EXPECT_EQ(std::string(result), dir.file(c.expected));
         else
             EXPECT_EQ(result, nullptr);
         ASSERT_EQ(requester.count(), 1u);
@@ -64,10 +67,12 @@ TEST(Filename, ExistingFileAsksBeforeItIsOverwritten) {
         EXPECT_EQ(requester.last().body, "Die Datei\n<" + target +
                                              ">\nexistiert bereits !\n\nDatei \xFC"
                                              "berschreiben oder mit neuem Namen anlegen ?");
-        EXPECT_EQ(requester.last().buttons, "\xDC"
-                                            "ber_schreiben|_Neu|_Abbrechen");
+        EXPECT_EQ(requester.last().buttons,
+                  "\xDC"
+                  "ber_schreiben|_Neu|_Abbrechen");
     }
     EXPECT_EQ(tw::test::ReadFile(target), "old");
+    EXPECT_EQ(tw::test::ReadFile(dir.file("demo-1.cd")), "older");
 
     // No file of that name: no question. A directory of the name counts as existing.
     tw::test::ScriptedRequester requester({1});

@@ -304,7 +304,7 @@ TEST_P(Writers, FileThatVanishesBeforeTheWrite) {
         } else {
             // The user chose where the file goes; that it was removed in the
             // meantime changes nothing about that.
-            std::string target = v.answer == 2 ? file + "-new" : file;
+            std::string target = v.answer == 2 ? dir + "/demo-1" + w.extension : file;
             EXPECT_TRUE(result);
             EXPECT_EQ(bodies.back(), Format(TX(STR_TX_WriteFileOk), w.kindName, target.c_str(), ""));
             EXPECT_EQ(ReadFile(target), wanted);
