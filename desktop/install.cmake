@@ -39,3 +39,18 @@ set(desktop "${tw_root}/share/applications/tolkwerk.desktop")
 message(STATUS "Installing: ${desktop}")
 file(WRITE "${desktop}" "${entry}")
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${desktop}")
+
+# The desktop learns of the new file types and of the entry that opens them
+# at once, where the tools are there. A staged install (DESTDIR, a package)
+# leaves that to the package's own triggers.
+if("$ENV{DESTDIR}" STREQUAL "")
+  find_program(TW_UPDATE_MIME update-mime-database)
+  if(TW_UPDATE_MIME)
+    message(STATUS "Updating the file types in ${tw_root}/share/mime")
+    execute_process(COMMAND "${TW_UPDATE_MIME}" "${tw_root}/share/mime" RESULT_VARIABLE tw_mime_result)
+  endif()
+  find_program(TW_UPDATE_DESKTOP update-desktop-database)
+  if(TW_UPDATE_DESKTOP)
+    execute_process(COMMAND "${TW_UPDATE_DESKTOP}" "${tw_root}/share/applications" RESULT_VARIABLE tw_desktop_result)
+  endif()
+endif()

@@ -163,6 +163,28 @@ TEST_F(Installed, DrawerCommandsDesktopEntryAndIcons) {
     }
 }
 
+// The three catalog kinds are file types of the desktop: the package file
+// names each with its extension, and where the database tool is there the
+// install has entered them, so a file manager tells them apart.
+TEST_F(Installed, FileTypesOfTheThreeKinds) {
+    const std::string package = ReadFile(prefix() + "/share/mime/packages/tolkwerk.xml");
+    ASSERT_EQ(package, ReadFile(SourceDir() + "/desktop/tolkwerk-mime.xml"));
+    const struct {
+        const char *type, *glob;
+    } kinds[] = {{"text/x-amiga-catalog-description", "*.cd"},
+                 {"text/x-amiga-catalog-translation", "*.ct"},
+                 {"application/x-amiga-catalog", "*.catalog"}};
+    for (const auto &k : kinds) {
+        EXPECT_NE(package.find(std::string("<mime-type type=\"") + k.type + "\">"), std::string::npos) << k.type;
+        EXPECT_NE(package.find(std::string("<glob pattern=\"") + k.glob + "\"/>"), std::string::npos) << k.glob;
+    }
+    if (!IsExecutable("/usr/bin/update-mime-database"))
+        GTEST_SKIP() << "update-mime-database is not installed (Debian: shared-mime-info)";
+    const std::string globs = ReadFile(prefix() + "/share/mime/globs2");
+    for (const auto &k : kinds)
+        EXPECT_NE(globs.find(std::string(k.type) + ":" + k.glob + "\n"), std::string::npos) << k.type;
+}
+
 // The freedesktop validator, where the machine has it, finds nothing to
 // complain about in the installed entry.
 TEST_F(Installed, DesktopEntryPassesTheValidator) {
