@@ -17,6 +17,7 @@
 #include "targets/fuzz_targets.h"
 
 #include "app/debug.h"
+#include "formats/catalog.h"
 #include "project/cat.h"
 
 #include <string>
@@ -25,25 +26,24 @@ namespace tw::fuzz {
 
 namespace {
 
-const char *const T = "readCatalog";
+const char *const T = "ReadCatalogBytes";
 
 }  // namespace
 
 int ReadCatalog(const std::uint8_t *data, std::size_t size) {
     QuietRequester requester;
     gb_Debug = DebugBitsFor(data, size);
-    std::string in = WorkSub("catalog-in"), out = WorkSub("catalog-out");
-    PutFile(T, in + "/fuzz.catalog", data, size);
+    const ByteSpan input(data, size);
+    std::string out = WorkSub("catalog-out");
 
     // The file is read into a project that already holds something, as it
     // is in the program, so that a refused file can be seen to leave it alone.
     twCat project;
-    project.setPath(in.c_str());
     project.setName("fuzz");
     project.setDaten("$VER: before 1.0", "before", "7");
     project.CreateEntry(1, 0, 10, "MSG_BEFORE", "text", "translation");
     const ProjectView before = View(project);
-    bool ok = project.readCatalog();
+    bool ok = ReadCatalogBytes(project, input, "fuzz.catalog");
     const ProjectView read = View(project);
     if (!ok) {
         if (requester.count() != 1) Fail(T, "a refused file gave %d requesters", requester.count());
@@ -75,7 +75,7 @@ int ReadCatalog(const std::uint8_t *data, std::size_t size) {
     }
     if (!(back == want))
         Fail(T, "the .catalog round trip lost data: %s", FirstDifference(want, back).c_str());
-    CompatRoundTrip(T, in, ".catalog");
+    CompatRoundTrip(T, [&](twCat &compat) { ReadCatalogBytes(compat, input, "fuzz.catalog"); });
     gb_Debug = 0;
     return 0;
 }

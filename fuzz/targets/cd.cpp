@@ -120,7 +120,10 @@ int ReadCD(const std::uint8_t *data, std::size_t size) {
         if (!(merged == same))
             Fail(T, "reading its own .ct changed the project: %s", FirstDifference(same, merged).c_str());
     }
-    CompatRoundTrip(T, in, ".cd");
+    CompatRoundTrip(T, [&](twCat &compat) {
+        compat.setPath(in.c_str());
+        compat.readCD();
+    });
     gb_Debug = 0;
     return 0;
 }

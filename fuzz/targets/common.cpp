@@ -191,13 +191,12 @@ bool ReadKind(twCat &cat, const std::string &extension) {
 
 }  // namespace
 
-void CompatRoundTrip(const char *target, const std::string &inDir, const char *extension) {
+void CompatRoundTrip(const char *target, const std::function<void(twCat &)> &readInput) {
     QuietRequester requester;
     twCat project;
     project.compat = true;
-    project.setPath(inDir.c_str());
     project.setName("fuzz");
-    ReadKind(project, extension);
+    readInput(project);
     std::string out = WorkSub("compat-out");
     project.setPath(out.c_str());
     if (project.writeCD() != 1 || !project.writeCT() || !project.writeCatalog())

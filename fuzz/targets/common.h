@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,11 +70,12 @@ std::string WithoutFinalCR(const std::string &s);
 std::string EscapeBinary(const std::string &bytes);
 std::string BinaryOf(twCat &cat, const char *escaped);
 
-// Reads the file "fuzz<extension>" in `inDir` once more in the syntax of the
-// established catalog compiler (twCat::compat), writes the project as all
-// three file kinds and reads each back the same way. That syntax is another
-// reader of the same outside input: it may refuse lines with a message, but
-// it must never crash, overrun, hang or leak, and what it read must write.
-void CompatRoundTrip(const char *target, const std::string &inDir, const char *extension);
+// Reads the input once more in the syntax of the established catalog
+// compiler: `readInput` reads it into a project with twCat::compat on, named
+// "fuzz". The project is then written as all three file kinds and each is
+// read back the same way. That syntax is another reader of the same outside
+// input: it may refuse lines with a message, but it must never crash,
+// overrun, hang or leak, and what it read must write.
+void CompatRoundTrip(const char *target, const std::function<void(twCat &)> &readInput);
 
 }  // namespace tw::fuzz

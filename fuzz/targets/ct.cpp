@@ -104,7 +104,10 @@ int ReadCT(const std::uint8_t *data, std::size_t size) {
             Fail(T, "the .catalog round trip lost the string of ID %u", e.id);
     }
     if (k != fromCatalog.entries.size()) Fail(T, "the .catalog holds strings the project did not have");
-    CompatRoundTrip(T, in, ".ct");
+    CompatRoundTrip(T, [&](twCat &compat) {
+        compat.setPath(in.c_str());
+        compat.readCT();
+    });
     gb_Debug = 0;
     return 0;
 }
