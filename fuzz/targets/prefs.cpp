@@ -23,7 +23,7 @@ namespace tw::fuzz {
 
 namespace {
 
-const char *const T = "twPrefsFile::Load";
+const char *const T = "twPrefsFile::LoadBytes";
 
 // Runs the settings code in a directory of its own, which is also the
 // settings' directory.
@@ -56,7 +56,6 @@ std::string FreshRecordBytes() {
 int LoadPrefs(const std::uint8_t *data, std::size_t size) {
     QuietRequester requester;
     std::string dir = WorkSub("prefs");
-    PutFile(T, dir + "/Tolkwerk.prefs", data, size);
     // Made in a directory of its own before this one is entered: the two
     // do not nest.
     static const std::string freshBytes = FreshRecordBytes();
@@ -64,11 +63,10 @@ int LoadPrefs(const std::uint8_t *data, std::size_t size) {
     if (freshBytes.size() != sizeof(PrefsData)) Fail(T, "a fresh record was saved as %zu bytes", freshBytes.size());
 
     twPrefsFile prefs;
-    if (!prefs.Load()) Fail(T, "Load returned false");
-    bool taken = requester.count() == 0;
+    bool taken = prefs.LoadBytes(ByteSpan(data, size));
+    if (taken != (requester.count() == 0)) Fail(T, "LoadBytes said %d after %d requesters", taken, requester.count());
     if (!taken && requester.count() != 1) Fail(T, "a refused file gave %d requesters", requester.count());
 
-    ::unlink("Tolkwerk.prefs");
     if (!prefs.Save()) Fail(T, "Save failed: %s", requester.lastBody().c_str());
     std::string saved = GetFile(dir + "/Tolkwerk.prefs");
     if (taken) {

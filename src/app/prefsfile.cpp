@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,37 +114,37 @@ bool twPrefsFile::Load() {
         takeOver = true;
     }
 
-    UBYTE buffer[sizeof(PrefsData)];
-    // Read until the record is full or the file ends, so a short read from
-    // the file system cannot pass for a short file.
-    LONG got = 0;
-    bool readError = false;
-    while (got < LONG(sizeof buffer)) {
-        LONG n = Read(fh, buffer + got, LONG(sizeof buffer) - got);
-        if (n < 0) {
-            readError = true;
-            break;
-        }
-        if (n == 0) break;
-        got += n;
-    }
-
-    bool valid = !readError && got == LONG(sizeof buffer) && std::memcmp(buffer + 0, "FORM", 4) == 0 &&
-                 std::memcmp(buffer + 8, "PREF", 4) == 0 && std::memcmp(buffer + 12, "TWK1", 4) == 0 &&
-                 GetBE32(buffer + 16) == CHUNK_DATA_SIZE;
-    if (valid) {
-        recordFromFile(buffer, &data_);
-        // Everyone reads these two as NUL-terminated strings within their
-        // widths; a file that fills a field to the brim is cut at its last byte.
-        data_.defaultPath[sizeof data_.defaultPath - 1] = '\0';
-        data_.defaultCodeset[sizeof data_.defaultCodeset - 1] = '\0';
-    } else {
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileWrongTyp), TX(STR_TX_Ok));
-    }
+    std::vector<UBYTE> bytes;
+    bool read = ReadWholeFile(fh, bytes);
     Close(fh);
+    // A file that cannot be read is no use as settings either.
+    bool valid = false;
+    if (read)
+        valid = LoadBytes(bytes);
+    else
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileWrongTyp), TX(STR_TX_Ok));
     // The old file is left as it is, for an older version that may still
     // be started from the same drawer.
     if (valid && takeOver) Save();
+    return true;
+}
+
+bool twPrefsFile::LoadBytes(ByteSpan file) {
+    // The file is the record: FORM PREF with the chunk TWK1 of the record's
+    // size first. What follows the record is not looked at.
+    ByteSpan body;
+    IffChunk chunk;
+    bool valid = IffOpenForm(file, MakeID('P', 'R', 'E', 'F'), &body) && IffChunks(body).Next(&chunk) &&
+                 chunk.id == MakeID('T', 'W', 'K', '1') && chunk.size == CHUNK_DATA_SIZE;
+    if (!valid) {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileWrongTyp), TX(STR_TX_Ok));
+        return false;
+    }
+    recordFromFile(file.data(), &data_);
+    // Everyone reads these two as NUL-terminated strings within their
+    // widths; a file that fills a field to the brim is cut at its last byte.
+    data_.defaultPath[sizeof data_.defaultPath - 1] = '\0';
+    data_.defaultCodeset[sizeof data_.defaultCodeset - 1] = '\0';
     return true;
 }
 

@@ -3,6 +3,7 @@
 // saving. The window that edits it lives above, in the GUI.
 #pragma once
 
+#include "platform/iff.h"
 #include "platform/types.h"
 
 #include <string>
@@ -38,7 +39,13 @@ class twPrefsFile {
 
     PrefsData *GetData();
     void setWinData(ULONG left, ULONG top, ULONG width, ULONG height);
+    // Reads the settings file into the record. A missing file leaves the
+    // record as it is; one that cannot be read or is no settings file gets
+    // the wrong-type message and leaves it too. Always true.
     bool Load();
+    // Takes the record from the bytes of a settings file; for bytes that are
+    // none, the wrong-type message and false, and the record stays.
+    bool LoadBytes(ByteSpan file);
     bool Save();
     // Where Load and Save find the file: Tolkwerk.prefs in the user's
     // configuration directory (GetConfigDir), or beside the program for a

@@ -175,6 +175,18 @@ TEST_F(PrefsFile, RejectedFilesShowTheMessageAndKeepTheRecord)
         EXPECT_EQ(req.last().buttons, TX(STR_TX_Ok));
         EXPECT_EQ(recordBytes(p), before);
     }
+
+    // A file that cannot be read to its end: the kernel gives EIO for the
+    // first page of a process's memory.
+    std::filesystem::remove(file());
+    ASSERT_EQ(::symlink("/proc/self/mem", file().c_str()), 0);
+    ScriptedRequester req;
+    twPrefsFile p;
+    std::string before = recordBytes(p);
+    EXPECT_TRUE(p.Load());
+    ASSERT_EQ(req.count(), 1u);
+    EXPECT_EQ(req.last().body, WrongTyp);
+    EXPECT_EQ(recordBytes(p), before);
 }
 
 TEST_F(PrefsFile, FormSizeIsNotCheckedAndWrittenBackAsFound)
