@@ -7,10 +7,11 @@
 // (it is formatted here with the default's kinds of argument) or a menu item
 // of shortcut, NUL and label. A catalog written from the strings it holds
 // opens again with the same language and the same strings. A string that is
-// empty is not written (the default serves for it), and one whose last byte
-// is a NUL loses that byte when its length is not a multiple of four: the
-// reader takes it for the string's terminator. The language is cut to the 30
-// characters a project holds.
+// empty is not written (the default serves for it), and a last NUL byte of a
+// string may come back or not: a record's length may count the string's
+// terminator, and the reader takes a last NUL for it. The language is cut
+// to the 30 characters a project holds, and at a line end: a project's
+// header value is one line.
 
 #include "targets/common.h"
 #include "targets/fuzz_targets.h"
@@ -132,8 +133,10 @@ int OwnCatalog(const std::uint8_t *data, std::size_t size) {
     Catalog *reopened =
         OpenCatalogBytes(reinterpret_cast<const unsigned char *>(written.data()), written.size(), 0);
     if (!reopened) Fail(T, "the written catalog does not open");
-    std::string language(CatalogLanguage(catalog));
-    if (language.substr(0, 30) != CatalogLanguage(reopened)) Fail(T, "the language changed");
+    std::string language = std::string(CatalogLanguage(catalog)).substr(0, 30);
+    language.resize(language.find_first_of("\r\n") == std::string::npos ? language.size()
+                                                                          : language.find_first_of("\r\n"));
+    if (language != CatalogLanguage(reopened)) Fail(T, "the language changed");
     for (ULONG i = 0; i < gb_TextCount; ++i) {
         LONG id = LONG(gb_TextTable[i].id);
         LONG length = GetCatalogStrLength(catalog, id);
