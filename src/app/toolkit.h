@@ -277,6 +277,9 @@ struct ChooserAttrs {
 Object *NewChooser(UWORD id, const ChooserAttrs &attrs);
 // A number that names no label is kept and given back until the user picks one.
 void SetChooserSelected(Object *gadget, Window *win, LONG index);
+// Replaces the labels (a null-terminated array read now, at most the
+// gadget's maxLabels); the selected number stays as it is.
+void SetChooserLabels(Object *gadget, Window *win, const char *const *labels);
 LONG GetChooserSelected(Object *gadget);
 
 // File or drawer field: a text and a button that opens the requester. The

@@ -29,6 +29,11 @@ bool twEdit::ChangeData(CatEntry *rec, bool readOnly) {
         DisplayRequester(REQ_KIND_FAILURE, TX(STR_TX_Err_EditCantCreated), TX(STR_TX_Ok));
         return false;
     }
+    // The texts are bytes of the description's codeset, the translation
+    // of the project's.
+    SetGadgetCodeset(gadLabel, win, gb_Cat.descriptionTextCodeset());
+    SetGadgetCodeset(gadText, win, gb_Cat.descriptionTextCodeset());
+    SetGadgetCodeset(gadTrans, win, gb_Cat.translationCodeset());
     SetupGUI();
 
     SetGadgetReadOnly(gadId, win, readOnly);

@@ -58,6 +58,11 @@ enum : UWORD {
 enum : ULONG { LOADED_CD = 1, LOADED_CT = 2, LOADED_CATALOG = 4 };
 
 constexpr int LANGUAGE_COUNT = 20;  // rows of the language table; the last is not offered
+// The main window's language chooser offers the table's names, then the
+// names the locale system files its catalogs under, then the project's own
+// language when it is neither; with the closing null.
+constexpr int SYSTEM_LANGUAGE_COUNT = 18;
+constexpr int CHOOSER_LANGUAGE_COUNT = LANGUAGE_COUNT - 1 + SYSTEM_LANGUAGE_COUNT + 1;
 struct LanguageRow {
     ULONG number;
     char name[20];
@@ -92,6 +97,14 @@ class twGUI {
     ULONG lang2id(const char *name);
     const char *id2lang(ULONG number);
     const char *getLanguageList(ULONG index);
+    // The main window's chooser: the place of a language in it (the project's
+    // own language is added at its end when it has no place yet), and the
+    // language at a place ("" for none).
+    LONG chooserIndexOf(const char *language);
+    const char *chooserLanguage(LONG index);
+    // Shows the project's texts in the codesets the project and its
+    // description say (platform/codeset.h), the same bytes as before.
+    void applyCodesets();
 
     // --- the entry list (list.cpp) ---
     bool ClearAll(bool ask);
@@ -148,6 +161,8 @@ class twGUI {
     List listLabels;
     LanguageRow languages[LANGUAGE_COUNT] = {};
     const char *languageLabels[LANGUAGE_COUNT] = {};
+    const char *chooserLabels[CHOOSER_LANGUAGE_COUNT + 1] = {};
+    char chooserOwnLanguage[32] = {};
     NewMenu menu[20] = {};
     HintInfo hints[1] = {};
     ULONG loadedFiles = 0;

@@ -2,6 +2,20 @@
 // place that is its number.
 #include "gui/globals.h"
 
+#include "platform/codeset.h"
+
+namespace {
+
+// The names the locale system files catalogs under that the table lacks,
+// in ISO-8859-1 as the system writes them.
+const char *const SYSTEM_LANGUAGES[SYSTEM_LANGUAGE_COUNT] = {
+    "catal\340", "dansk",     "deutsch",    "espa\361ol", "fran\347ais", "hrvatski",
+    "italiano",  "magyar",    "nederlands", "norsk",      "polski",      "portugu\352s",
+    "russian",   "slovensko", "srpski",     "suomi",      "svenska",     "t\374rk\347e",
+};
+
+}  // namespace
+
 void twGUI::erstelleSprachen() {
     static const char *const names[LANGUAGE_COUNT] = {
         "",          "croatien", "czech",      "dutch",     "english",   "english-british",
@@ -13,6 +27,42 @@ void twGUI::erstelleSprachen() {
     // The closing row is not offered: the chooser's labels end before it.
     for (int i = 0; i < LANGUAGE_COUNT - 1; ++i) languageLabels[i] = languages[i].name;
     languageLabels[LANGUAGE_COUNT - 1] = nullptr;
+
+    int n = 0;
+    for (int i = 0; i < LANGUAGE_COUNT - 1; ++i) chooserLabels[n++] = languageLabels[i];
+    for (const char *name : SYSTEM_LANGUAGES) chooserLabels[n++] = name;
+    chooserOwnLanguage[0] = '\0';
+    chooserLabels[n] = nullptr;
+    chooserLabels[n + 1] = nullptr;
+}
+
+LONG twGUI::chooserIndexOf(const char *language) {
+    if (!language || !*language) return 0;
+    if (ULONG row = lang2id(language)) return LONG(row);
+    const LONG system = LANGUAGE_COUNT - 1;
+    for (LONG i = 0; i < SYSTEM_LANGUAGE_COUNT; ++i)
+        if (Stricmp(SYSTEM_LANGUAGES[i], language) == 0) return system + i;
+    // A language of the project that neither list has gets the last place,
+    // so the field shows what the project holds.
+    const LONG own = system + SYSTEM_LANGUAGE_COUNT;
+    Strlcpy(chooserOwnLanguage, language, sizeof chooserOwnLanguage);
+    chooserLabels[own] = chooserOwnLanguage;
+    SetChooserLabels(gadgets[GAD_Language], window, chooserLabels);
+    return own;
+}
+
+const char *twGUI::chooserLanguage(LONG index) {
+    if (index < 0 || index >= CHOOSER_LANGUAGE_COUNT || !chooserLabels[index]) return "";
+    return chooserLabels[index];
+}
+
+void twGUI::applyCodesets() {
+    const ULONG translations = gb_Cat.translationCodeset();
+    const ULONG texts = gb_Cat.descriptionTextCodeset();
+    SetGadgetCodeset(gadgets[GAD_Version], window, translations);
+    SetLBColumnCodeset(gadgets[GAD_List], window, 1, texts);
+    SetLBColumnCodeset(gadgets[GAD_List], window, 2, texts);
+    SetLBColumnCodeset(gadgets[GAD_List], window, 3, translations);
 }
 
 void twGUI::erstelleLang(ULONG number, const char *name) {

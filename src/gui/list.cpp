@@ -41,6 +41,7 @@ bool twGUI::ClearAll(bool ask) {
     AttachListBrowser(gadgets[GAD_List], window, &listLabels, nullptr);
     loadedFiles = 0;
     gb_Cat.clearAll();
+    applyCodesets();
     return true;
 }
 
@@ -52,9 +53,11 @@ void twGUI::AktualisiereListe() {
         Printf("DATEN AUS CD/CT/CAT:\n version <%s>\n language <%s>\n codeset <%s>\n", version, language,
                codeset);
 
-    // An empty value leaves its field as it is.
+    // The fields and rows show the project's bytes in its codesets; an empty
+    // value leaves its field as it is.
+    applyCodesets();
     if (version && *version) SetStringText(gadgets[GAD_Version], window, version);
-    if (language && *language) SetChooserSelected(gadgets[GAD_Language], window, LONG(lang2id(language)));
+    if (language && *language) SetChooserSelected(gadgets[GAD_Language], window, chooserIndexOf(language));
     if (codeset && *codeset) SetStringText(gadgets[GAD_Codeset], window, codeset);
 
     SetListBrowserLabels(gadgets[GAD_List], window, LB_DETACHED);

@@ -114,6 +114,7 @@ void twGUI::ShowWin(bool uniconify) {
         gb_Cat.setPath(path);
         gb_Cat.setDaten(nullptr, id2lang(prefs->defaultLanguage), codeset);
         gb_Cat.restoreChanges(marks);
+        applyCodesets();
     }
     window = WM_Open(winObj);
     if (window) winSigMask = WindowSigMask(winObj);

@@ -38,6 +38,7 @@ Object *twGUI::getWinObj() { return winObj; }
 bool twGUI::CreateAllWinObjects() {
     NewList(&listLabels);
     erstelleSprachen();
+    SetCodesetRefusalText(TX(STR_TX_CharNotInCodeset));
 
     NewMenu *m = menu;
     MenuTitleRecord(m[0], TX(STR_TX_Menu_Project));
@@ -80,10 +81,10 @@ bool twGUI::CreateAllWinObjects() {
     g[GAD_Path] = NewGetFile(GAD_Path, pathAttrs);
 
     ChooserAttrs languageAttrs;
-    languageAttrs.labels = languageLabels;
+    languageAttrs.labels = chooserLabels;
     languageAttrs.selected = 0;
     languageAttrs.width = 100;
-    languageAttrs.maxLabels = 20;
+    languageAttrs.maxLabels = CHOOSER_LANGUAGE_COUNT;
     g[GAD_Language] = NewChooser(GAD_Language, languageAttrs);
     g[GAD_Codeset] = NewString(GAD_Codeset, "", 30);
     g[GAD_Version] = NewString(GAD_Version, "", LONG(VERSION_FIELD_CHARS));

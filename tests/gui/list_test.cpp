@@ -65,7 +65,8 @@ TEST_F(EntryList, ARefreshNeverClearsAFieldWithAnEmptyValue) {
         {"", "", "", "alt", 5, "alt-cs"},
         {"$VER: demo 2.0", "German", "UTF-8", "$VER: demo 2.0", 8, "UTF-8"},
         {"", "ENGLISH-BRITISH", "", "alt", 5, "alt-cs"},
-        {"", "deutsch", "", "alt", 0, "alt-cs"},  // not in the table: the empty entry
+        {"", "deutsch", "", "alt", 21, "alt-cs"},  // a name the locale system files catalogs under
+        {"", "eifel", "", "alt", 37, "alt-cs"},    // in no list: added at the end
     };
     for (const Case &c : cases) {
         SetStringText(gb_GUI.gadgets[GAD_Version], nullptr, "alt");
@@ -76,6 +77,9 @@ TEST_F(EntryList, ARefreshNeverClearsAFieldWithAnEmptyValue) {
         gb_GUI.AktualisiereListe();
         EXPECT_EQ(Gadget<QLineEdit>(GAD_Version)->text(), QString(c.wantVersion));
         EXPECT_EQ(Gadget<QComboBox>(GAD_Language)->currentIndex(), c.wantLanguage) << c.language;
+        if (*c.language) {
+            EXPECT_EQ(Gadget<QComboBox>(GAD_Language)->currentText(), QString(c.language).toLower());
+        }
         EXPECT_EQ(Gadget<QLineEdit>(GAD_Codeset)->text(), QString(c.wantCodeset));
         EXPECT_STREQ(gb_Cat.language, c.language) << "the project keeps its own text";
     }

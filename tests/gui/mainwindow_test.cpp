@@ -87,10 +87,14 @@ TEST_F(MainWindowBuild, GadgetsCarryTheirIdsKindsLabelsAndLimits) {
     EXPECT_TRUE(Gadget<QLineEdit>(GAD_Path, "text")->isReadOnly()) << "the base directory is chosen, not typed";
     EXPECT_FALSE(Gadget<QLineEdit>(GAD_Name, "text")->isReadOnly());
     auto *language = Gadget<QComboBox>(GAD_Language);
-    ASSERT_EQ(language->count(), 19);
+    // The table, then the names the locale system files catalogs under.
+    ASSERT_EQ(language->count(), 37);
     EXPECT_EQ(language->itemText(0), QString());
     EXPECT_EQ(language->itemText(8), QString("german"));
     EXPECT_EQ(language->itemText(18), QString("turkish"));
+    EXPECT_EQ(language->itemText(19), QString::fromLatin1("catal\340"));
+    EXPECT_EQ(language->itemText(21), QString("deutsch"));
+    EXPECT_EQ(language->itemText(29), QString("polski"));
     EXPECT_EQ(language->currentIndex(), 0);
 }
 

@@ -64,11 +64,13 @@ TEST_F(PrefsWindowTest, AFreshRecordShowsTheEmptyDefaults)
         EXPECT_EQ(FindChooser(w, PREFS_WinSize)->currentText(), Latin1(TX(STR_TX_WinsizeAuto)));
         // The drawer can only be chosen, not typed.
         EXPECT_TRUE(FindLineEdit(w, PREFS_Path)->isReadOnly());
-        // The same languages in the same order as the main window offers.
+        // The table's languages in the same order as the main window offers
+        // them first (the settings keep the table's numbers).
         QComboBox *mine = FindChooser(w, PREFS_Language);
         QComboBox *main = FindChooser(FindOpenWindow("Tolkwerk"), GAD_Language);
         ASSERT_NE(main, nullptr);
-        ASSERT_EQ(mine->count(), main->count());
+        ASSERT_EQ(mine->count(), LANGUAGE_COUNT - 1);
+        ASSERT_GT(main->count(), mine->count());
         for (int i = 0; i < mine->count(); i++)
             EXPECT_EQ(mine->itemText(i), main->itemText(i));
         // Its help tells where the settings are saved.

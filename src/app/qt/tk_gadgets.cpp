@@ -349,6 +349,7 @@ Object *NewChooser(UWORD id, const ChooserAttrs &attrs) {
     Object *o = NewObjectRecord(Kind::Chooser, id, c);
     o->combo = c;
     o->chooserIndex = attrs.selected;
+    o->chooserMax = attrs.maxLabels;
     c->setCurrentIndex(attrs.selected >= 0 && attrs.selected < c->count() ? attrs.selected : -1);
     QObject::connect(c, &QComboBox::activated, c, [o](int index) {
         o->chooserIndex = index;
@@ -363,6 +364,16 @@ void SetChooserSelected(Object *gadget, Window *, LONG index) {
     o->chooserIndex = index;
     if (!o->combo) return;
     QSignalBlocker block(o->combo);
+    o->combo->setCurrentIndex(index >= 0 && index < o->combo->count() ? index : -1);
+}
+
+void SetChooserLabels(Object *gadget, Window *, const char *const *labels) {
+    Object *o = Gadget(gadget, Kind::Chooser);
+    if (!o || !o->combo) return;
+    QSignalBlocker block(o->combo);
+    o->combo->clear();
+    for (LONG i = 0; labels && labels[i] && i < o->chooserMax; ++i) o->combo->addItem(FromBytes(labels[i]));
+    const LONG index = o->chooserIndex;
     o->combo->setCurrentIndex(index >= 0 && index < o->combo->count() ? index : -1);
 }
 

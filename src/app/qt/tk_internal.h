@@ -70,6 +70,7 @@ struct Object {
     // choosers
     QPointer<QComboBox> combo;
     LONG chooserIndex = 0;
+    LONG chooserMax = 0;
 
     // file fields
     GetFileAttrs fileAttrs;
