@@ -4,11 +4,13 @@
 # translation), the entry editor, and the application icon of the iconified
 # program.
 #
-#   scripts/screenshots.sh [BUILD_DIR] [OUT_DIR]
+#   scripts/screenshots.sh [--docs] [--catalog CD CT PICTURE] [BUILD_DIR] [OUT_DIR]
 #
 # BUILD_DIR defaults to build, OUT_DIR to BUILD_DIR/screenshots. With
 # --docs as the first argument the main window's picture also goes to
-# docs/main-window.png. Needs Xvfb, xdotool and ImageMagick's import; a
+# docs/main-window.png. --catalog reads the description CD and the
+# translation CT instead (any names: they are copied side by side under the
+# description's name) and calls the main window's picture PICTURE. Needs Xvfb, xdotool and ImageMagick's import; a
 # window manager (openbox) is used when it is installed, for the title bars.
 set -euo pipefail
 
@@ -16,6 +18,15 @@ DOCS=0
 if [ "${1:-}" = "--docs" ]; then
   DOCS=1
   shift
+fi
+PICTURE=main-window.png
+CD=""
+CT=""
+if [ "${1:-}" = "--catalog" ]; then
+  CD="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
+  CT="$(cd "$(dirname "$3")" && pwd)/$(basename "$3")"
+  PICTURE="$4"
+  shift 4
 fi
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
@@ -50,8 +61,11 @@ cp "$BUILD/Tolkwerk/Tolkwerk" "$WORK/drawer/"
 for f in "$BUILD/Tolkwerk/"Tolkwerk.info "$BUILD/Tolkwerk/"*.png; do
   [ -e "$f" ] && cp "$f" "$WORK/drawer/"
 done
-cp "$ROOT/catalogs/Tolkwerk.cd" "$WORK/project/"
-cp "$ROOT/catalogs/english/Tolkwerk.ct" "$WORK/project/"
+CD="${CD:-$ROOT/catalogs/Tolkwerk.cd}"
+CT="${CT:-$ROOT/catalogs/english/Tolkwerk.ct}"
+NAME="$(basename "$CD" .cd)"
+cp "$CD" "$WORK/project/$NAME.cd"
+cp "$CT" "$WORK/project/$NAME.ct"
 
 # Settings that open the window centred, with the project directory as the
 # default base directory, English and ISO-8859-1.
@@ -112,7 +126,7 @@ shot "$MAIN" main-window-empty.png
 xdotool key ctrl+d
 REQ="$(window 'Catalog-Name:')"
 sleep 0.5
-xdotool type "Tolkwerk.cd"
+xdotool type "$NAME.cd"
 xdotool key Return
 sleep 1
 xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
@@ -122,11 +136,11 @@ sleep 1
 # Select an entry: a click into the upper part of the list.
 eval "$(xdotool getwindowgeometry --shell "$MAIN")"
 xdotool mousemove --window "$MAIN" $((WIDTH / 2)) $((HEIGHT * 66 / 100)) click 1
-shot "$MAIN" main-window.png
+shot "$MAIN" "$PICTURE"
 if [ "$DOCS" = 1 ]; then
   mkdir -p "$ROOT/docs"
-  cp "$OUT/main-window.png" "$ROOT/docs/main-window.png"
-  echo "  $ROOT/docs/main-window.png"
+  cp "$OUT/$PICTURE" "$ROOT/docs/$PICTURE"
+  echo "  $ROOT/docs/$PICTURE"
 fi
 
 # The entry editor on a double-click; Escape leaves it.
