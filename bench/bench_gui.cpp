@@ -77,6 +77,22 @@ void BM_ListRebuild(benchmark::State &state) {
 }
 BENCHMARK(BM_ListRebuild)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same list with the project in another codeset (ISO-8859-2): the cells
+// drawn go through the codeset's table instead of straight from ISO-8859-1.
+void BM_ListRebuildScript(benchmark::State &state) {
+    const std::size_t entries = std::size_t(state.range(0));
+    if (!PrepareRebuild(entries)) {
+        state.SkipWithError("the project or the main window could not be made");
+        FinishRebuild();
+        return;
+    }
+    gb_Cat.setDaten(nullptr, nullptr, "5");
+    for (auto _ : state) Rebuild();
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * state.range(0));
+    FinishRebuild();
+}
+BENCHMARK(BM_ListRebuildScript)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The main window built, opened and drawn, then closed and taken down, in
 // the running program.
 void BM_MainWindowOpen(benchmark::State &state) {

@@ -41,6 +41,12 @@ TARGETS_MS = [
     ("start-up to the open main window", "BM_StartProcess/real_time", 500.0),
 ]
 
+# (what, run name, run name of the same in ISO-8859-1, limit of the ratio)
+TARGETS_RATIO = [
+    ("list rebuild, 200,000 entries, ISO-8859-2 against ISO-8859-1", "BM_ListRebuildScript/200000/real_time",
+     "BM_ListRebuild/200000/real_time", 1.5),
+]
+
 LINEAR_LIMIT = 12.0
 MEMORY_LIMIT = 1.15
 
@@ -220,6 +226,14 @@ def main():
         if not ok:
             failures.append("%s: %s, the limit is %s" % (what, fmt_ms(ms), fmt_ms(limit)))
         lines.append("| %s | under %s | %s | %s |" % (what, fmt_ms(limit), fmt_ms(ms), "met" if ok else "MISSED"))
+    for what, name, base, limit in TARGETS_RATIO:
+        ms, base_ms = results.get(name, {}).get("ms"), results.get(base, {}).get("ms")
+        ratio = ms / base_ms if ms is not None and base_ms else None
+        ok = ratio is not None and ratio <= limit
+        if not ok:
+            failures.append("%s: %s, the limit is ×%.1f" % (what, "-" if ratio is None else "×%.2f" % ratio, limit))
+        lines.append("| %s | at most ×%.1f | %s (×%s) | %s |" % (
+            what, limit, fmt_ms(ms), "-" if ratio is None else "%.2f" % ratio, "met" if ok else "MISSED"))
     conv = results.get("BM_ConvertProcess/200000/real_time", {})
     peak, blocks = conv.get("peak_MB"), conv.get("blocks_MB")
     if peak and blocks:
