@@ -2,12 +2,15 @@
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps configure build run test test-release test-asan test-fuzz fuzz fuzz-build bench clean
+.PHONY: all deps deps-package configure build run test test-release test-asan test-fuzz fuzz fuzz-build bench package clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
+
+deps-package:
+	@scripts/install-deps.sh --package
 
 configure: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
@@ -20,7 +23,7 @@ run: configure
 	cmake --build build -j$(JOBS) --target tolkwerk_drawer
 	build/Tolkwerk/Tolkwerk
 
-test: deps
+test: deps-package
 	$(MAKE) test-release
 	$(MAKE) test-asan
 	$(MAKE) test-fuzz
@@ -59,8 +62,23 @@ bench: deps
 	cmake --build build-bench -j$(JOBS) --target tolkwerk_bench tolkwerk_bench_gui tolkwerk-gencat
 	python3 bench/run_bench.py --build build-bench
 
+# The Debian package, from a build of its own with the compiler and linker
+# flags Debian gives its packages (hardening included), checked by lintian:
+# build-package/tolkwerk_<version>_<architecture>.deb
+PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+package: deps-package
+	cmake -S . -B build-package -DCMAKE_BUILD_TYPE=None -DTOLKWERK_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(PACKAGE_FLAGS) CXXFLAGS) $$($(PACKAGE_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)"
+	cmake --build build-package -j$(JOBS)
+	rm -f build-package/tolkwerk_*.deb
+	cd build-package && cpack -G DEB
+	lintian --fail-on error,warning build-package/tolkwerk_*.deb
+	@echo "Install it with: sudo apt install ./$$(ls build-package/tolkwerk_*.deb)"
+
 # Every build directory the targets above make.
-BUILD_DIRS = build build-asan build-fuzz build-bench
+BUILD_DIRS = build build-asan build-fuzz build-bench build-package
 
 clean:
 	rm -rf $(BUILD_DIRS)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and only those
 # that are missing. Without root it prints the exact command to run instead.
+# With --package also the tools that make and check the Debian package and
+# the manual pages (for `make package` and `make test`).
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +12,10 @@ PACKAGES=(
   clang libclang-rt-14-dev
   valgrind xvfb
 )
+PACKAGE_TOOLS=(dpkg-dev file lintian man-db groff-base)
+if [ "${1:-}" = "--package" ]; then
+  PACKAGES+=("${PACKAGE_TOOLS[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
