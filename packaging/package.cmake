@@ -1,18 +1,14 @@
 # The Debian package "tolkwerk", made by CPack from the install rules:
 #   cmake --build build && (cd build && cpack -G DEB)      (or: make package)
 # The programs' drawer goes to /usr/lib/tolkwerk with the two commands
-# linked into /usr/bin, the desktop entry, the icons, the manual pages and,
-# when desktop/ has one, the MIME package file under /usr/share, and the
-# copyright file and the changelog under /usr/share/doc/tolkwerk. The
-# dependencies come from the shared libraries the programs link
-# (dpkg-shlibdeps), plus the window system's plugins, which Qt loads at run
-# time and which therefore appear in no program's library list.
-
-# The MIME package file of the catalog kinds, wherever desktop/ holds one.
-file(GLOB TW_MIME_PACKAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/desktop/*.xml)
-if(TW_MIME_PACKAGES)
-  install(FILES ${TW_MIME_PACKAGES} DESTINATION share/mime/packages)
-endif()
+# linked into /usr/bin, the desktop entry, the icons, the manual pages and
+# the MIME package file under /usr/share, and the copyright file and the
+# changelog under /usr/share/doc/tolkwerk. The dependencies come from the
+# shared libraries the programs link (dpkg-shlibdeps), plus the window
+# system's plugins, which Qt loads at run time and which therefore appear
+# in no program's library list. The desktop's databases (file types,
+# entries, icons) are brought up to date by the triggers of the Debian
+# packages that own them, so the package needs no scripts of its own.
 
 # Debian wants the changelog compressed, without a time stamp, at the
 # highest level.

@@ -82,15 +82,13 @@ done
   echo usr/share/man/man1/tolkwerk-cli.1.gz
   echo usr/share/doc/tolkwerk/copyright
   echo usr/share/doc/tolkwerk/changelog.gz
-  for xml in "$source"/desktop/*.xml; do
-    [ -f "$xml" ] && echo "usr/share/mime/packages/$(basename "$xml")"
-  done
   if [ "$gui" = yes ]; then
     echo usr/bin/tolkwerk
     echo usr/lib/tolkwerk/Tolkwerk
     echo usr/lib/tolkwerk/Tolkwerk.info
     echo usr/lib/tolkwerk/Tolkwerk.png
     echo usr/share/applications/tolkwerk.desktop
+    echo usr/share/mime/packages/tolkwerk.xml
     for size in 16 32 48 64 128 256; do echo "usr/share/icons/hicolor/${size}x${size}/apps/tolkwerk.png"; done
     echo usr/share/man/man1/tolkwerk.1.gz
   fi
