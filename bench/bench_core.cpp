@@ -42,8 +42,8 @@ std::unique_ptr<twCat> Loaded(std::size_t entries, bool withCt, bool forWriting)
 
 long CheckAll(twCat &cat) {
     long faulty = 0;
-    for (Node *n = GetHead(&cat.entries); n; n = GetSucc(n))
-        if (CheckEntry(AsTextNode(n))) ++faulty;
+    for (const TextNode *e : cat.walkEntries())
+        if (CheckEntry(e)) ++faulty;
     return faulty;
 }
 

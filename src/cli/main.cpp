@@ -94,13 +94,10 @@ bool WriteFile(twCat &cat, const Place &place) {
 // Prints every faulty entry ("Label", ID and label, then one message a line)
 // to `out`; returns how many there were.
 long CheckAll(twCat &cat, std::FILE *out) {
-    List *entries;
-    cat.getDaten(nullptr, nullptr, nullptr, &entries);
     long faulty = 0;
     const ULONG codeset = cat.translationCodeset();
     const ULONG labelCodeset = cat.descriptionTextCodeset();
-    for (Node *n = GetHead(entries); n; n = GetSucc(n)) {
-        const TextNode *e = AsTextNode(n);
+    for (const TextNode *e : cat.walkEntries()) {
         const char *report = CheckEntry(e, codeset);
         if (!report) continue;
         ++faulty;

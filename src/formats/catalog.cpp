@@ -190,9 +190,8 @@ bool twCat::writeCatalog(const char *file) {
     // Each record is built in place: ID and L, then the binary form, which
     // is never longer than the escaped one, then up to four zero bytes.
     std::vector<char> record;
-    for (Node *n = GetHead(&entries); n && !FileHasError(fh); n = GetSucc(n)) {
-        const TextNode *e = AsTextNode(n);
-        PrefetchAhead(e);
+    for (const TextNode *e : walkEntries()) {
+        if (FileHasError(fh)) break;
         if (!e->translation[0]) continue;
         std::size_t room = 8 + std::strlen(e->translation) + 4;
         if (record.size() < room) record.resize(room);

@@ -64,12 +64,10 @@ UBYTE twCat::readCD(const char *file) {
 
         if (expectLabel) {
             // A line that is no label line ends the reading; what came before stays.
-            if (splitLabelLine(l, &scratch)) {
+            if (splitLabelLine(l, &scratch))
                 expectLabel = false;
-                prefetchNewEntry(scratch.id ? scratch.id : lastId + 1, scratch.label);
-            } else {
+            else
                 goOn = false;
-            }
             continue;
         }
 
@@ -123,9 +121,8 @@ UBYTE twCat::writeCD(const char *file) {
     FPuts(fh, ";\n");
 
     // After a failed write the file is lost anyway; FinishWrite reports it.
-    for (Node *n = GetHead(&entries); n && !FileHasError(fh); n = GetSucc(n)) {
-        const TextNode *e = AsTextNode(n);
-        PrefetchAhead(e);
+    for (const TextNode *e : walkEntries()) {
+        if (FileHasError(fh)) break;
         if (e->label[0])
             FPrintf(fh, "%s (%ld/", e->label, AsLong(e->id));
         else

@@ -64,7 +64,6 @@ bool twCat::readCT(const char *file) {
             std::size_t n = std::strlen(scratch.label);
             if (n > 0 && scratch.label[n - 1] == '\n') scratch.label[n - 1] = '\0';
             state = STATE_TRANSLATION;
-            prefetchLabel(scratch.label);
             if (gb_Debug & DEBUG_SCANNER) Printf("LABEL: Mode=%ld <%s>\n", state, scratch.label);
             continue;
         }
@@ -119,9 +118,8 @@ bool twCat::writeCT(const char *file) {
     comment[0] = ';';
     comment[1] = ' ';
     // After a failed write the file is lost anyway; FinishWrite reports it.
-    for (Node *n = GetHead(&entries); n && !FileHasError(fh); n = GetSucc(n)) {
-        const TextNode *e = AsTextNode(n);
-        PrefetchAhead(e);
+    for (const TextNode *e : walkEntries()) {
+        if (FileHasError(fh)) break;
         std::size_t room = EscapedRoom(std::strlen(e->text));
         if (comment.size() < 2 + room) comment.resize(2 + room);
         CommentLines(e->text, comment.data() + 2, comment.size() - 2);

@@ -19,8 +19,7 @@ bool twGUI::doCheckTexts(bool show) {
         if (show) DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FirstLoadCD), TX(STR_TX_Ok));
         return true;
     }
-    for (Node *n = GetHead(&gb_Cat.entries); n; n = GetSucc(n)) {
-        TextNode *entry = AsTextNode(n);
+    for (TextNode *entry : gb_Cat.walkEntries()) {
         const char *report = CheckEntry(entry);
         if (!report) continue;
         selectEntry(entry);

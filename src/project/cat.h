@@ -10,6 +10,7 @@
 
 #include "platform/exec.h"
 #include "platform/types.h"
+#include "project/index.h"
 
 #include <string>
 
@@ -28,7 +29,7 @@ struct TextNode {
     UWORD textSize;
     UWORD translationSize;
 
-    // Lookup index bookkeeping, owned by twCat: entries with the same ID and
+    // Lookup index bookkeeping, owned by twIndex: entries with the same ID and
     // entries with the same case-folded label are chained in list order. The
     // first entry of a chain keeps the chain's last in its Prev link, so the
     // index needs nothing but the first; Next ends with null.
@@ -41,21 +42,48 @@ struct TextNode {
 
 inline TextNode *AsTextNode(Node *n) { return reinterpret_cast<TextNode *>(n); }
 
-// For a walk of the entry list in order: asks the memory system for the
-// texts of the entry after `entry` and for the record of the one after that,
-// so that a walk over a project far bigger than the caches need not wait for
-// each entry in turn (the next entry's record was asked for one step
-// before). Changes nothing. Always inlined: to the compiler a function that
-// only asks for memory has no effect, and a call to it would be dropped.
-[[gnu::always_inline]] inline void PrefetchAhead(const TextNode *entry) {
-    // Nothing after the last entry, nor after one that is in no list.
-    if (const Node *next = entry->tn_Node.ln_Succ; next && next->ln_Succ) {
-        const TextNode *following = reinterpret_cast<const TextNode *>(next);
-        __builtin_prefetch(following->text);
-        __builtin_prefetch(following->translation);
-        __builtin_prefetch(next->ln_Succ);
-    }
-}
+// A walk of the entry list in order, for the loops over the whole project
+// (the writers, the check): each step asks the memory system for the texts
+// of the entry after the current one and for the record of the one after
+// that, so that a walk over a project far bigger than the caches need not
+// wait for each entry in turn (the next entry's record was asked for one
+// step before). The list must not change while it is walked.
+class EntryWalk {
+  public:
+    class Iterator {
+      public:
+        explicit Iterator(Node *node) : node_(node) { askAhead(); }
+        TextNode *operator*() const { return AsTextNode(node_); }
+        Iterator &operator++() {
+            node_ = GetSucc(node_);
+            askAhead();
+            return *this;
+        }
+        bool operator!=(const Iterator &other) const { return node_ != other.node_; }
+
+      private:
+        // Always inlined: to the compiler a function that only asks for
+        // memory has no effect, and a call to it would be dropped.
+        [[gnu::always_inline]] void askAhead() const {
+            // Nothing after the last entry.
+            if (!node_) return;
+            if (const Node *next = node_->ln_Succ; next && next->ln_Succ) {
+                const TextNode *following = reinterpret_cast<const TextNode *>(next);
+                __builtin_prefetch(following->text);
+                __builtin_prefetch(following->translation);
+                __builtin_prefetch(next->ln_Succ);
+            }
+        }
+        Node *node_;
+    };
+
+    explicit EntryWalk(const List &entries) : entries_(entries) {}
+    Iterator begin() const { return Iterator(GetHead(&entries_)); }
+    Iterator end() const { return Iterator(nullptr); }
+
+  private:
+    const List &entries_;
+};
 
 // The flat record that carries one entry between the project, the list and
 // the editor.
@@ -138,15 +166,10 @@ class twCat {
     void setNodeId(TextNode *node, ULONG id);
     void setNodeLabel(TextNode *node, const char *label);  // cut to 31
 
-    // Ask the memory system for the index slots that a lookup of this label
-    // will read, or that a lookup of this ID and a new entry with this ID
-    // and label will take; a reader calls them on a label line so the slots
-    // are at hand once the entry's text is complete. Nothing changes.
-    void prefetchLabel(const char *label) const;
-    void prefetchNewEntry(ULONG id, const char *label) const;
-
     // Number of entries (kept by the index; the list itself has no count).
-    std::size_t entryCount() const { return count_; }
+    std::size_t entryCount() const { return index_.count(); }
+    // The entries in list order, for a loop over all of them.
+    EntryWalk walkEntries() const { return EntryWalk(entries); }
 
     // --- the editor form ---
     char *Unmask(const char *s);
@@ -226,46 +249,7 @@ class twCat {
     ULONG descriptionTextCodeset() const;
 
   private:
-    // An index table: open addressing over a power-of-two array of slots,
-    // each holding the chain of the entries with one key. For IDs the key is
-    // the ID itself; for labels it is a hash of the label, so a slot whose
-    // key matches is looked at only when the chain's first label matches too.
-    struct Slot {
-        ULONG key;
-        TextNode *head;  // null: the slot is free
-    };
-    struct Table {
-        Slot *array = nullptr;
-        std::size_t capacity = 0;
-        std::size_t used = 0;
-        unsigned shift = 64;  // 64 - log2(capacity): the home slot is the top bits of a product
-    };
-    enum class Match { Id, Exact, Folded };
-
-    void indexAdd(TextNode *node);
-    void indexRemove(TextNode *node);
-    void idLink(TextNode *node);
-    void idUnlink(TextNode *node);
-    void labelLink(TextNode *node);
-    void labelUnlink(TextNode *node);
-    bool indexRoom();
-
-    static Slot *Probe(const Table &table, ULONG key, const char *label, Match match, bool claim);
-    static Slot *FindSlot(const Table &table, ULONG key, const char *label, Match match);
-    static Slot &ClaimSlot(Table &table, ULONG key, const char *label, Match match);
-    static void FreeSlot(Table &table, Slot *slot);
-    static bool Reserve(Table &table);
-    static void ReleaseTable(Table &table);
-
-    Table byId_;
-    Table byLabel_;  // key: hash of the case-folded label
-    Table byExact_;  // key: hash of the label as stored
-    std::size_t count_ = 0;
-    ULONG nextSeq_ = 0;
-    // The highest ID, recomputed from byId_ only after the entry that held it went.
-    ULONG maxId_ = 0;
-    bool maxIdValid_ = true;
-
+    twIndex index_;
     ULONG changes_ = 0;
     std::string files_[FILE_KIND_SLOTS];  // indexed by kind
 };

@@ -36,8 +36,6 @@ LONG zaehlePlatzhalter(const char *text) {
 const char *CheckEntry(const TextNode *entry, ULONG codeset) {
     static char report[REPORT_BUFFER];
     report[0] = '\0';
-    // The check runs over the whole list, one entry after the other.
-    PrefetchAhead(entry);
     // Lengths count the bytes of the stored, escaped translation; in UTF-8,
     // where a character may take several, its characters.
     const std::size_t bytes = std::strlen(entry->translation);

@@ -326,8 +326,10 @@ TEST(Store, UnlinkedNodeIsNoLongerFound) {
 }
 
 // A random run of everything that adds, removes or renames, checking after
-// each step that the index answers exactly as a walk of the list would.
-TEST(Store, IndexAgreesWithTheListWalk) {
+// every `stepsPerCheck` steps that the index answers exactly as a walk of the
+// list would. Lookups bring the index up to date, so runs of several steps
+// without one also try what the index does between lookups.
+void RunAgainstTheListWalk(int stepsPerCheck) {
     const char *labels[] = {"", "A", "a", "B", "b", "MSG_X", "msg_x", "Msg_X", "\xC4", "\xE4", "0123456789012345678901234567890XYZ"};
     const std::size_t labelCount = sizeof(labels) / sizeof(labels[0]);
     std::mt19937 rng(20261220);
@@ -362,6 +364,7 @@ TEST(Store, IndexAgreesWithTheListWalk) {
             break;
         }
 
+        if ((step + 1) % stepsPerCheck != 0) continue;
         ASSERT_EQ(cat.entryCount(), Nodes(cat).size()) << "step " << step;
         ASSERT_EQ(cat.maxId(), WalkMaxId(cat)) << "step " << step;
         for (ULONG id = 0; id < 14; ++id) ASSERT_EQ(cat.getNodeFromID(id), WalkId(cat, id)) << "step " << step;
@@ -370,6 +373,44 @@ TEST(Store, IndexAgreesWithTheListWalk) {
         ASSERT_EQ(cat.getNodeFromLabel("\xC4PFEL"), WalkLabel(cat, "\xC4PFEL"));
     }
     for (TextNode *n : unlinked) cat.deleteEntry(n);
+}
+
+TEST(Store, IndexAgreesWithTheListWalk) { RunAgainstTheListWalk(1); }
+
+TEST(Store, IndexAgreesWithTheListWalkAfterStepsWithoutLookups) {
+    for (int steps : {2, 3, 7}) {
+        SCOPED_TRACE(steps);
+        RunAgainstTheListWalk(steps);
+    }
+}
+
+// Index tables that cannot grow: entries are refused once a table is full,
+// and every entry taken, the newest too, is still found; a lookup of a key
+// that is not there still ends. Distinct IDs fill the ID table first, a few
+// shared ones leave the label tables to fill.
+TEST(Store, FullIndexRefusesEntriesAndKeepsTheOnesItHas) {
+    for (ULONG idKinds : {1000u, 3u}) {
+        SCOPED_TRACE(idKinds);
+        twCat cat;
+        ASSERT_NE(cat.CreateEntry(0, 0, 0, "L0", "", ""), nullptr);
+        // Only the blocks of entries with empty texts may still be taken,
+        // up to the end, as lookups must not need memory either.
+        SetAllocFailHook([](std::size_t size) { return size != sizeof(TextNode) + 2 * TEXT_BUFFER; });
+        std::size_t made = 1;
+        for (ULONG n = 1; n < 100; ++n, ++made)
+            if (!cat.CreateEntry(n % idKinds, 0, 0, ("L" + std::to_string(n)).c_str(), "", "")) break;
+
+        EXPECT_LT(made, 100u) << "the tables grew without memory";
+        EXPECT_EQ(cat.entryCount(), made);
+        for (TextNode *node : Nodes(cat)) {
+            EXPECT_EQ(cat.getNodeFromID(node->id), WalkId(cat, node->id));
+            EXPECT_EQ(cat.getNodeFromLabel(node->label), node);
+            EXPECT_EQ(cat.getNodeFromLabel(("l" + std::string(node->label + 1)).c_str()), node);
+        }
+        EXPECT_EQ(cat.getNodeFromLabel("MISSING"), nullptr);
+        EXPECT_EQ(cat.getNodeFromID(1000), nullptr);
+        SetAllocFailHook(nullptr);
+    }
 }
 
 }  // namespace
