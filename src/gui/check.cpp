@@ -25,7 +25,7 @@ bool twGUI::doCheckTexts(bool show) {
         selectEntry(entry);
         if (show)
             DisplayRequester(REQ_KIND_INFO, "%s %ld %s %s", TX(STR_TX_Ok), TX(STR_TX_TextLabel),
-                             long(entry->id), entry->label, report);
+                             long(entry->id), requesterLabel(entry->label), report);
         return false;
     }
     if (show) DisplayRequester(REQ_KIND_INFO, TX(STR_TX_AllTextsOk), TX(STR_TX_Ok));

@@ -89,7 +89,7 @@ BYTE twGUI::handleGadgetUp(UWORD id, BYTE state) {
     case GAD_CatDel:
         if (TextNode *entry = selectedNode()) {
             if (DisplayRequester(REQ_KIND_INFO, TX(STR_TX_DelEntry), TX(STR_TX_DelEntryBut), long(entry->id),
-                                 entry->label) == 1)
+                                 requesterLabel(entry->label)) == 1)
                 doDelNode(entry);
         }
         break;

@@ -105,6 +105,11 @@ class twGUI {
     // Shows the project's texts in the codesets the project and its
     // description say (platform/codeset.h), the same bytes as before.
     void applyCodesets();
+    // A label as the requesters show it: requesters are the program's own
+    // ISO-8859-1, so the label's characters (in the description's codeset)
+    // go there, and one that ISO-8859-1 lacks as "?". Valid until the next
+    // call.
+    const char *requesterLabel(const char *label);
 
     // --- the entry list (list.cpp) ---
     bool ClearAll(bool ask);
@@ -163,6 +168,7 @@ class twGUI {
     const char *languageLabels[LANGUAGE_COUNT] = {};
     const char *chooserLabels[CHOOSER_LANGUAGE_COUNT + 1] = {};
     char chooserOwnLanguage[32] = {};
+    char shownLabel[32] = {};
     NewMenu menu[20] = {};
     HintInfo hints[1] = {};
     ULONG loadedFiles = 0;

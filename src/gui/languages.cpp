@@ -87,3 +87,13 @@ const char *twGUI::id2lang(ULONG number) {
 const char *twGUI::getLanguageList(ULONG index) {
     return index < LANGUAGE_COUNT ? languageLabels[index] : nullptr;
 }
+
+const char *twGUI::requesterLabel(const char *label) {
+    std::u32string chars = DecodeText(gb_Cat.descriptionTextCodeset(), label ? label : "");
+    for (char32_t &c : chars)
+        if (IsRawByteChar(c) || !CodesetHolds(MIB_ISO_8859_1, c)) c = U'?';
+    std::string bytes;
+    EncodeText(MIB_ISO_8859_1, chars, &bytes);
+    Strlcpy(shownLabel, bytes.c_str(), sizeof shownLabel);
+    return shownLabel;
+}

@@ -191,6 +191,19 @@ TEST_F(Codesets, BytesWithoutACharacterSurviveTheEditor) {
     }
 }
 
+// The requesters are ISO-8859-1: a label of another codeset is shown there
+// as its characters where ISO-8859-1 has them.
+TEST_F(Codesets, TheCheckNamesTheLabelInItsCharacters) {
+    Strlcpy(gb_Cat.descriptionCodeset, "5", sizeof gb_Cat.descriptionCodeset);
+    gb_Cat.CreateEntry(1, 0, 0, "MSG_\xF3\xA3", "x", "");  // "óŁ" in ISO-8859-2
+    gb_GUI.loadedFiles = LOADED_CD;
+    gb_GUI.AktualisiereListe();
+    EXPECT_EQ(Cell(0, 1), U("MSG_óŁ"));
+    EXPECT_FALSE(gb_GUI.doCheckTexts(true));
+    ASSERT_EQ(requester.count(), 1u);
+    EXPECT_EQ(requester.last().body.substr(0, 15), "Label 1 MSG_\xF3? ");
+}
+
 // Every translation of the real non-ISO-8859-1 catalogs goes into a text
 // editor and the list in its codeset and comes back the very same bytes.
 TEST_F(Codesets, RealCatalogsComeBackByteForByte) {
