@@ -333,6 +333,9 @@ ULONG ProjectCodeset(const char *codesetField, const char *language) {
         digits = true;
     }
     if (digits && mib != MIB_NONE && FindDef(mib)) return mib;
+    // A name typed where the number belongs is understood too.
+    if (!digits)
+        if (const ULONG named = CodesetByName(p)) return named;
     return CodesetOfLanguage(language);
 }
 

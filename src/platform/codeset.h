@@ -65,9 +65,10 @@ ULONG CodesetByName(const char *name);
 // turkish, ISO-8859-1 for every other language and for none.
 ULONG CodesetOfLanguage(const char *language);
 // The codeset a project's texts are in: the number in its codeset field when
-// that names a codeset known here, otherwise the one of its language. The
-// field is the text of a ".ct" header or a catalog's CSET ("5", "0", "",
-// or a placeholder such as "X"); null counts as empty. Always a known number.
+// that names a codeset known here (or a codeset's name there, as a user may
+// type "ISO-8859-2"), otherwise the one of its language. The field is the
+// text of a ".ct" header or a catalog's CSET ("5", "0", "", or a
+// placeholder such as "X"); null counts as empty. Always a known number.
 ULONG ProjectCodeset(const char *codesetField, const char *language);
 
 // --- strict conversion --------------------------------------------------------------

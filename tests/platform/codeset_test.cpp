@@ -171,6 +171,7 @@ TEST(Codeset, TheFieldDecidesUnlessItNamesNone) {
         {"", "", MIB_ISO_8859_1},
         {"X", "greek", MIB_ISO_8859_7},      // a placeholder names no codeset
         {"9999", "polish", MIB_ISO_8859_2},  // nor does an unknown number
+        {"ISO-8859-7", "", MIB_ISO_8859_7},  // a name in place of the number
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.field ? c.field : "(null)") + " / " +
