@@ -161,6 +161,14 @@ TEST_F(Installed, DrawerCommandsDesktopEntryAndIcons) {
                                  "/apps/tolkwerk.png";
         EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon;
     }
+
+    // The manual pages and the package's documents go with them.
+    for (const char *page : {"tolkwerk.1.gz", "tolkwerk-cli.1.gz"}) {
+        const std::string installed = ReadFile(prefix() + "/share/man/man1/" + page);
+        EXPECT_FALSE(installed.empty()) << page;
+        EXPECT_EQ(installed, ReadFile(BuildDir() + "/man/" + page)) << page;
+    }
+    EXPECT_EQ(ReadFile(prefix() + "/share/doc/tolkwerk/copyright"), ReadFile(SourceDir() + "/packaging/copyright"));
 }
 
 // The three catalog kinds are file types of the desktop: the package file
