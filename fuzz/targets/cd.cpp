@@ -1,6 +1,10 @@
 // A .cd file from anywhere: read it, write it back as .cd and as .ct, and
 // read both again.
 //
+// A file the default syntax cannot read whole (a line where a label is
+// expected that is no label line, a number field that is no decimal number
+// in its range) is refused with one message and changes nothing.
+//
 // What must survive. The .cd written from the project reads back into a fresh
 // project as the same entries in the same order, each with the same ID,
 // label, limits and text, and with the same version string. The .ct written
@@ -91,14 +95,27 @@ int ReadCD(const std::uint8_t *data, std::size_t size) {
     twCat project;
     project.setPath(in.c_str());
     project.setName("fuzz");
-    if (project.readCD() != 1) Fail(T, "a readable file was not read (%s)", requester.lastBody().c_str());
-    if (requester.count() != 0) Fail(T, "reading showed a requester: %s", requester.lastBody().c_str());
+    // A file the default syntax cannot read whole is refused with one
+    // message, and the project stays as it was.
+    const ProjectView before = View(project);
+    if (project.readCD() != 1) {
+        if (requester.count() != 1) Fail(T, "a refused file gave %d requesters", requester.count());
+        if (!(View(project) == before))
+            Fail(T, "a refused file changed the project: %s", FirstDifference(before, View(project)).c_str());
+        CompatRoundTrip(T, in, ".cd");
+        gb_Debug = 0;
+        return 0;
+    }
+    // Only a text cut to what an entry holds is worth a word.
+    if (requester.count() != requester.cuts())
+        Fail(T, "reading showed a requester: %s", requester.lastBody().c_str());
     const ProjectView read = View(project);
 
     project.setPath(out.c_str());
     if (project.writeCD() != 1) Fail(T, "writeCD failed: %s", requester.lastBody().c_str());
     if (!project.writeCT()) Fail(T, "writeCT failed: %s", requester.lastBody().c_str());
-    if (!(View(project) == read)) Fail(T, "writing changed the project: %s", FirstDifference(read, View(project)).c_str());
+    if (!(View(project) == read))
+        Fail(T, "writing changed the project: %s", FirstDifference(read, View(project)).c_str());
 
     twCat again;
     again.setPath(out.c_str());

@@ -33,7 +33,8 @@ std::string MakeWorkDir() {
     // The run script names a directory it cleans up after a crash, too.
     const char *given = std::getenv("TOLKWERK_FUZZ_WORKDIR");
     std::string base = given && *given ? given : "/dev/shm";
-    if (!fs::is_directory(base, ec) || ::access(base.c_str(), W_OK) != 0) base = fs::temp_directory_path().string();
+    if (!fs::is_directory(base, ec) || ::access(base.c_str(), W_OK) != 0)
+        base = fs::temp_directory_path().string();
     std::string tmpl = base + "/tolkwerk-fuzz-XXXXXX";
     if (!::mkdtemp(tmpl.data())) Fail("fuzz", "cannot make a working directory under %s", base.c_str());
     return tmpl;
@@ -56,12 +57,15 @@ const std::string &WorkDir() {
 }
 
 int g_count = 0;
+int g_cuts = 0;  // of them, notes of a cut text
 std::string g_lastBody;
 RequesterBackend g_previous = nullptr;
 
 LONG QuietBackend(ULONG, const char *body, const char *) {
     ++g_count;
     g_lastBody = body ? body : "";
+    // The readers' note that a text longer than an entry holds was cut.
+    if (g_lastBody.find("\nund wurde gek\374rzt.") != std::string::npos) ++g_cuts;
     return 1;
 }
 
@@ -94,6 +98,7 @@ bool Exists(const std::string &path) { return ::access(path.c_str(), F_OK) == 0;
 
 QuietRequester::QuietRequester() {
     g_count = 0;
+    g_cuts = 0;
     g_lastBody.clear();
     g_previous = GetRequesterBackend();
     SetRequesterBackend(&QuietBackend);
@@ -102,6 +107,7 @@ QuietRequester::QuietRequester() {
 QuietRequester::~QuietRequester() { SetRequesterBackend(g_previous); }
 
 int QuietRequester::count() const { return g_count; }
+int QuietRequester::cuts() const { return g_cuts; }
 const std::string &QuietRequester::lastBody() const { return g_lastBody; }
 
 ULONG DebugBitsFor(const std::uint8_t *data, std::size_t size) {
@@ -164,11 +170,21 @@ std::string EscapeBinary(const std::string &bytes) {
     std::string out;
     for (char c : bytes) {
         switch (c) {
-        case '\0': out += "\\0"; break;
-        case '\n': out += "\\n"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c; break;
+        case '\0':
+            out += "\\0";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -207,7 +223,8 @@ void CompatRoundTrip(const char *target, const std::function<void(twCat &)> &rea
         again.setPath(out.c_str());
         again.setName("fuzz");
         if (std::string(kind) == ".catalog" && !ReadKind(again, kind))
-            Fail(target, "the catalog written in compatibility mode was not read: %s", requester.lastBody().c_str());
+            Fail(target, "the catalog written in compatibility mode was not read: %s",
+                 requester.lastBody().c_str());
         if (std::string(kind) != ".catalog") ReadKind(again, kind);
     }
 }

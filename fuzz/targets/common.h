@@ -29,12 +29,13 @@ bool Exists(const std::string &path);
 // While it lives, every requester is answered with the first button (so an
 // overwrite question overwrites) and counted; the body of the last is kept.
 class QuietRequester {
-public:
+  public:
     QuietRequester();
     ~QuietRequester();
     QuietRequester(const QuietRequester &) = delete;
     QuietRequester &operator=(const QuietRequester &) = delete;
     int count() const;
+    int cuts() const;  // of the requesters, the notes that a text was cut
     const std::string &lastBody() const;
 };
 

@@ -54,7 +54,15 @@ int ReadCT(const std::uint8_t *data, std::size_t size) {
     twCat project;
     project.setPath(in.c_str());
     project.setName("fuzz");
-    if (!project.readCT()) Fail(T, "a readable file was not read (%s)", requester.lastBody().c_str());
+    // A UTF-16 file is refused with one message and changes nothing.
+    const ProjectView before = View(project);
+    if (!project.readCT()) {
+        if (requester.count() != 1) Fail(T, "a refused file gave %d requesters", requester.count());
+        if (!(View(project) == before))
+            Fail(T, "a refused file changed the project: %s", FirstDifference(before, View(project)).c_str());
+        gb_Debug = 0;
+        return 0;
+    }
     if (requester.count() != 0) Fail(T, "reading showed a requester: %s", requester.lastBody().c_str());
     const ProjectView read = View(project);
 

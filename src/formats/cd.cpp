@@ -5,10 +5,12 @@
 #include "project/cat.h"
 
 #include "app/debug.h"
+#include "app/requester.h"
 #include "app/textlookup.h"
 #include "formats/compat.h"
 #include "formats/fileio.h"
 #include "formats/merge.h"
+#include "formats/prescan.h"
 #include "platform/dos.h"
 
 #include <cstring>
@@ -27,6 +29,16 @@ UBYTE twCat::readCD(const char *file) {
     FileNote note(*this, FILE_CD, true);
     const char *fileName = FileFor(FILE_CD, FILENAME_READ, file);
     note.file(fileName);
+    // The whole file is looked at first, so that a file the default syntax
+    // cannot read in full leaves the project as it was.
+    PrescanResult scan = PrescanSource(FILE_CD, fileName, !compat);
+    if (scan.status == PrescanResult::Refused) return 0;
+    if (scan.status == PrescanResult::SyntaxStop) {
+        if (!ShowSyntaxStop(*this, KIND_NAME_CD, fileName, scan)) return 0;
+        // The user's choice holds for the project: its translations and its
+        // catalog are in the same syntax as its description.
+        compat = true;
+    }
     if (compat) return note.done(CompatReadCD(*this, fileName));
     BPTR fh = FOpen(fileName, MODE_OLDFILE, 0);
     if (!fh) {
@@ -51,9 +63,11 @@ UBYTE twCat::readCD(const char *file) {
     std::size_t gathered = 0;  // bytes of the text lines of the entry under way
     SourceLine line;
     LONG length = 0;
+    long lineNumber = 0, labelLine = 0;
 
     while (goOn && (length = ReadSourceLine(fh, lineData, line)) > 0) {
         const char *l = line.c_str();
+        ++lineNumber;
 
         if (IsCdComment(l, header)) {
             if (TakeDescriptionCommand(*this, l)) continue;
@@ -64,16 +78,23 @@ UBYTE twCat::readCD(const char *file) {
 
         if (expectLabel) {
             // A line that is no label line ends the reading; what came before stays.
-            if (splitLabelLine(l, &scratch))
+            if (splitLabelLine(l, &scratch)) {
                 expectLabel = false;
-            else
+                labelLine = lineNumber;
+            } else {
                 goOn = false;
+            }
             continue;
         }
 
         gathered += line.size();
         if (!getTextLine(l, &scratch)) continue;
 
+        // Said as the compiler's syntax says it: the catalog would otherwise
+        // carry a shortened string without a word.
+        if (gathered > TEXT_BUFFER)
+            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_TextCut), TX(STR_TX_Ok), KIND_NAME_CD, fileName,
+                             labelLine, scratch.label, static_cast<long>(TEXT_BUFFER - 1));
         FinishGatheredText(scratch.text, gathered);
         if (scratch.id == 0) {
             scratch.id = lastId + 1;
@@ -84,6 +105,13 @@ UBYTE twCat::readCD(const char *file) {
         MergeDescription(*this, scratch);
         ClearScratchEntry(&scratch);
         gathered = 0;
+    }
+    // A text the file ends in, its last line continued, is the entry's text
+    // as far as it goes rather than an entry lost without a word.
+    if (goOn && length == 0 && !expectLabel && gathered > 0) {
+        FinishCutOffText(scratch.text, gathered);
+        if (scratch.id == 0) scratch.id = lastId + 1;
+        MergeDescription(*this, scratch);
     }
 
     bool readFailed = length < 0;

@@ -60,14 +60,6 @@ bool AppendTextLine(const std::string &line, CatEntry *record) {
     return !continued;
 }
 
-// A text the file ended in while it was still continued: the continuation
-// leads nowhere, so it goes with the line end.
-void FinishCutOffText(char *text, std::size_t gathered) {
-    FinishGatheredText(text, gathered);
-    std::size_t len = std::strlen(text);
-    if (TrailingBackslashes(text, len) % 2 == 1) text[len - 1] = '\0';
-}
-
 // A text longer than an entry holds is cut; a compiled catalog would
 // otherwise carry the shortened string without a word.
 // `tail` counts the bytes at the end of the gathered lines that are no part
@@ -137,6 +129,7 @@ UBYTE CompatReadCD(twCat &cat, const char *fileName) {
 
     while ((length = ReadCompatLine(file.fh, file.lineData, line)) > 0) {
         ++lineNumber;
+        if (lineNumber == 1 && StartsWithBom(line.data(), line.size())) line.erase(0, 3);
         if (expectLabel) {
             if (CompatIsSkippedLine(line.c_str())) {
                 if (!TakeDescriptionCommand(cat, line.c_str())) TakeVersionComment(cat, line.c_str());
@@ -194,6 +187,7 @@ bool CompatReadCT(twCat &cat, const char *fileName) {
 
     while ((length = ReadCompatLine(file.fh, file.lineData, line)) > 0) {
         ++lineNumber;
+        if (lineNumber == 1 && StartsWithBom(line.data(), line.size())) line.erase(0, 3);
         if (gb_Debug & DEBUG_SCANNER) Printf("LINE %ld <%.20s>\n", lineNumber, line.c_str());
         if (expectLabel) {
             if (TakeCtHeader(cat, line.c_str(), line.size()) || CompatIsSkippedLine(line.c_str())) continue;

@@ -10,6 +10,7 @@
 #include "formats/compat.h"
 #include "formats/fileio.h"
 #include "formats/merge.h"
+#include "formats/prescan.h"
 #include "platform/dos.h"
 #include "project/escape.h"
 
@@ -26,6 +27,7 @@ bool twCat::readCT(const char *file) {
     FileNote note(*this, FILE_CT, true);
     const char *fileName = FileFor(FILE_CT, FILENAME_READ, file);
     note.file(fileName);
+    if (PrescanSource(FILE_CT, fileName, false).status != PrescanResult::Fine) return false;
     if (compat) return note.done(CompatReadCT(*this, fileName));
     BPTR fh = FOpen(fileName, MODE_OLDFILE, 0);
     if (!fh) {
@@ -76,6 +78,12 @@ bool twCat::readCT(const char *file) {
         MergeTranslation(*this, scratch.label, scratch.text, ++position);
         ClearScratchEntry(&scratch);
         gathered = 0;
+    }
+    // A translation the file ends in, its last line continued, is kept as far
+    // as it goes.
+    if (length == 0 && state == STATE_TRANSLATION && gathered > 0) {
+        FinishCutOffText(scratch.text, gathered);
+        MergeTranslation(*this, scratch.label, scratch.text, ++position);
     }
 
     bool readFailed = length < 0;

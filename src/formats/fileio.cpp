@@ -6,6 +6,7 @@
 #include "app/textlookup.h"
 #include "formats/merge.h"
 #include "project/cat.h"
+#include "project/escape.h"
 
 #include <climits>
 #include <cstring>
@@ -16,6 +17,13 @@ LONG ReadSourceLine(BPTR fh, FReadLineData *data, SourceLine &line) {
 
     char *raw = data->frld_Line;
     std::size_t len = data->frld_LineLength;
+    if (line.first_) {
+        line.first_ = false;
+        if (StartsWithBom(raw, len)) {
+            raw += 3;
+            len -= 3;
+        }
+    }
     // The line end, in either of its two spellings, is put back below as one
     // line feed; a carriage return is never part of a catalog text.
     bool lineFeed = len > 0 && raw[len - 1] == '\n';
@@ -60,6 +68,12 @@ void FinishGatheredText(char *text, std::size_t gathered) {
     if (len > 0 && text[len - 1] == '\n') text[--len] = '\0';
     if (gathered > TEXT_BUFFER - 1)
         while (len > 0 && text[len - 1] == '\\') text[--len] = '\0';
+}
+
+void FinishCutOffText(char *text, std::size_t gathered) {
+    FinishGatheredText(text, gathered);
+    std::size_t len = std::strlen(text);
+    if (TrailingBackslashes(text, len) % 2 == 1) text[len - 1] = '\0';
 }
 
 void ClearScratchEntry(CatEntry *entry) {

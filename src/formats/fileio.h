@@ -28,14 +28,23 @@ class SourceLine {
     const char *text_ = "";
     std::size_t size_ = 0;
     std::string rewritten_;  // a line that could not be kept where it was read
+    bool first_ = true;      // the file's first line is still to come
 };
+
+// A UTF-8 byte-order mark, which editors on other systems put in front of a
+// file; it is no part of the first line.
+inline constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
+inline bool StartsWithBom(const char *s, std::size_t size) {
+    return size >= 3 && s[0] == UTF8_BOM[0] && s[1] == UTF8_BOM[1] && s[2] == UTF8_BOM[2];
+}
 
 // Reads the next line of a .cd or .ct file into `line`, in the form the line
 // parsers are written for: it always ends in exactly one line feed (a last
 // line without one gets it, a carriage return before it goes), and a NUL byte
 // inside the line is written as the escape backslash-0, so that nothing after
 // it is lost to the C string. A NUL as the very first byte stays: such a line
-// is a comment. Returns the length of `line`, 0 at the end of the file, -1 on
+// is a comment. A UTF-8 byte-order mark before the first line is dropped.
+// Returns the length of `line`, 0 at the end of the file, -1 on
 // a read error (IoErr set). Most lines stay in the line reader's own buffer
 // and are not copied again.
 LONG ReadSourceLine(BPTR fh, FReadLineData *data, SourceLine &line);
@@ -45,6 +54,10 @@ LONG ReadSourceLine(BPTR fh, FReadLineData *data, SourceLine &line);
 // lines), the backslashes the cut left at its end, because written back they
 // would continue the text into the next line of the file.
 void FinishGatheredText(char *text, std::size_t gathered);
+
+// Ends a text the file ended in while it was still continued: the
+// continuation leads nowhere, so it goes with the line end.
+void FinishCutOffText(char *text, std::size_t gathered);
 
 // Makes a reader's scratch record empty again between two entries: its
 // numbers zero and its strings empty, which is all the line parsers and the

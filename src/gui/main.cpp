@@ -28,6 +28,8 @@ int main(int argc, char **argv) {
     if (!ToolkitOpen(&argc, argv, PrintNoDisplay)) return RETURN_FAIL;
     SetRequesterBackend(ToolkitRequester);
     SetWaitPump(ToolkitWaitPump);
+    // A description in the compiler's syntax is offered to be read that way.
+    gb_Cat.askForCompatSyntax = true;
 
     int rc;
     if (argc == 2 && std::strcmp(argv[1], "--desktop") == 0) {

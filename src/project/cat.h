@@ -15,6 +15,9 @@
 #include <string>
 
 constexpr std::size_t TEXT_BUFFER = 1004;  // every text buffer; a text holds at most 1003 characters
+// The longest label an entry keeps whole; real descriptions have labels of
+// well over 31 characters, and a cut label can make two entries one.
+constexpr std::size_t LABEL_MAX_CHARS = 255;
 
 // One entry. The node record, its text buffer and its translation buffer are
 // one memory block; the buffers are never resized.
@@ -234,6 +237,10 @@ class twCat {
     // Reading and binary conversion in the syntax of the established catalog
     // compiler (off by default; the command-line tool's --compat).
     bool compat = false;
+    // A .cd that the default syntax cannot read: the window asks whether to
+    // read it in the compiler's syntax (and then keeps that syntax for the
+    // project); elsewhere the read stops with a message naming the option.
+    bool askForCompatSyntax = false;
 
     // What the header of the last .cd read says about its own texts (its
     // "#language" and "#codeset" commands); empty when it says nothing. Only

@@ -173,9 +173,11 @@ TEST(CompatCli, ShowAndCheckReadTheCompilersSyntax) {
 
     EXPECT_EQ(RunTool(d.path(), {"show", "--compat", "app.cd"}, log), 0);
     EXPECT_NE(ReadFile(log).find("{\"id\": 2, \"label\": \"MSG_B\""), std::string::npos) << ReadFile(log);
-    // Without the switch the first label line already ends the reading.
-    EXPECT_EQ(RunTool(d.path(), {"show", "app.cd"}, log), 0);
-    EXPECT_NE(ReadFile(log).find("\"entries\": []"), std::string::npos) << ReadFile(log);
+    // Without the switch the first label line is refused with its line, and
+    // nothing is shown as if it were the file.
+    EXPECT_EQ(RunTool(d.path(), {"show", "app.cd"}, log), 3);
+    EXPECT_NE(ReadFile(log).find("Zeile 1: keine Label-Zeile"), std::string::npos) << ReadFile(log);
+    EXPECT_EQ(ReadFile(log).find("\"entries\""), std::string::npos) << ReadFile(log);
 
     EXPECT_EQ(RunTool(d.path(), {"check", "--compat", "app.cd", "app.ct"}, log), 1);
     EXPECT_EQ(ReadFile(log), "Label 1 MSG_A\nText ist zu lang, darf maximal 5 Zeichen haben.\n");

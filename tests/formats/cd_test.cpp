@@ -1,6 +1,7 @@
 // The catalog description reader and writer.
 
 #include "app/debug.h"
+#include "app/requester.h"
 #include "formats/helpers.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,9 @@ namespace {
 struct CdCase {
     const char *what;
     const char *file;
-    const char *dump;  // entries only, after the header line
+    const char *dump;  // entries only, after the header line; "" for a file that is refused
     const char *version;
+    long stopLine = 0;  // the line a refused file is refused at
 };
 
 std::string Entries(twCat &cat) {
@@ -32,18 +34,24 @@ TEST(CdReader, LineKindsNumberingAndTexts) {
         {"version comment", "; $VER: x 1.0\nMSG_A (1//)\nA\n", "1|MSG_A|0|0|A|\n", "$VER: x 1.0"},
         {"only the first $ counts", "; $x $VER: y\nMSG_A (1//)\nA\n", "1|MSG_A|0|0|A|\n", ""},
         {"# in the header is a comment", "# header\nMSG_A (1//)\nA\n", "1|MSG_A|0|0|A|\n", ""},
-        {"# where a label is expected stops", "MSG_A (1//)\nA\n## version 1.0\nMSG_B (2//)\nB\n",
-         "1|MSG_A|0|0|A|\n", ""},
+        {"# where a label is expected stops", "MSG_A (1//)\nA\n## version 1.0\nMSG_B (2//)\nB\n", "", "", 3},
         {"# where a text is expected is text", "MSG_A (1//)\n#x\n", "1|MSG_A|0|0|#x|\n", ""},
         {"missing IDs number on", "A (7//)\na\nB (//)\nb\nC (0//)\nc\n", "7|A|0|0|a|\n8|B|0|0|b|\n9|C|0|0|c|\n", ""},
         {"a first entry without ID gets 0", "A (//)\na\nB (//)\nb\n", "0|A|0|0|a|\n1|B|0|0|b|\n", ""},
         {"limits", "A (3/2/40)\na\n", "3|A|2|40|a|\n", ""},
         {"continued text", "A (1//)\nx\\\ny\\\nz\n", "1|A|0|0|x\\\\x0Ay\\\\x0Az|\n", ""},
         {"comments inside an entry", "A (1//)\n; c\nx\\\n; d\ny\n", "1|A|0|0|x\\\\x0Ay|\n", ""},
-        {"blank line as label stops", "A (1//)\na\n\nB (2//)\nb\n", "1|A|0|0|a|\n", ""},
+        {"blank line as label stops", "A (1//)\na\n\nB (2//)\nb\n", "", "", 3},
         {"blank line as text", "A (1//)\n\nB (2//)\nb\n", "1|A|0|0||\n2|B|0|0|b|\n", ""},
-        {"label without blank stops", "A(1//)\na\n", "", ""},
-        {"text unfinished at the end", "A (1//)\na\nB (2//)\nb\\\n", "1|A|0|0|a|\n", ""},
+        {"label without blank stops", "A(1//)\na\n", "", "", 1},
+        {"the compiler's IDs stop", "A (1//)\na\nB (+1//)\nb\n", "", "", 3},
+        {"a hexadecimal ID stops", "A ($1F//)\na\n", "", "", 1},
+        {"a limit beyond 16 bits stops", "A (1//65541)\na\n", "", "", 1},
+        {"an ID beyond 32 bits stops", "A (4294967296//)\na\n", "", "", 1},
+        {"negative IDs as our writer prints them", "A (-2//)\na\n", "4294967294|A|0|0|a|\n", ""},
+        {"blanks around the numbers", "A ( 3 / 2 / 40 )\na\n", "3|A|2|40|a|\n", ""},
+        {"a byte-order mark is skipped", "\xEF\xBB\xBF" "; $VER: x 1.0\nA (1//)\na\n", "1|A|0|0|a|\n", "$VER: x 1.0"},
+        {"text unfinished at the end is kept", "A (1//)\na\nB (2//)\nb\\\n", "1|A|0|0|a|\n2|B|0|0|b|\n", ""},
         {"escapes stay", "A (1//)\n\\\"Hi\\\"\\n\\0\n", "1|A|0|0|\\\"Hi\\\"\\n\\0|\n", ""},
     };
     for (const CdCase &c : cases) {
@@ -51,10 +59,48 @@ TEST(CdReader, LineKindsNumberingAndTexts) {
         PlacedProject p;
         ASSERT_TRUE(WriteFile(p.file(".cd"), c.file));
         ScriptedRequester req;
-        EXPECT_EQ(p.cat.readCD(), 1);
-        EXPECT_EQ(req.count(), 0u);
+        // A file the default syntax cannot read in full is refused whole with
+        // its line.
+        EXPECT_EQ(p.cat.readCD(), c.stopLine ? 0 : 1);
+        EXPECT_EQ(req.count(), c.stopLine ? 1u : 0u);
+        if (c.stopLine) {
+            EXPECT_NE(req.last().body.find("Zeile " + std::to_string(c.stopLine) + ":"), std::string::npos)
+                << req.last().body;
+            EXPECT_NE(req.last().body.find("--compat"), std::string::npos);
+        }
         EXPECT_EQ(Entries(p.cat), c.dump);
         EXPECT_STREQ(p.cat.versionString, c.version);
+    }
+}
+
+// A refused file leaves the project as it was, and where the window asks,
+// a yes reads the file in the compiler's syntax and keeps that syntax.
+TEST(CdReader, ARefusedFileLeavesTheProjectAndTheWindowOffersTheCompilersSyntax) {
+    PlacedProject p;
+    p.cat.CreateEntry(1, 0, 0, "KEEP", "keep", "bleibt");
+    const std::string before = Dump(p.cat);
+    ASSERT_TRUE(WriteFile(p.file(".cd"), "; $VER: neu 2.0\nKEEP (1//)\nnew\nB (+1//)\nb\n"));
+    {
+        ScriptedRequester req;
+        EXPECT_EQ(p.cat.readCD(), 0);
+        EXPECT_EQ(Dump(p.cat), before);
+        EXPECT_EQ(req.last().kind, ULONG(REQ_KIND_INFO));
+    }
+    p.cat.askForCompatSyntax = true;
+    {
+        ScriptedRequester req({0});  // "Nein"
+        EXPECT_EQ(p.cat.readCD(), 0);
+        ASSERT_EQ(req.count(), 1u);
+        EXPECT_EQ(req.last().kind, ULONG(REQ_KIND_QUESTION));
+        EXPECT_EQ(req.last().buttons, "_Ja|_Nein");
+        EXPECT_EQ(Dump(p.cat), before);
+        EXPECT_FALSE(p.cat.compat);
+    }
+    {
+        ScriptedRequester req({1});  // "Ja"
+        EXPECT_EQ(p.cat.readCD(), 1);
+        EXPECT_TRUE(p.cat.compat);
+        EXPECT_EQ(Dump(p.cat), "$VER: neu 2.0||\n1|KEEP|0|0|new|bleibt\n3|B|0|0|b|\n");
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "formats/helpers.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -64,13 +65,19 @@ std::string Carried(twCat &cat, const std::string &ext) {
     return out;
 }
 
+std::size_t Count(twCat &cat) {
+    std::size_t n = 0;
+    for (Node *e = GetHead(&cat.entries); e; e = GetSucc(e)) ++n;
+    return n;
+}
+
 }  // namespace
 
 TEST(Corpus, EveryFileReadsAndRoundTrips) {
     const std::string corpus = tw::test::CorpusDir();
     if (corpus.empty()) GTEST_SKIP() << "the catalog corpus (TOLKWERK_CORPUS) is not there";
 
-    std::size_t files = 0;
+    std::size_t files = 0, refused = 0;
     for (const auto &item : std::filesystem::recursive_directory_iterator(corpus)) {
         if (!item.is_regular_file()) continue;
         const std::string ext = item.path().extension().string();
@@ -86,8 +93,32 @@ TEST(Corpus, EveryFileReadsAndRoundTrips) {
         twCat first;
         first.setPath(dir.path().c_str());
         first.setName("in");
-        ASSERT_TRUE(Read(first, ext));
-        ASSERT_EQ(req.count(), 0u) << req.last().body;
+        bool read = Read(first, ext);
+        if (ext == ".cd") {
+            // The default syntax reads every entry the compiler's syntax
+            // reads, or refuses the file at a line it names; it never reads a
+            // part of it in silence.
+            twCat compiler;
+            compiler.compat = true;
+            compiler.setPath(dir.path().c_str());
+            compiler.setName("in");
+            ScriptedRequester compilerReq;
+            const bool compilerRead = Read(compiler, ext);
+            if (!read) {
+                ASSERT_EQ(req.count(), 1u);
+                EXPECT_NE(req.last().body.find("\nZeile "), std::string::npos) << req.last().body;
+                EXPECT_EQ(GetHead(&first.entries), nullptr) << "a refused file left entries";
+                ++refused;
+                continue;
+            }
+            if (compilerRead) {
+                EXPECT_EQ(Count(first), Count(compiler));
+            }
+        }
+        ASSERT_TRUE(read);
+        // Only a text longer than an entry holds is worth a word (it is cut).
+        for (const auto &shown : req.shown())
+            EXPECT_NE(shown.body.find("und wurde gek\374rzt."), std::string::npos) << shown.body;
 
         first.setName("out");
         ASSERT_TRUE(Write(first, ext));
@@ -106,4 +137,6 @@ TEST(Corpus, EveryFileReadsAndRoundTrips) {
         }
     }
     EXPECT_GT(files, 0u);
+    std::printf("[ corpus   ] %zu files, %zu descriptions refused by the default syntax at a named line\n", files,
+                refused);
 }

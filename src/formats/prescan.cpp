@@ -1,0 +1,186 @@
+#include "formats/prescan.h"
+
+#include "app/requester.h"
+#include "app/textlookup.h"
+#include "formats/fileio.h"
+#include "platform/dos.h"
+#include "project/cat.h"
+#include "project/escape.h"
+#include "project/filename.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// One number field of a label line between its delimiters: empty (blanks
+// only) or a decimal number with an optional leading minus, blanks around.
+// `low` and `high` bound the value.
+SyntaxFault CheckField(const char *from, const char *to, std::int64_t low, std::int64_t high) {
+    while (from < to && IsBlank(*from)) ++from;
+    while (to > from && IsBlank(to[-1])) --to;
+    if (from == to) return SyntaxFault::None;
+    bool negative = *from == '-';
+    if (negative) ++from;
+    if (from == to) return SyntaxFault::NotANumber;
+    std::int64_t value = 0;
+    for (const char *p = from; p < to; ++p) {
+        if (*p < '0' || *p > '9') return SyntaxFault::NotANumber;
+        // Past any field's range already; the rest need not be read.
+        if (value > (std::int64_t(1) << 33)) return SyntaxFault::OutOfRange;
+        value = value * 10 + (*p - '0');
+    }
+    if (negative) value = -value;
+    return value < low || value > high ? SyntaxFault::OutOfRange : SyntaxFault::None;
+}
+
+bool IsComment(const char *line, bool header) {
+    return line[0] == ';' || line[0] == '\0' || (line[0] == '#' && header);
+}
+
+void ShowRefusal(const char *format, const char *kindName, const char *fileName, long number = 0) {
+    DisplayRequester(REQ_KIND_INFO, format, TX(STR_TX_Ok), kindName, fileName, number);
+}
+
+bool IsUtf16(const std::vector<UBYTE> &b) {
+    if (b.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) return true;
+    // Without a byte-order mark: ASCII text in UTF-16 has a NUL beside every
+    // character; a source file of ours never starts with two such pairs.
+    return b.size() >= 4 && ((b[0] != 0 && b[1] == 0 && b[2] != 0 && b[3] == 0) ||
+                             (b[0] == 0 && b[1] != 0 && b[2] == 0 && b[3] != 0));
+}
+
+}  // namespace
+
+SyntaxFault CheckLabelLine(const char *line) {
+    // LABEL (ID/MIN/MAX); only a blank ends the label.
+    const char *blank = std::strchr(line, ' ');
+    if (!blank || blank == line) return SyntaxFault::NoLabelLine;
+    const char *open = std::strchr(blank, '(');
+    if (!open) return SyntaxFault::NoLabelLine;
+    const char *idEnd = std::strchr(open + 1, '/');
+    if (!idEnd) return SyntaxFault::NoLabelLine;
+    const char *minEnd = std::strchr(idEnd + 1, '/');
+    if (!minEnd) return SyntaxFault::NoLabelLine;
+    const char *maxEnd = std::strchr(minEnd + 1, ')');
+    if (!maxEnd) return SyntaxFault::NoLabelLine;
+    if (std::size_t(blank - line) > LABEL_MAX_CHARS) return SyntaxFault::LabelTooLong;
+    // IDs are 32 bits; one of 2^31 and above may be written as the negative
+    // number "%ld" gives for it, as our writer does.
+    const SyntaxFault faults[] = {
+        CheckField(open + 1, idEnd, -(std::int64_t(1) << 31), 0xFFFFFFFFll),
+        CheckField(idEnd + 1, minEnd, 0, 0xFFFF),
+        CheckField(minEnd + 1, maxEnd, 0, 0xFFFF),
+    };
+    for (SyntaxFault f : faults)
+        if (f != SyntaxFault::None) return f;
+    return SyntaxFault::None;
+}
+
+PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
+    PrescanResult result;
+    const char *kindName = kind == FILE_CD ? KIND_NAME_CD : KIND_NAME_CT;
+    BPTR fh = Open(fileName, MODE_OLDFILE);
+    if (!fh) return result;  // the reader opens it again and says why it cannot
+    std::int64_t size = -1;
+    if (ChangeFilePosition(fh, 0, OFFSET_END)) size = GetFilePosition(fh);
+    if (size > std::int64_t(SOURCE_FILE_LIMIT)) {
+        Close(fh);
+        ShowRefusal(TX(STR_TX_FileTooLarge), kindName, fileName, long(SOURCE_FILE_LIMIT >> 20));
+        result.status = PrescanResult::Refused;
+        return result;
+    }
+    std::vector<UBYTE> bytes;
+    bool read = ChangeFilePosition(fh, 0, OFFSET_BEGINNING) && ReadWholeFile(fh, bytes);
+    LONG error = IoErr();
+    Close(fh);
+    if (!read) {
+        if (error == ERROR_NO_FREE_STORE)
+            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_NoMemory), TX(STR_TX_Ok), fileName);
+        else
+            ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, error);
+        result.status = PrescanResult::Refused;
+        return result;
+    }
+    if (IsUtf16(bytes)) {
+        ShowRefusal(TX(STR_TX_FileIsUtf16), kindName, fileName);
+        result.status = PrescanResult::Refused;
+        return result;
+    }
+    if (!syntax) return result;
+
+    // The .cd reader's walk through the lines, with only what decides
+    // whether a line is a label line: the header, comments, and texts with
+    // their continuation lines.
+    const char *p = reinterpret_cast<const char *>(bytes.data());
+    const char *end = p + bytes.size();
+    if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    bool header = true, expectLabel = true;
+    long number = 0;
+    std::string line;
+    while (p < end) {
+        const char *nl = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
+        const char *lineEnd = nl ? nl : end;
+        ++number;
+        // The line as the reader hands it to the parsers: with one line feed
+        // at its end, a NUL after the first byte as its escape.
+        line.clear();
+        std::size_t len = std::size_t(lineEnd - p);
+        if (len > 0 && p[len - 1] == '\r') --len;
+        for (std::size_t i = 0; i < len; ++i) {
+            if (p[i] == '\0' && i > 0)
+                line += "\\0";
+            else
+                line += p[i];
+        }
+        line += '\n';
+        p = nl ? nl + 1 : end;
+        const char *l = line.c_str();
+        if (IsComment(l, header)) continue;
+        header = false;
+        if (expectLabel) {
+            SyntaxFault fault = CheckLabelLine(l);
+            if (fault != SyntaxFault::None) {
+                result.status = PrescanResult::SyntaxStop;
+                result.lineNumber = number;
+                result.line = line.substr(0, line.size() - 1);
+                result.fault = fault;
+                return result;
+            }
+            expectLabel = false;
+            continue;
+        }
+        if (TrailingBackslashes(l, line.size() - 1) % 2 == 0) expectLabel = true;
+    }
+    return result;
+}
+
+const char *SyntaxFaultText(SyntaxFault fault) {
+    switch (fault) {
+    case SyntaxFault::NoLabelLine:
+        return TX(STR_TX_Fault_NoLabelLine);
+    case SyntaxFault::NotANumber:
+        return TX(STR_TX_Fault_NotANumber);
+    case SyntaxFault::OutOfRange:
+        return TX(STR_TX_Fault_OutOfRange);
+    case SyntaxFault::LabelTooLong:
+        return TX(STR_TX_Fault_LabelTooLong);
+    case SyntaxFault::None:
+        break;
+    }
+    return "";
+}
+
+bool ShowSyntaxStop(const twCat &cat, const char *kindName, const char *fileName, const PrescanResult &stop) {
+    const char *reason = SyntaxFaultText(stop.fault);
+    if (cat.askForCompatSyntax)
+        return DisplayRequester(REQ_KIND_QUESTION, TX(STR_TX_NotDefaultSyntaxAsk),
+                                TX(STR_TX_NotDefaultSyntaxBut), kindName, fileName, stop.lineNumber, reason,
+                                stop.line.c_str()) == 1;
+    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_NotDefaultSyntax), TX(STR_TX_Ok), kindName, fileName,
+                     stop.lineNumber, reason, stop.line.c_str());
+    return false;
+}

@@ -1,0 +1,58 @@
+// A look at a whole .cd or .ct file before anything of it goes into the
+// project, so that a file is either read in full or refused with the place
+// where it cannot be read, and the project keeps what it had:
+// - a file larger than SOURCE_FILE_LIMIT is refused (real catalog sources
+//   are a few hundred kilobytes; reading a runaway file would fill memory);
+// - a UTF-16 file is refused (read as bytes it would give an empty project);
+// - in the default syntax, every line where a label is expected must be a
+//   label line "LABEL (ID/MIN/MAX)" whose fields are empty or decimal numbers
+//   (a leading minus allowed) within their ranges. The compiler's syntax
+//   writes IDs such as "+1", "$1F" or "0x10", which the default syntax would
+//   take for other numbers, so that later entries overwrite earlier ones.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstddef>
+#include <string>
+
+class twCat;
+
+inline constexpr std::size_t SOURCE_FILE_LIMIT = std::size_t(64) << 20;  // 64 MiB
+
+// Why a source line cannot be read in the default syntax.
+enum class SyntaxFault {
+    None,
+    NoLabelLine,   // no "LABEL (ID/MIN/MAX)" where a label is expected
+    NotANumber,    // an ID, minimum or maximum that is no decimal number
+    OutOfRange,    // a number beyond its field (IDs 32 bits, limits 16 bits)
+    LabelTooLong,  // a label longer than the store keeps
+};
+
+// The fault of one label line in the default syntax; None when it is one.
+SyntaxFault CheckLabelLine(const char *line);
+
+struct PrescanResult {
+    enum Status {
+        Fine,        // read the file
+        Refused,     // the message is shown; the file is not read
+        SyntaxStop,  // the default syntax cannot read line `lineNumber`
+    } status = Fine;
+    long lineNumber = 0;
+    std::string line;  // that line, without its line end
+    SyntaxFault fault = SyntaxFault::None;
+};
+
+// Looks at `fileName` of kind FILE_CD or FILE_CT. `syntax` asks for the
+// default syntax's label lines to be checked too (a default-mode .cd).
+// A file that cannot be opened is left to the reader, which says so.
+PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax);
+
+// The text of a syntax fault, in the user's language.
+const char *SyntaxFaultText(SyntaxFault fault);
+
+// Shows the syntax stop of a default-mode .cd. Where the project asks for it
+// (the window), it is a question whether to read the file in the compiler's
+// syntax instead; true when the user said yes. Elsewhere it is a message that
+// names the option for that syntax, and the result is false.
+bool ShowSyntaxStop(const twCat &cat, const char *kindName, const char *fileName, const PrescanResult &stop);
