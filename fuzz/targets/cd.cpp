@@ -102,7 +102,10 @@ int ReadCD(const std::uint8_t *data, std::size_t size) {
         if (requester.count() != 1) Fail(T, "a refused file gave %d requesters", requester.count());
         if (!(View(project) == before))
             Fail(T, "a refused file changed the project: %s", FirstDifference(before, View(project)).c_str());
-        CompatRoundTrip(T, in, ".cd");
+        CompatRoundTrip(T, [&](twCat &compat) {
+            compat.setPath(in.c_str());
+            compat.readCD();
+        });
         gb_Debug = 0;
         return 0;
     }
