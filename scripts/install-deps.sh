@@ -11,6 +11,7 @@ PACKAGES=(
   qt6-base-dev libgl-dev
   clang libclang-rt-14-dev
   valgrind xvfb
+  libgettextpo-dev gettext
 )
 PACKAGE_TOOLS=(dpkg-dev file lintian man-db groff-base)
 if [ "${1:-}" = "--package" ]; then

@@ -126,7 +126,7 @@ TEXTS = [
 
     # The command-line tool (console texts)
     (1221, "STR_TX_Cli_Usage", "Aufruf: tolkwerk-cli show DATEI... [--bytes] | convert EINGABE... -o AUSGABE [--force] [--strict]"
-                               " | check DATEI... | --help | --version\n"),
+                               " | check DATEI... | header CD -o H | stats CD ÜBERSETZUNG... | --help | --version\n"),
     (1222, "STR_TX_Cli_Help",
      "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\n"
      "die Dateiart ergibt sich aus der Endung.\n"
@@ -154,7 +154,7 @@ TEXTS = [
     (1228, "STR_TX_Cli_NoFiles", "Es wurde keine Datei angegeben\n"),
     (1229, "STR_TX_Cli_NoOutput", "Es wurde keine Ausgabedatei angegeben (-o AUSGABE)\n"),
     (1230, "STR_TX_Cli_TwoOutputs", "Es darf nur eine Ausgabedatei angegeben werden\n"),
-    (1231, "STR_TX_Cli_UnknownKind", "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n"),
+    (1231, "STR_TX_Cli_UnknownKind", "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct, .catalog, .po oder .pot\n"),
     (1232, "STR_TX_Cli_FileExists", "Die Datei <%s> existiert bereits; mit --force wird sie überschrieben\n"),
     (1233, "STR_TX_Cli_NotWritten", "Fehlerhafte Einträge gefunden: <%s> wurde nicht geschrieben\n"),
     (1234, "STR_TX_Cli_HelpCompat",
@@ -178,6 +178,28 @@ TEXTS = [
     # Settings window: where the settings are kept
     (1702, "STR_TX_PrefsFileHint",
      "Die Einstellungen gelten sofort und werden beim Schließen des Hauptfensters gespeichert in\n%s"),
+
+    # Gettext PO files, the C header and the translation statistics
+    (1800, "STR_TX_Cli_HelpBridges",
+     "\n"
+     "Auch .po- und .pot-Dateien (gettext) werden gelesen und geschrieben; convert\n"
+     "übernimmt aus einer .po-Datei mit --fuzzy auch die als fuzzy markierten Texte.\n"
+     "  header CD -o DATEI.h [--force]\n"
+     "      schreibt die C-Header-Datei mit den Nummern und Texten der Einträge.\n"
+     "  stats CD ÜBERSETZUNG... [--json]\n"
+     "      zeigt für jede Übersetzung, wie viele Texte übersetzt, fehlerhaft,\n"
+     "      geändert oder nicht vorhanden sind, und die Summe.\n"
+     "  check --json  gibt die fehlerhaften Einträge als JSON aus.\n"),
+    (1801, "STR_TX_TextCodeset", "\nEin Zeichen der Übersetzung gibt es im Zeichensatz des Projekts nicht."),
+    (1802, "STR_TX_PoReadError", "%s-Datei <%s>\nkann nicht gelesen werden:\n%s"),
+    (1804, "STR_TX_CharsetNoConversion", "%s-Datei <%s>\nDer Zeichensatz <%s> kann nicht in den Zeichensatz <%s> umgesetzt werden !"),
+    (1805, "STR_TX_PoTextCut", "%s-Datei <%s>\nDer Text von <%s> ist länger als %ld Zeichen\nund wurde gekürzt."),
+    (1806, "STR_TX_DuplicateLabel", "%s-Datei <%s>\nwurde nicht geschrieben: das Label <%s> steht mehr als einmal in der Liste !"),
+    (1807, "STR_TX_NotCName", "%s-Datei <%s>\nwurde nicht geschrieben: das Label <%s> (Id %ld)\nist kein Name, den C erlaubt !"),
+    (1808, "STR_TX_BadByte", "%s-Datei <%s>\nwurde nicht geschrieben: der Text von <%s> (Id %ld)\nhat ein Byte, das der Zeichensatz <%s> nicht kennt !"),
+    (1809, "STR_TX_Cli_StatsLine", "%ld/%ld übersetzt, %ld fehlerhaft, %ld geändert, %ld fehlen in der Übersetzung, %ld nicht in der Beschreibung\n"),
+    (1810, "STR_TX_Cli_StatsTotal", "Gesamt"),
+    (1811, "STR_TX_Cli_HeaderKind", "Die Ausgabe von header muss eine .h-Datei sein: <%s>\n"),
 
     # Output and memory failures of tolkwerk-cli
     (1900, "STR_TX_Cli_OutputFailed", "tolkwerk-cli: Die Ausgabe konnte nicht geschrieben werden (%s)\n"),

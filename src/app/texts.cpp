@@ -105,7 +105,7 @@ const char *const STR_TX_Gad_Winpos = "Fenster Position";
 const char *const STR_TX_Gad_Winsize = "Fenster Gr\366\337e";
 const char *const STR_TX_Gad_DefaultGroup = "Default Werte";
 const char *const STR_TX_Gad_WindataGroup = "Fensterdaten";
-const char *const STR_TX_Cli_Usage = "Aufruf: tolkwerk-cli show DATEI... [--bytes] | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... | --help | --version\n";
+const char *const STR_TX_Cli_Usage = "Aufruf: tolkwerk-cli show DATEI... [--bytes] | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... | header CD -o H | stats CD \334BERSETZUNG... | --help | --version\n";
 const char *const STR_TX_Cli_Help = "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\ndie Dateiart ergibt sich aus der Endung.\n\n  show DATEI... [--bytes]\n      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus,\n      die Texte als Zeichen ihres Zeichensatzes (--bytes: Bytes ab 0x80 als U+0080-U+00FF).\n  convert EINGABE... -o AUSGABE [--force] [--strict]\n      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n      Vor einer .ct- oder .catalog-Datei werden die \334bersetzungen gepr\374ft.\n      --force   eine vorhandene AUSGABE wird \374berschrieben\n      --strict  bei fehlerhaften Eintr\344gen wird nichts geschrieben\n  check DATEI...\n      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n  --help      diese Hilfe\n  --version   die Version\n\nR\374ckgabewerte: 0 fertig, 1 fehlerhafte Eintr\344ge, 2 falscher Aufruf,\n3 eine Datei konnte nicht gelesen oder geschrieben werden.\n";
 const char *const STR_TX_Cli_Version = "tolkwerk-cli %s (%s)\n";
 const char *const STR_TX_Cli_UnknownCommand = "Unbekannter Befehl <%s>\n";
@@ -115,7 +115,7 @@ const char *const STR_TX_Cli_OptionNotHere = "Die Option <%s> gilt nicht f\374r 
 const char *const STR_TX_Cli_NoFiles = "Es wurde keine Datei angegeben\n";
 const char *const STR_TX_Cli_NoOutput = "Es wurde keine Ausgabedatei angegeben (-o AUSGABE)\n";
 const char *const STR_TX_Cli_TwoOutputs = "Es darf nur eine Ausgabedatei angegeben werden\n";
-const char *const STR_TX_Cli_UnknownKind = "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n";
+const char *const STR_TX_Cli_UnknownKind = "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct, .catalog, .po oder .pot\n";
 const char *const STR_TX_Cli_FileExists = "Die Datei <%s> existiert bereits; mit --force wird sie \374berschrieben\n";
 const char *const STR_TX_Cli_NotWritten = "Fehlerhafte Eintr\344ge gefunden: <%s> wurde nicht geschrieben\n";
 const char *const STR_TX_Cli_HelpCompat = "\nMit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\nSyntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\nEintr\344gen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\ndann auch \\t, \\e, \\x1B, \\033 und die \374brigen C-Escapes umgesetzt.\n";
@@ -124,6 +124,17 @@ const char *const STR_TX_CharNotInCodeset = "Das Zeichen %s kann hier nicht eing
 const char *const STR_TX_Err_NoDisplay = "%s: Keine Anzeige f\374r Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n";
 const char *const STR_TX_Err_DisplayCantOpen = "%s: Die Anzeige f\374r Fenster kann nicht ge\366ffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n";
 const char *const STR_TX_PrefsFileHint = "Die Einstellungen gelten sofort und werden beim Schlie\337en des Hauptfensters gespeichert in\n%s";
+const char *const STR_TX_Cli_HelpBridges = "\nAuch .po- und .pot-Dateien (gettext) werden gelesen und geschrieben; convert\n\374bernimmt aus einer .po-Datei mit --fuzzy auch die als fuzzy markierten Texte.\n  header CD -o DATEI.h [--force]\n      schreibt die C-Header-Datei mit den Nummern und Texten der Eintr\344ge.\n  stats CD \334BERSETZUNG... [--json]\n      zeigt f\374r jede \334bersetzung, wie viele Texte \374bersetzt, fehlerhaft,\n      ge\344ndert oder nicht vorhanden sind, und die Summe.\n  check --json  gibt die fehlerhaften Eintr\344ge als JSON aus.\n";
+const char *const STR_TX_TextCodeset = "\nEin Zeichen der \334bersetzung gibt es im Zeichensatz des Projekts nicht.";
+const char *const STR_TX_PoReadError = "%s-Datei <%s>\nkann nicht gelesen werden:\n%s";
+const char *const STR_TX_CharsetNoConversion = "%s-Datei <%s>\nDer Zeichensatz <%s> kann nicht in den Zeichensatz <%s> umgesetzt werden !";
+const char *const STR_TX_PoTextCut = "%s-Datei <%s>\nDer Text von <%s> ist l\344nger als %ld Zeichen\nund wurde gek\374rzt.";
+const char *const STR_TX_DuplicateLabel = "%s-Datei <%s>\nwurde nicht geschrieben: das Label <%s> steht mehr als einmal in der Liste !";
+const char *const STR_TX_NotCName = "%s-Datei <%s>\nwurde nicht geschrieben: das Label <%s> (Id %ld)\nist kein Name, den C erlaubt !";
+const char *const STR_TX_BadByte = "%s-Datei <%s>\nwurde nicht geschrieben: der Text von <%s> (Id %ld)\nhat ein Byte, das der Zeichensatz <%s> nicht kennt !";
+const char *const STR_TX_Cli_StatsLine = "%ld/%ld \374bersetzt, %ld fehlerhaft, %ld ge\344ndert, %ld fehlen in der \334bersetzung, %ld nicht in der Beschreibung\n";
+const char *const STR_TX_Cli_StatsTotal = "Gesamt";
+const char *const STR_TX_Cli_HeaderKind = "Die Ausgabe von header muss eine .h-Datei sein: <%s>\n";
 const char *const STR_TX_Cli_OutputFailed = "tolkwerk-cli: Die Ausgabe konnte nicht geschrieben werden (%s)\n";
 const char *const STR_TX_Err_NoMemory = "Nicht genug Speicher: %s wurde abgebrochen.\n";
 const char *const STR_TX_NotDefaultSyntax = "%s-Datei <%s>\nZeile %ld: %s\n<%.80s>\nDie Datei wurde nicht gelesen. In der Syntax des Catalog-Compilers\nliest sie tolkwerk-cli mit --compat.";
@@ -240,7 +251,7 @@ const TextDef gb_TextTable[] = {
     {1203, "STR_TX_Gad_Winsize", "Fenster Gr\366\337e", 13, false},
     {1204, "STR_TX_Gad_DefaultGroup", "Default Werte", 13, false},
     {1205, "STR_TX_Gad_WindataGroup", "Fensterdaten", 12, false},
-    {1221, "STR_TX_Cli_Usage", "Aufruf: tolkwerk-cli show DATEI... [--bytes] | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... | --help | --version\n", 136, false},
+    {1221, "STR_TX_Cli_Usage", "Aufruf: tolkwerk-cli show DATEI... [--bytes] | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... | header CD -o H | stats CD \334BERSETZUNG... | --help | --version\n", 179, false},
     {1222, "STR_TX_Cli_Help", "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\ndie Dateiart ergibt sich aus der Endung.\n\n  show DATEI... [--bytes]\n      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus,\n      die Texte als Zeichen ihres Zeichensatzes (--bytes: Bytes ab 0x80 als U+0080-U+00FF).\n  convert EINGABE... -o AUSGABE [--force] [--strict]\n      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n      Vor einer .ct- oder .catalog-Datei werden die \334bersetzungen gepr\374ft.\n      --force   eine vorhandene AUSGABE wird \374berschrieben\n      --strict  bei fehlerhaften Eintr\344gen wird nichts geschrieben\n  check DATEI...\n      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n  --help      diese Hilfe\n  --version   die Version\n\nR\374ckgabewerte: 0 fertig, 1 fehlerhafte Eintr\344ge, 2 falscher Aufruf,\n3 eine Datei konnte nicht gelesen oder geschrieben werden.\n", 939, false},
     {1223, "STR_TX_Cli_Version", "tolkwerk-cli %s (%s)\n", 21, false},
     {1224, "STR_TX_Cli_UnknownCommand", "Unbekannter Befehl <%s>\n", 24, false},
@@ -250,7 +261,7 @@ const TextDef gb_TextTable[] = {
     {1228, "STR_TX_Cli_NoFiles", "Es wurde keine Datei angegeben\n", 31, false},
     {1229, "STR_TX_Cli_NoOutput", "Es wurde keine Ausgabedatei angegeben (-o AUSGABE)\n", 51, false},
     {1230, "STR_TX_Cli_TwoOutputs", "Es darf nur eine Ausgabedatei angegeben werden\n", 47, false},
-    {1231, "STR_TX_Cli_UnknownKind", "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n", 70, false},
+    {1231, "STR_TX_Cli_UnknownKind", "Datei <%s>: unbekannte Dateiart, erwartet wird .cd, .ct, .catalog, .po oder .pot\n", 81, false},
     {1232, "STR_TX_Cli_FileExists", "Die Datei <%s> existiert bereits; mit --force wird sie \374berschrieben\n", 69, false},
     {1233, "STR_TX_Cli_NotWritten", "Fehlerhafte Eintr\344ge gefunden: <%s> wurde nicht geschrieben\n", 60, false},
     {1234, "STR_TX_Cli_HelpCompat", "\nMit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\nSyntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\nEintr\344gen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\ndann auch \\t, \\e, \\x1B, \\033 und die \374brigen C-Escapes umgesetzt.\n", 378, false},
@@ -259,6 +270,17 @@ const TextDef gb_TextTable[] = {
     {1700, "STR_TX_Err_NoDisplay", "%s: Keine Anzeige f\374r Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n", 116, false},
     {1701, "STR_TX_Err_DisplayCantOpen", "%s: Die Anzeige f\374r Fenster kann nicht ge\366ffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n", 97, false},
     {1702, "STR_TX_PrefsFileHint", "Die Einstellungen gelten sofort und werden beim Schlie\337en des Hauptfensters gespeichert in\n%s", 93, false},
+    {1800, "STR_TX_Cli_HelpBridges", "\nAuch .po- und .pot-Dateien (gettext) werden gelesen und geschrieben; convert\n\374bernimmt aus einer .po-Datei mit --fuzzy auch die als fuzzy markierten Texte.\n  header CD -o DATEI.h [--force]\n      schreibt die C-Header-Datei mit den Nummern und Texten der Eintr\344ge.\n  stats CD \334BERSETZUNG... [--json]\n      zeigt f\374r jede \334bersetzung, wie viele Texte \374bersetzt, fehlerhaft,\n      ge\344ndert oder nicht vorhanden sind, und die Summe.\n  check --json  gibt die fehlerhaften Eintr\344ge als JSON aus.\n", 491, false},
+    {1801, "STR_TX_TextCodeset", "\nEin Zeichen der \334bersetzung gibt es im Zeichensatz des Projekts nicht.", 71, false},
+    {1802, "STR_TX_PoReadError", "%s-Datei <%s>\nkann nicht gelesen werden:\n%s", 43, false},
+    {1804, "STR_TX_CharsetNoConversion", "%s-Datei <%s>\nDer Zeichensatz <%s> kann nicht in den Zeichensatz <%s> umgesetzt werden !", 88, false},
+    {1805, "STR_TX_PoTextCut", "%s-Datei <%s>\nDer Text von <%s> ist l\344nger als %ld Zeichen\nund wurde gek\374rzt.", 77, false},
+    {1806, "STR_TX_DuplicateLabel", "%s-Datei <%s>\nwurde nicht geschrieben: das Label <%s> steht mehr als einmal in der Liste !", 90, false},
+    {1807, "STR_TX_NotCName", "%s-Datei <%s>\nwurde nicht geschrieben: das Label <%s> (Id %ld)\nist kein Name, den C erlaubt !", 93, false},
+    {1808, "STR_TX_BadByte", "%s-Datei <%s>\nwurde nicht geschrieben: der Text von <%s> (Id %ld)\nhat ein Byte, das der Zeichensatz <%s> nicht kennt !", 118, false},
+    {1809, "STR_TX_Cli_StatsLine", "%ld/%ld \374bersetzt, %ld fehlerhaft, %ld ge\344ndert, %ld fehlen in der \334bersetzung, %ld nicht in der Beschreibung\n", 110, false},
+    {1810, "STR_TX_Cli_StatsTotal", "Gesamt", 6, false},
+    {1811, "STR_TX_Cli_HeaderKind", "Die Ausgabe von header muss eine .h-Datei sein: <%s>\n", 53, false},
     {1900, "STR_TX_Cli_OutputFailed", "tolkwerk-cli: Die Ausgabe konnte nicht geschrieben werden (%s)\n", 63, false},
     {1901, "STR_TX_Err_NoMemory", "Nicht genug Speicher: %s wurde abgebrochen.\n", 44, false},
     {1902, "STR_TX_NotDefaultSyntax", "%s-Datei <%s>\nZeile %ld: %s\n<%.80s>\nDie Datei wurde nicht gelesen. In der Syntax des Catalog-Compilers\nliest sie tolkwerk-cli mit --compat.", 139, false},

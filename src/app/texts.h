@@ -128,6 +128,17 @@ enum TextId : ULONG {
     STR_TX_Err_NoDisplay_ID = 1700,
     STR_TX_Err_DisplayCantOpen_ID = 1701,
     STR_TX_PrefsFileHint_ID = 1702,
+    STR_TX_Cli_HelpBridges_ID = 1800,
+    STR_TX_TextCodeset_ID = 1801,
+    STR_TX_PoReadError_ID = 1802,
+    STR_TX_CharsetNoConversion_ID = 1804,
+    STR_TX_PoTextCut_ID = 1805,
+    STR_TX_DuplicateLabel_ID = 1806,
+    STR_TX_NotCName_ID = 1807,
+    STR_TX_BadByte_ID = 1808,
+    STR_TX_Cli_StatsLine_ID = 1809,
+    STR_TX_Cli_StatsTotal_ID = 1810,
+    STR_TX_Cli_HeaderKind_ID = 1811,
     STR_TX_Cli_OutputFailed_ID = 1900,
     STR_TX_Err_NoMemory_ID = 1901,
     STR_TX_NotDefaultSyntax_ID = 1902,
@@ -265,6 +276,17 @@ extern const char *const STR_TX_CharNotInCodeset;
 extern const char *const STR_TX_Err_NoDisplay;
 extern const char *const STR_TX_Err_DisplayCantOpen;
 extern const char *const STR_TX_PrefsFileHint;
+extern const char *const STR_TX_Cli_HelpBridges;
+extern const char *const STR_TX_TextCodeset;
+extern const char *const STR_TX_PoReadError;
+extern const char *const STR_TX_CharsetNoConversion;
+extern const char *const STR_TX_PoTextCut;
+extern const char *const STR_TX_DuplicateLabel;
+extern const char *const STR_TX_NotCName;
+extern const char *const STR_TX_BadByte;
+extern const char *const STR_TX_Cli_StatsLine;
+extern const char *const STR_TX_Cli_StatsTotal;
+extern const char *const STR_TX_Cli_HeaderKind;
 extern const char *const STR_TX_Cli_OutputFailed;
 extern const char *const STR_TX_Err_NoMemory;
 extern const char *const STR_TX_NotDefaultSyntax;

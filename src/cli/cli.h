@@ -19,7 +19,7 @@ enum : int {
     CLI_FILE_FAILED = 3,  // a file could not be read or written
 };
 
-enum class CliCommand { None, Show, Convert, Check, Help, Version };
+enum class CliCommand { None, Show, Convert, Check, Header, Stats, Help, Version };
 
 // One command of the tool: the word that names it on the command line (null
 // for --help and --version, which are given as options), and the function
@@ -46,7 +46,58 @@ struct CliOptions {
     bool strict = false;  // faulty entries: write nothing, exit 1
     bool compat = false;  // read and convert in the syntax of the established catalog compiler
     bool bytes = false;   // show: every byte as the character of its number, whatever the codeset
+    bool fuzzy = false;   // take the translations of fuzzy PO messages too
+    bool json = false;    // check, stats: the findings as JSON on standard output
 };
+
+// One file of the command line split the way the project composes names:
+// its directory as base directory ("" for the current one) and its name
+// without the extension as catalog name.
+struct Place {
+    std::string file;
+    UBYTE kind = 0;
+    std::string path;
+    std::string name;
+};
+
+// What a command works on: the command line, and for the commands that take
+// files the project they were read into, with the places of the inputs and
+// of the output.
+struct CliJob {
+    const CliOptions &options;
+    twCat &cat;
+    std::vector<Place> inputs;
+    Place output;
+    bool descriptionRead = false;
+};
+
+// Splits the file, whose extension must be that of a kind the tool reads
+// (or, with `header`, ".h"); on failure the message is printed and the exit
+// code returned, otherwise -1.
+int MakePlace(const std::string &file, Place *place, bool header = false);
+// Reads or writes the file of `place` through the project's own readers and
+// writers; on failure their messages are printed.
+bool ReadFile(twCat &cat, const Place &place);
+bool WriteFile(twCat &cat, const Place &place);
+// Looks at every file before the first one is read, then reads the inputs
+// in their order into the project; the output (when asked for) must be a
+// header with `header`. Returns -1 when the command can go on, otherwise the
+// exit code (the message is printed).
+int ReadInputs(CliJob &job, bool withOutput, bool header = false);
+// Writes the output with the overwrite answer of --force, making its drawer
+// when missing; returns the exit code.
+int WriteOutput(CliJob &job);
+// Prints to standard error.
+void PrintErr(const std::string &text);
+
+// The commands of stats.cpp: the C header, the statistics of each
+// translation, and the check's findings as JSON.
+int Header(CliJob &job);
+int Stats(CliJob &job);
+int CheckJson(CliJob &job);
+
+// A JSON string of the bytes as the characters of the codeset, in UTF-8.
+void AppendJsonText(std::string &out, const char *s, ULONG codeset);
 
 // Parses argv into *options. Returns -1 when the tool can go on, otherwise
 // the exit code (the message and the usage line are already printed).

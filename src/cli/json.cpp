@@ -44,7 +44,8 @@ const char *JsonEscape(char32_t c, char *buf, std::size_t size) {
     }
 }
 
-// The bytes as the characters of the codeset, in UTF-8.
+}  // namespace
+
 void AppendJsonText(std::string &out, const char *s, ULONG codeset) {
     out += '"';
     const std::u32string chars = DecodeText(codeset, s);
@@ -61,6 +62,8 @@ void AppendJsonText(std::string &out, const char *s, ULONG codeset) {
     }
     out += '"';
 }
+
+namespace {
 
 // Each byte as the character of its number.
 void AppendJsonString(std::string &out, const char *s) {

@@ -42,41 +42,34 @@ LONG ConsoleRequester(ULONG kind, const char *body, const char *buttons) {
     return 0;
 }
 
+void Enter(twCat &cat, const Place &place) {
+    cat.setPath(place.path.c_str());
+    cat.setName(place.name.c_str());
+}
+
+}  // namespace
+
 void PrintErr(const std::string &text) { PutStrErr(text.c_str()); }
 
 // --- files ---------------------------------------------------------------------
 
-// One file of the command line split the way the project composes names:
-// its directory as base directory ("" for the current one) and its name
-// without the extension as catalog name.
-struct Place {
-    std::string file;
-    UBYTE kind = 0;
-    std::string path;
-    std::string name;
-};
-
-// Splits the file; on failure the message is printed and the exit code returned.
-int MakePlace(const std::string &file, Place *place) {
+int MakePlace(const std::string &file, Place *place, bool header) {
     std::size_t slash = file.rfind('/');
     std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
     // The kind by the extension exactly as the readers and writers append it.
     std::size_t extensionLength = 0;
     place->file = file;
     place->kind = KindOfName(file.c_str() + baseStart, false, &extensionLength);
+    // A header is only written, and only by the header command.
+    if ((place->kind == FILE_HEADER) != header) place->kind = 0;
     if (!place->kind) {
-        PrintErr(Format(TX(STR_TX_Cli_UnknownKind), file.c_str()));
+        PrintErr(Format(header ? TX(STR_TX_Cli_HeaderKind) : TX(STR_TX_Cli_UnknownKind), file.c_str()));
         return CLI_USAGE;
     }
     place->path = slash == std::string::npos ? std::string() : file.substr(0, slash == 0 ? 1 : slash);
     place->name = file.substr(baseStart, file.size() - baseStart - extensionLength);
     if (!PathFits(place->path.c_str()) || !NameFits(place->name.c_str())) return CLI_FILE_FAILED;
     return -1;
-}
-
-void Enter(twCat &cat, const Place &place) {
-    cat.setPath(place.path.c_str());
-    cat.setName(place.name.c_str());
 }
 
 bool ReadFile(twCat &cat, const Place &place) {
@@ -88,6 +81,8 @@ bool WriteFile(twCat &cat, const Place &place) {
     Enter(cat, place);
     return cat.writeKind(place.kind);
 }
+
+namespace {
 
 // --- the translation check ------------------------------------------------------
 
@@ -118,34 +113,19 @@ long CheckAll(twCat &cat, std::FILE *out) {
     return faulty;
 }
 
-// --- the commands ---------------------------------------------------------------
-
 }  // namespace
 
-// What a command works on: the command line, and for the commands that take
-// files the project they were read into, with the places of the inputs and
-// of the output.
-struct CliJob {
-    const CliOptions &options;
-    twCat &cat;
-    std::vector<Place> inputs;
-    Place output;
-    bool descriptionRead = false;
-};
+// --- the commands ---------------------------------------------------------------
 
-namespace {
-
-// Looks at every file before the first one is read, then reads the inputs
-// in their order into the project. Returns -1 when the command can go on,
-// otherwise the exit code (the message is printed).
-int ReadInputs(CliJob &job, bool withOutput) {
+int ReadInputs(CliJob &job, bool withOutput, bool header) {
     job.inputs.resize(job.options.files.size());
     for (std::size_t i = 0; i < job.options.files.size(); ++i)
         if (int rc = MakePlace(job.options.files[i], &job.inputs[i]); rc >= 0) return rc;
     if (withOutput)
-        if (int rc = MakePlace(job.options.output, &job.output); rc >= 0) return rc;
+        if (int rc = MakePlace(job.options.output, &job.output, header); rc >= 0) return rc;
 
     job.cat.compat = job.options.compat;
+    job.cat.useFuzzy = job.options.fuzzy;
     for (const Place &input : job.inputs) {
         if (!ReadFile(job.cat, input)) return CLI_FILE_FAILED;
         if (input.kind == FILE_CD) job.descriptionRead = true;
@@ -153,9 +133,27 @@ int ReadInputs(CliJob &job, bool withOutput) {
     return -1;
 }
 
+int WriteOutput(CliJob &job) {
+    g_forceOverwrite = job.options.force;
+    g_overwriteRefused = false;
+    // A build script names the file's place (Catalogs/deutsch/app.catalog)
+    // before that drawer exists; make it. If that fails, the writer's own
+    // message says why the file cannot be opened.
+    if (!job.output.path.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(job.output.path, ec);
+    }
+    if (WriteFile(job.cat, job.output)) return CLI_DONE;
+    if (g_overwriteRefused) PrintErr(Format(TX(STR_TX_Cli_FileExists), job.output.file.c_str()));
+    return CLI_FILE_FAILED;
+}
+
+namespace {
+
 int Help(CliJob &) {
     Printf("%s", TX(STR_TX_Cli_Help));
     Printf("%s", TX(STR_TX_Cli_HelpCompat));
+    Printf("%s", TX(STR_TX_Cli_HelpBridges));
     return CLI_DONE;
 }
 
@@ -175,6 +173,7 @@ int Show(CliJob &job) {
 }
 
 int Check(CliJob &job) {
+    if (job.options.json) return CheckJson(job);
     if (int rc = ReadInputs(job, false); rc >= 0) return rc;
     // Without the description there are no limits and no texts to check against.
     if (!job.descriptionRead) {
@@ -190,7 +189,8 @@ int Convert(CliJob &job) {
     if (int rc = ReadInputs(job, true); rc >= 0) return rc;
     const CliOptions &options = job.options;
     const Place &output = job.output;
-    if (output.kind != FILE_CD) {
+    // A description and a template carry no translations to check.
+    if (output.kind != FILE_CD && output.kind != FILE_POT) {
         if (job.descriptionRead) {
             if (CheckAll(job.cat, stderr) > 0 && options.strict) {
                 PrintErr(Format(TX(STR_TX_Cli_NotWritten), output.file.c_str()));
@@ -202,25 +202,15 @@ int Convert(CliJob &job) {
             return CLI_USAGE;
         }
     }
-    g_forceOverwrite = options.force;
-    g_overwriteRefused = false;
-    // A build script names the catalog's place (Catalogs/deutsch/app.catalog)
-    // before that drawer exists; make it. If that fails, the writer's own
-    // message says why the file cannot be opened.
-    if (!output.path.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(output.path, ec);
-    }
-    if (WriteFile(job.cat, output)) return CLI_DONE;
-    if (g_overwriteRefused) PrintErr(Format(TX(STR_TX_Cli_FileExists), output.file.c_str()));
-    return CLI_FILE_FAILED;
+    return WriteOutput(job);
 }
 
 }  // namespace
 
 const CliCommandDef CLI_COMMANDS[] = {
     {"show", CliCommand::Show, Show},        {"convert", CliCommand::Convert, Convert},
-    {"check", CliCommand::Check, Check},     {nullptr, CliCommand::Help, Help},
+    {"check", CliCommand::Check, Check},     {"header", CliCommand::Header, Header},
+    {"stats", CliCommand::Stats, Stats},     {nullptr, CliCommand::Help, Help},
     {nullptr, CliCommand::Version, Version},
 };
 const std::size_t CLI_COMMAND_COUNT = std::size(CLI_COMMANDS);

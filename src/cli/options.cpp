@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class OptionId { Output, Force, Strict, Compat, Bytes, Help, Version };
+enum class OptionId { Output, Force, Strict, Compat, Bytes, Fuzzy, Json, Help, Version };
 
 constexpr unsigned Bit(CliCommand c) { return 1u << static_cast<unsigned>(c); }
 constexpr unsigned ANY_COMMAND = ~0u;
@@ -24,12 +24,16 @@ struct OptionDef {
     unsigned commands;  // the commands it may be given with
 };
 const OptionDef OPTIONS[] = {
-    {"-o", OptionId::Output, true, Bit(CliCommand::Convert)},
-    {"--force", OptionId::Force, false, Bit(CliCommand::Convert)},
+    {"-o", OptionId::Output, true, Bit(CliCommand::Convert) | Bit(CliCommand::Header)},
+    {"--force", OptionId::Force, false, Bit(CliCommand::Convert) | Bit(CliCommand::Header)},
     {"--strict", OptionId::Strict, false, Bit(CliCommand::Convert)},
     {"--compat", OptionId::Compat, false,
-     Bit(CliCommand::Show) | Bit(CliCommand::Convert) | Bit(CliCommand::Check)},
+     Bit(CliCommand::Show) | Bit(CliCommand::Convert) | Bit(CliCommand::Check) | Bit(CliCommand::Header) |
+         Bit(CliCommand::Stats)},
     {"--bytes", OptionId::Bytes, false, Bit(CliCommand::Show)},
+    {"--fuzzy", OptionId::Fuzzy, false,
+     Bit(CliCommand::Show) | Bit(CliCommand::Convert) | Bit(CliCommand::Check) | Bit(CliCommand::Stats)},
+    {"--json", OptionId::Json, false, Bit(CliCommand::Check) | Bit(CliCommand::Stats)},
     {"--help", OptionId::Help, false, ANY_COMMAND},
     {"--version", OptionId::Version, false, ANY_COMMAND},
 };
@@ -110,6 +114,12 @@ int ParseCliOptions(int argc, char **argv, CliOptions *options) {
             case OptionId::Compat:
                 options->compat = true;
                 break;
+            case OptionId::Fuzzy:
+                options->fuzzy = true;
+                break;
+            case OptionId::Json:
+                options->json = true;
+                break;
             case OptionId::Bytes:
                 options->bytes = true;
                 break;
@@ -151,7 +161,8 @@ int ParseCliOptions(int argc, char **argv, CliOptions *options) {
         PrintError(TX(STR_TX_Cli_NoFiles));
         return UsageError();
     }
-    if (options->command == CliCommand::Convert && !options->haveOutput) {
+    if ((options->command == CliCommand::Convert || options->command == CliCommand::Header) &&
+        !options->haveOutput) {
         PrintError(TX(STR_TX_Cli_NoOutput));
         return UsageError();
     }

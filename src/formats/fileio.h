@@ -15,6 +15,9 @@ struct CatEntry;
 inline constexpr const char *KIND_NAME_CD = "CD";
 inline constexpr const char *KIND_NAME_CT = "CT";
 inline constexpr const char *KIND_NAME_CATALOG = "Catalog";
+inline constexpr const char *KIND_NAME_PO = "PO";
+inline constexpr const char *KIND_NAME_POT = "POT";
+inline constexpr const char *KIND_NAME_HEADER = "Header";
 
 // One line of a .cd or .ct file in the form the line parsers are written
 // for (see ReadSourceLine). It is valid until the next line is read.

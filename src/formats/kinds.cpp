@@ -12,6 +12,9 @@ bool twCat::readKind(UBYTE kind, const char *file) {
         return readCT(file);
     case FILE_CATALOG:
         return readCatalog(file);
+    case FILE_PO:
+    case FILE_POT:
+        return readPO(kind, file);
     default:
         return false;
     }
@@ -25,6 +28,11 @@ bool twCat::writeKind(UBYTE kind, const char *file) {
         return writeCT(file);
     case FILE_CATALOG:
         return writeCatalog(file);
+    case FILE_PO:
+    case FILE_POT:
+        return writePO(kind, file);
+    case FILE_HEADER:
+        return writeHeader(file);
     default:
         return false;
     }

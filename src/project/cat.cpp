@@ -190,6 +190,7 @@ TextNode *twCat::CreateEntry(ULONG id, UWORD minLen, UWORD maxLen, const char *l
     node->translation[transLen] = '\0';
     node->textSize = static_cast<UWORD>(textSize);
     node->translationSize = static_cast<UWORD>(transSize);
+    node->codesetFault = false;
 
     AddTail(&entries, &node->tn_Node);
     index_.add(node);
@@ -276,7 +277,12 @@ void twCat::setNodeData(TextNode *node, CatEntry *record) {
     node->minLen = record->minLen;
     node->maxLen = record->maxLen;
     if (CopyEdited(node->text, Demask(record->text))) changes_ |= CHANGED_TEXTS;
-    if (CopyEdited(node->translation, Demask(record->translation))) changes_ |= CHANGED_TRANSLATIONS;
+    // An edited translation is the user's own: a substitute a reader put in
+    // is gone or chosen.
+    if (CopyEdited(node->translation, Demask(record->translation))) {
+        changes_ |= CHANGED_TRANSLATIONS;
+        node->codesetFault = false;
+    }
 }
 
 void twCat::setNodeId(TextNode *node, ULONG id) {

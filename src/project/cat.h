@@ -41,6 +41,11 @@ struct TextNode {
     TextNode *labelNext, *labelPrev;
     // Entries with exactly the same label, also in list order.
     TextNode *exactNext, *exactPrev;
+
+    // Set by a reader that had to put a substitute into the translation for
+    // a character the project's codeset cannot hold; the check reports the
+    // entry until its translation is edited.
+    bool codesetFault;
 };
 
 inline TextNode *AsTextNode(Node *n) { return reinterpret_cast<TextNode *>(n); }
@@ -107,8 +112,10 @@ constexpr std::size_t LANGUAGE_MAX_CHARS = 30;  // language
 constexpr std::size_t CODESET_MAX_CHARS = 30;   // codeset
 
 // File kinds and modes of BuildFilename. What each kind is (its extension,
-// its part in a project) is the table of project/filename.h.
-enum : UBYTE { FILE_CD = 1, FILE_CT = 2, FILE_CATALOG = 3 };
+// its part in a project) is the table of project/filename.h. FILE_PO and
+// FILE_POT are gettext's translation and template; FILE_HEADER is the C
+// header a program includes, which is only written.
+enum : UBYTE { FILE_CD = 1, FILE_CT = 2, FILE_CATALOG = 3, FILE_PO = 4, FILE_POT = 5, FILE_HEADER = 6 };
 constexpr UBYTE FILE_KIND_SLOTS = 8;  // kinds are numbered below this
 enum : ULONG { FILENAME_READ = 1, FILENAME_WRITE = 2 };
 
@@ -205,6 +212,13 @@ class twCat {
     bool writeCT(const char *file = nullptr);
     bool readCatalog(const char *file = nullptr);
     bool writeCatalog(const char *file = nullptr);
+    // A gettext PO file (FILE_PO) or template (FILE_POT): readPO merges its
+    // translations by label (by source text where it has no contexts);
+    // writePO writes the translations, or for the template none.
+    bool readPO(UBYTE kind = FILE_PO, const char *file = nullptr);
+    bool writePO(UBYTE kind = FILE_PO, const char *file = nullptr);
+    // The C header with the entries' numbers and built-in strings.
+    bool writeHeader(const char *file = nullptr);
     // The same by kind (formats/kinds.cpp); false for a kind without one.
     bool readKind(UBYTE kind, const char *file = nullptr);
     bool writeKind(UBYTE kind, const char *file = nullptr);
@@ -241,6 +255,8 @@ class twCat {
     // read it in the compiler's syntax (and then keeps that syntax for the
     // project); elsewhere the read stops with a message naming the option.
     bool askForCompatSyntax = false;
+    // readPO takes the translations of messages marked fuzzy too.
+    bool useFuzzy = false;
 
     // What the header of the last .cd read says about its own texts (its
     // "#language" and "#codeset" commands); empty when it says nothing. Only

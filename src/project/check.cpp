@@ -1,7 +1,8 @@
 // The translation check of one entry: length limits, a missing translation,
-// the number of "%" placeholders and, in UTF-8, bytes that are no UTF-8.
-// Pure project code; the main window and the command-line tool both show
-// its report their own way.
+// the number of "%" placeholders, in UTF-8 bytes that are no UTF-8, and
+// characters a reader found no place for in the codeset. Pure project code;
+// the main window and the command-line tool both show its report their own
+// way.
 
 #include "project/check.h"
 
@@ -16,12 +17,32 @@ namespace {
 constexpr std::size_t REPORT_BUFFER = 250;
 constexpr std::size_t MESSAGE_BUFFER = 100;
 
-// A message with its limit in it, formatted on its own before it joins the
-// report (at most 99 characters).
-void AppendLimit(char *report, const char *format, UWORD limit) {
-    char message[MESSAGE_BUFFER];
-    std::snprintf(message, sizeof(message), format, static_cast<long>(limit));
-    Strlcat(report, message, REPORT_BUFFER);
+// The message of one rule with its leading line feed, as the report has it;
+// one with a number in it is formatted on its own (at most 99 characters).
+const char *RuleMessage(const TextNode *entry, ULONG rule, ULONG codeset) {
+    static char message[MESSAGE_BUFFER];
+    switch (rule) {
+    case CHECK_TOO_SHORT:
+        std::snprintf(message, sizeof(message), TX(STR_TX_TextToShort), static_cast<long>(entry->minLen));
+        return message;
+    case CHECK_TOO_LONG:
+        std::snprintf(message, sizeof(message), TX(STR_TX_TextToLong), static_cast<long>(entry->maxLen));
+        return message;
+    case CHECK_MISSING:
+        return TX(STR_TX_TextMissing);
+    case CHECK_PLACEHOLDERS:
+        return TX(STR_TX_TextPlaceholder);
+    case CHECK_NOT_UTF8: {
+        std::size_t bad = 0;
+        ValidInCodeset(codeset, entry->translation, &bad);
+        std::snprintf(message, sizeof(message), TX(STR_TX_TextNotUtf8), static_cast<long>(bad + 1));
+        return message;
+    }
+    case CHECK_CODESET:
+        return TX(STR_TX_TextCodeset);
+    default:
+        return "";
+    }
 }
 
 }  // namespace
@@ -33,28 +54,54 @@ LONG zaehlePlatzhalter(const char *text) {
     return count;
 }
 
-const char *CheckEntry(const TextNode *entry, ULONG codeset) {
-    static char report[REPORT_BUFFER];
-    report[0] = '\0';
+ULONG CheckEntryFaults(const TextNode *entry, ULONG codeset) {
     // Lengths count the bytes of the stored, escaped translation; in UTF-8,
     // where a character may take several, its characters.
     const std::size_t bytes = std::strlen(entry->translation);
     const std::size_t length =
         codeset == MIB_UTF_8 ? CountCharacters(codeset, {entry->translation, bytes}) : bytes;
+    ULONG faults = 0;
+    if (entry->minLen != 0 && length < entry->minLen) faults |= CHECK_TOO_SHORT;
+    if (entry->maxLen != 0 && length > entry->maxLen) faults |= CHECK_TOO_LONG;
+    if (length == 0) faults |= CHECK_MISSING;
+    if (zaehlePlatzhalter(entry->text) != zaehlePlatzhalter(entry->translation)) faults |= CHECK_PLACEHOLDERS;
+    if (!ValidInCodeset(codeset, {entry->translation, bytes})) faults |= CHECK_NOT_UTF8;
+    if (entry->codesetFault) faults |= CHECK_CODESET;
+    return faults;
+}
 
-    if (entry->minLen != 0 && length < entry->minLen)
-        AppendLimit(report, TX(STR_TX_TextToShort), entry->minLen);
-    if (entry->maxLen != 0 && length > entry->maxLen)
-        AppendLimit(report, TX(STR_TX_TextToLong), entry->maxLen);
-    if (length == 0) Strlcat(report, TX(STR_TX_TextMissing), sizeof(report));
-    if (zaehlePlatzhalter(entry->text) != zaehlePlatzhalter(entry->translation))
-        Strlcat(report, TX(STR_TX_TextPlaceholder), sizeof(report));
-    std::size_t bad = 0;
-    if (!ValidInCodeset(codeset, {entry->translation, bytes}, &bad)) {
-        char message[MESSAGE_BUFFER];
-        std::snprintf(message, sizeof(message), TX(STR_TX_TextNotUtf8), static_cast<long>(bad + 1));
-        Strlcat(report, message, sizeof(report));
+const char *CheckFaultMessage(const TextNode *entry, ULONG rule, ULONG codeset) {
+    const char *message = RuleMessage(entry, rule, codeset);
+    return message[0] == '\n' ? message + 1 : message;
+}
+
+const char *CheckFaultName(ULONG rule) {
+    switch (rule) {
+    case CHECK_TOO_SHORT:
+        return "too-short";
+    case CHECK_TOO_LONG:
+        return "too-long";
+    case CHECK_MISSING:
+        return "missing";
+    case CHECK_PLACEHOLDERS:
+        return "placeholders";
+    case CHECK_NOT_UTF8:
+        return "not-utf8";
+    case CHECK_CODESET:
+        return "codeset";
+    default:
+        return "";
     }
+}
 
-    return report[0] ? report : nullptr;
+bool SourceChanged(const TextNode *) { return false; }
+
+const char *CheckEntry(const TextNode *entry, ULONG codeset) {
+    static char report[REPORT_BUFFER];
+    report[0] = '\0';
+    ULONG faults = CheckEntryFaults(entry, codeset);
+    if (!faults) return nullptr;
+    for (ULONG rule : CHECK_RULES)
+        if (faults & rule) Strlcat(report, RuleMessage(entry, rule, codeset), sizeof(report));
+    return report;
 }

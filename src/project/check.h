@@ -9,10 +9,37 @@ struct TextNode;
 
 // The number of "%" characters in text ("%%" counts 2).
 LONG zaehlePlatzhalter(const char *text);
+
+// The rules an entry can fail, one bit each, in the order of the report.
+enum : ULONG {
+    CHECK_TOO_SHORT = 1,
+    CHECK_TOO_LONG = 2,
+    CHECK_MISSING = 4,
+    CHECK_PLACEHOLDERS = 8,
+    CHECK_NOT_UTF8 = 16,  // a translation in UTF-8 with bytes that are no UTF-8
+    CHECK_CODESET = 32,   // a reader put a substitute in for a character the codeset lacks
+};
+constexpr ULONG CHECK_RULES[] = {CHECK_TOO_SHORT,    CHECK_TOO_LONG, CHECK_MISSING,
+                                 CHECK_PLACEHOLDERS, CHECK_NOT_UTF8, CHECK_CODESET};
+
+// The rules the entry fails; 0 when it passes them all. `codeset` is the
+// project's (platform/codeset.h). Lengths count bytes of the stored, escaped
+// form, in UTF-8 its characters.
+ULONG CheckEntryFaults(const TextNode *entry, ULONG codeset = MIB_ISO_8859_1);
+// The message of one rule (a single bit) for the entry, without its leading
+// line feed, with the entry's limit or the place of its first bad byte
+// filled in; in a static buffer valid until the next call.
+const char *CheckFaultMessage(const TextNode *entry, ULONG rule, ULONG codeset = MIB_ISO_8859_1);
+// A short fixed name of one rule for scripts: "too-short", "too-long",
+// "missing", "placeholders", "not-utf8", "codeset".
+const char *CheckFaultName(ULONG rule);
+
+// Whether the entry's source text changed since its translation was made
+// (a PO message of it is then marked fuzzy). The store keeps no such mark
+// yet, so no entry has changed.
+bool SourceChanged(const TextNode *entry);
+
 // The entry's report (one message a line, each beginning with a line feed),
 // in a static 250-byte buffer valid until the next call, or null when the
-// entry passes all rules: minimum length, maximum length, missing
-// translation, placeholder count, and for a translation in UTF-8 (`codeset`
-// is the project's, platform/codeset.h) that it is valid UTF-8. Lengths
-// count bytes of the stored, escaped form, in UTF-8 its characters.
+// entry passes all rules of CheckEntryFaults.
 const char *CheckEntry(const TextNode *entry, ULONG codeset = MIB_ISO_8859_1);

@@ -9,10 +9,11 @@
 
 // What a kind is to a project, for the commands that take any file.
 enum : ULONG {
-    KIND_BASE = 1,         // can start a project: its entries come with IDs (.cd, .catalog)
-    KIND_NEEDS_BASE = 2,   // merges only into a project that has a base (.ct)
-    KIND_TRANSLATION = 4,  // holds a language's translations (.ct, .catalog)
-    KIND_SOURCE = 8,       // the translation as a translator writes it (.ct)
+    KIND_BASE = 1,           // can start a project: its entries come with IDs (.cd, .catalog)
+    KIND_NEEDS_BASE = 2,     // merges only into a project that has a base (.ct)
+    KIND_TRANSLATION = 4,    // holds a language's translations (.ct, .catalog)
+    KIND_SOURCE = 8,         // the translation as a translator writes it (.ct, .po)
+    KIND_WRITTEN_ONLY = 16,  // made from a project, never read into one (.h)
 };
 
 struct FileKindDef {
@@ -25,6 +26,9 @@ inline constexpr FileKindDef FILE_KINDS[] = {
     {FILE_CD, ".cd", KIND_BASE},
     {FILE_CT, ".ct", KIND_NEEDS_BASE | KIND_TRANSLATION | KIND_SOURCE},
     {FILE_CATALOG, ".catalog", KIND_BASE | KIND_TRANSLATION},
+    {FILE_PO, ".po", KIND_NEEDS_BASE | KIND_TRANSLATION | KIND_SOURCE},
+    {FILE_POT, ".pot", KIND_BASE},
+    {FILE_HEADER, ".h", KIND_WRITTEN_ONLY},
 };
 
 // The extension of a kind; "" for an unknown one.
