@@ -52,7 +52,7 @@ class Cli : public ::testing::Test {
 
 const std::string USAGE =
     "Aufruf: tolkwerk-cli show DATEI... [--bytes] | convert EINGABE... -o AUSGABE [--force] [--strict]"
-    " | check DATEI... | --help | --version\n";
+    " | check DATEI... | header CD -o H | stats CD \334BERSETZUNG... | --help | --version\n";
 const std::string LONG_FAULT = "Label 3 MSG_LONG\nText ist zu lang, darf maximal 5 Zeichen haben.\n";
 
 }  // namespace
@@ -78,15 +78,23 @@ TEST_F(Cli, WrongUsage) {
          "Es darf nur eine Ausgabedatei angegeben werden\n",
          true},
         {{"show", "app.txt"},
-         "Datei <app.txt>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n",
+         "Datei <app.txt>: unbekannte Dateiart, erwartet wird .cd, .ct, .catalog, .po oder .pot\n",
          false},
         {{"show", "APP.CD"},
-         "Datei <APP.CD>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n",
+         "Datei <APP.CD>: unbekannte Dateiart, erwartet wird .cd, .ct, .catalog, .po oder .pot\n",
          false},
         {{"convert", "app.cd", "-o", "dir/.ct"},
-         "Datei <dir/.ct>: unbekannte Dateiart, erwartet wird .cd, .ct oder .catalog\n",
+         "Datei <dir/.ct>: unbekannte Dateiart, erwartet wird .cd, .ct, .catalog, .po oder .pot\n",
          false},
         {{"check", "deutsch.ct"}, "Es muss zuerst eine CD-Datei geladen werden !\n", false},
+        {{"header", "app.cd"}, "Es wurde keine Ausgabedatei angegeben (-o AUSGABE)\n", true},
+        {{"header", "app.cd", "-o", "app.txt"}, "Die Ausgabe von header muss eine .h-Datei sein: <app.txt>\n", false},
+        {{"convert", "app.cd", "-o", "app.h"},
+         "Datei <app.h>: unbekannte Dateiart, erwartet wird .cd, .ct, .catalog, .po oder .pot\n",
+         false},
+        {{"header", "deutsch.ct", "-o", "app.h"}, "Es muss zuerst eine CD-Datei geladen werden !\n", false},
+        {{"stats", "deutsch.ct", "app.cd"}, "Es muss zuerst eine CD-Datei geladen werden !\n", false},
+        {{"show", "--json", "app.cd"}, "Die Option <--json> gilt nicht f\374r <show>\n", true},
     };
     for (const Row &row : rows) {
         std::string line;

@@ -2,13 +2,14 @@
 // tolkwerk-cli convert --compat X.cd Y.ct -o Z.catalog for each matched set
 // of the corpus (a description, its translations and the catalogs their
 // authors shipped). Every string of a shipped catalog must come out with the
-// same bytes under the same ID. The shipped catalogs leave out the strings
+// same bytes under the same ID, and the same catalog by way of a PO file. The shipped catalogs leave out the strings
 // that equal the description's text, so only the shipped strings count.
 
 #include "support/support.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -30,37 +31,6 @@ int RunTool(const std::string &dir, const std::vector<std::string> &args, const 
     tw::test::ProgramRun r = tw::test::RunProgram(argv, dir, {"LC_ALL=C"});
     tw::test::WriteFile(log, r.out + r.err);
     return r.exit;
-}
-
-ULONG BE32(const std::string &b, std::size_t at) {
-    auto u = [&](std::size_t i) { return ULONG(static_cast<unsigned char>(b[at + i])); };
-    return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
-}
-
-// The string records of a catalog in file order: ID and the L bytes its
-// length field gives. Empty when the file is no catalog.
-std::vector<std::pair<ULONG, std::string>> Strings(const std::string &b) {
-    std::vector<std::pair<ULONG, std::string>> out;
-    if (b.size() < 12 || b.compare(0, 4, "FORM") != 0 || b.compare(8, 4, "CTLG") != 0) return out;
-    std::size_t p = 12;
-    while (p + 8 <= b.size()) {
-        std::string id = b.substr(p, 4);
-        std::uint64_t size = BE32(b, p + 4);
-        p += 8;
-        if (id != "STRS") {
-            p += std::size_t(size + (size & 1));
-            continue;
-        }
-        while (p + 8 <= b.size()) {
-            ULONG sid = BE32(b, p), length = BE32(b, p + 4);
-            p += 8;
-            if (length > b.size() - p) break;
-            out.emplace_back(sid, b.substr(p, length));
-            p += (std::size_t(length) + 3) & ~std::size_t(3);
-        }
-        break;
-    }
-    return out;
 }
 
 // True when our record holds the shipped string. A length field may count
@@ -132,7 +102,7 @@ TEST(CompatCorpus, MatchedSetsGiveTheShippedStrings) {
         for (const Translation &t : set.translations) {
             SCOPED_TRACE(t.ct);
             std::string catalogPath = dir + "/" + t.catalog;
-            std::vector<std::pair<ULONG, std::string>> want = Strings(ReadFile(catalogPath));
+            std::vector<std::pair<ULONG, std::string>> want = tw::test::CatalogStrings(ReadFile(catalogPath));
             ASSERT_FALSE(want.empty()) << catalogPath;
 
             const std::string built = out.file("built.catalog"), log = out.file("log");
@@ -142,7 +112,7 @@ TEST(CompatCorpus, MatchedSetsGiveTheShippedStrings) {
 
             // The first record of an ID is the one a lookup finds.
             std::map<ULONG, std::string> ours;
-            for (const auto &[id, bytes] : Strings(ReadFile(built))) ours.emplace(id, bytes);
+            for (const auto &[id, bytes] : tw::test::CatalogStrings(ReadFile(built))) ours.emplace(id, bytes);
             std::string differing;
             for (const auto &[id, bytes] : want) {
                 ++shipped;
@@ -153,6 +123,16 @@ TEST(CompatCorpus, MatchedSetsGiveTheShippedStrings) {
                     differing += " " + std::to_string(id);
             }
             EXPECT_EQ(differing, "") << "IDs whose string differs";
+
+            // The same catalog by way of a PO file, which gettext's msgfmt takes.
+            const std::string po = out.file("via.po"), viaPo = out.file("via.catalog");
+            std::filesystem::remove(po);
+            std::filesystem::remove(viaPo);
+            ASSERT_EQ(RunTool(dir, {"convert", "--compat", set.cd, t.ct, "-o", po}, log), 0) << ReadFile(log);
+            ASSERT_EQ(std::system(("msgfmt --check-format -o /dev/null '" + po + "' 2>'" + log + "'").c_str()), 0)
+                << ReadFile(log);
+            ASSERT_EQ(RunTool(dir, {"convert", "--compat", set.cd, po, "-o", viaPo}, log), 0) << ReadFile(log);
+            EXPECT_TRUE(tw::test::CatalogStrings(ReadFile(viaPo)) == tw::test::CatalogStrings(ReadFile(built)));
         }
         std::printf("[ compat   ] %-12s %ld of %ld shipped strings reproduced\n", set.name, reproduced, shipped);
         RecordProperty(set.name, std::to_string(reproduced) + "/" + std::to_string(shipped));

@@ -2,6 +2,8 @@
 
 #include "app/requester.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -225,6 +227,39 @@ ProgramRun RunProgram(const std::vector<std::string> &argv, const std::string &d
         EXPECT_TRUE(broke) << "never printed <" << breakWhen << ">; out: " << r.out;
     }
     return r;
+}
+
+namespace {
+
+ULONG BE32(const std::string &b, std::size_t at) {
+    auto u = [&](std::size_t i) { return ULONG(static_cast<unsigned char>(b[at + i])); };
+    return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
+}
+
+}  // namespace
+
+std::vector<std::pair<ULONG, std::string>> CatalogStrings(const std::string &b) {
+    std::vector<std::pair<ULONG, std::string>> out;
+    if (b.size() < 12 || b.compare(0, 4, "FORM") != 0 || b.compare(8, 4, "CTLG") != 0) return out;
+    std::size_t p = 12;
+    while (p + 8 <= b.size()) {
+        std::string id = b.substr(p, 4);
+        std::uint64_t size = BE32(b, p + 4);
+        p += 8;
+        if (id != "STRS") {
+            p += std::size_t(size + (size & 1));
+            continue;
+        }
+        while (p + 8 <= b.size()) {
+            ULONG sid = BE32(b, p), length = BE32(b, p + 4);
+            p += 8;
+            if (length > b.size() - p) break;
+            out.emplace_back(sid, b.substr(p, length));
+            p += (std::size_t(length) + 3) & ~std::size_t(3);
+        }
+        break;
+    }
+    return out;
 }
 
 }  // namespace tw::test

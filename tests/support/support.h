@@ -103,4 +103,8 @@ namespace tw::test {
 std::string CatalogBytes(const std::vector<std::pair<ULONG, std::string>> &strings,
                          const std::string &fver = "$VER: Tolkwerk.catalog 1.0 (20.12.2026)");
 
+// The string records of a catalog file's bytes in file order: ID and the
+// bytes its length field gives. Empty when the bytes are no catalog.
+std::vector<std::pair<ULONG, std::string>> CatalogStrings(const std::string &bytes);
+
 }  // namespace tw::test

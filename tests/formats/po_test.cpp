@@ -1,0 +1,299 @@
+// The gettext PO reader and writer: what a project becomes as PO messages,
+// what comes back, and PO files as other tools write them.
+
+#include "formats/helpers.h"
+#include "project/check.h"
+
+#include <gtest/gtest.h>
+
+using tw::test::Dump;
+using tw::test::PlacedProject;
+using tw::test::ReadFile;
+using tw::test::ScriptedRequester;
+using tw::test::WriteFile;
+
+namespace {
+
+struct Entry {
+    ULONG id;
+    const char *label;
+    UWORD minLen, maxLen;
+    std::string text, translation;
+};
+
+struct RoundTrip {
+    const char *what;
+    bool compat;
+    const char *codeset;
+    std::vector<Entry> entries;
+    std::string poPart;  // a piece the written .po must hold
+};
+
+void Fill(twCat &cat, const RoundTrip &row) {
+    cat.compat = row.compat;
+    cat.setDaten("$VER: t.catalog 2.1 (01.02.2026)", "deutsch", row.codeset);
+    for (const Entry &e : row.entries)
+        cat.CreateEntry(e.id, e.minLen, e.maxLen, e.label, e.text.c_str(), e.translation.c_str());
+}
+
+// The project that a PO file holds for this description: written from `cat`
+// (also as .cd), then read back into a fresh project with the .cd first.
+std::string ThroughPo(PlacedProject &from, const RoundTrip &row, std::string *po) {
+    EXPECT_NE(from.cat.writeCD(), 0);
+    EXPECT_TRUE(from.cat.writePO(FILE_PO));
+    *po = ReadFile(from.file(".po"));
+    twCat back;
+    back.compat = row.compat;
+    back.setPath(from.dir.path().c_str());
+    back.setName("t");
+    EXPECT_NE(back.readCD(), 0);
+    EXPECT_TRUE(back.readPO());
+    return Dump(back);
+}
+
+}  // namespace
+
+TEST(PoRoundTrip, EntriesTranslationsAndHeaderComeBack) {
+    const RoundTrip rows[] = {
+        {"plain texts with limits, a C format and an untranslated entry",
+         false,
+         "4",
+         {{1, "MSG_HELLO", 2, 20, "Hello %s", "Hallo %s"},
+          {2, "MSG_MIN", 3, 0, "Min", "Mindest"},
+          {7, "MSG_EMPTY", 0, 0, "Not yet", ""}},
+         "#. ID 1, 2-20 characters\n#, c-format\nmsgctxt \"MSG_HELLO\"\nmsgid \"Hello %s\"\nmsgstr \"Hallo %s\"\n"},
+        {"escapes of the default syntax",
+         false,
+         "4",
+         {{1, "MSG_LINES", 0, 0, "One\\nTwo \\\"q\\\" \\\\ end", "Eins\\nZwei \\\"q\\\" \\\\ Ende"},
+          {2, "MSG_PATH", 0, 0, "a\\\\tb C:\\\\x", "a\\\\tb C:\\\\x"},
+          {3, "MSG_MENU", 0, 0, "Q\\0Quit", "B\\0Beenden"},
+          {4, "MSG_TAB", 0, 0, "tab\there", "Tab\thier"}},
+         "msgid \"Q\\\\0Quit\"\nmsgstr \"B\\\\0Beenden\"\n"},
+        {"escapes of the compiler's syntax in their canonical form",
+         true,
+         "4",
+         {{1, "MSG_BOLD", 0, 0, "\\033bBold\\033n\\ttab\\n", "\\033bFett\\033n\\tTab\\n"},
+          {2, "MSG_NUL", 0, 0, "Q\\0Quit\\0001", "B\\0Beenden\\0001"},
+          {3, "MSG_QUOTE", 0, 0, "say \\\"hi\\\" \\\\", "sag \\\"hallo\\\" \\\\"}},
+         "msgid \"\\\\033bBold\\\\033n\\ttab\\n\"\nmsgstr \"\\\\033bFett\\\\033n\\tTab\\n\"\n"},
+        {"a translation whose line ends differ from the source's is kept (fuzzy with a note for msgfmt)",
+         false,
+         "4",
+         {{1, "MSG_A", 0, 0, "Done", "Fertig\\n"}},
+         "# The line feeds at its start or end differ from the source's: marked fuzzy for msgfmt, used as it "
+         "is.\n#. ID 1\n#, fuzzy\n"},
+        {"Latin-1 bytes stay bytes of the codeset",
+         false,
+         "4",
+         {{1, "MSG_SIZE", 0, 0, "Size",
+           "Gr\xF6\xDF"
+           "e"}},
+         "charset=ISO-8859-1\\n"},
+        {"a codeset the description's texts are not in: the file is UTF-8",
+         false,
+         "5",
+         {{1, "MSG_A", 0, 0, "Yes", "Tak \xB1\xEA"}},
+         "msgstr \"Tak \xC4\x85\xC4\x99\"\n"},
+        {"a codeset gettext has no portable name for: the file is UTF-8",
+         false,
+         "2104",
+         {{1, "MSG_A", 0, 0, "Yes", "\xC4\xE0"}},
+         "charset=UTF-8\\n"},
+        {"a default codeset of 0 comes back as 0",
+         false,
+         "0",
+         {{1, "MSG_A", 0, 0, "Yes", "Ja"}},
+         "X-Catalog-Codeset: 0"},
+    };
+    for (const RoundTrip &row : rows) {
+        SCOPED_TRACE(row.what);
+        ScriptedRequester req;
+        PlacedProject from;
+        Fill(from.cat, row);
+        const std::string before = Dump(from.cat);
+        std::string po;
+        EXPECT_EQ(ThroughPo(from, row, &po), before);
+        EXPECT_NE(po.find(row.poPart), std::string::npos) << po;
+    }
+}
+
+TEST(PoRoundTrip, OtherFormsOfAnEscapeKeepTheirBytes) {
+    // \e, \x1B and \33 are all ESC in the compiler's syntax, and a lone
+    // backslash before a letter is itself in the default one: the .po
+    // carries the bytes, and the translation comes back in the canonical
+    // form with the same catalog string.
+    struct Row {
+        bool compat;
+        const char *text;
+        const char *back;
+    };
+    const Row rows[] = {{true, "\\eb\\x1B\\33", "\\033b\\033\\033"}, {false, "C:\\x", "C:\\\\x"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        ScriptedRequester req;
+        PlacedProject p;
+        p.cat.compat = row.compat;
+        p.cat.CreateEntry(1, 0, 0, "MSG_A", row.text, row.text);
+        ASSERT_TRUE(p.cat.writePO(FILE_PO));
+        twCat back;
+        back.compat = row.compat;
+        back.setPath(p.dir.path().c_str());
+        back.setName("t");
+        ASSERT_TRUE(back.readPO());
+        TextNode *e = back.getNodeFromLabel("MSG_A");
+        ASSERT_NE(e, nullptr);
+        EXPECT_STREQ(e->translation, row.back);
+        char a[16], b[16];
+        EXPECT_EQ(std::string(a, p.cat.ChangeToWrite(row.text, a)),
+                  std::string(b, back.ChangeToWrite(e->translation, b)));
+    }
+}
+
+TEST(PoWriter, TemplateIsUtf8WithoutTranslations) {
+    ScriptedRequester req;
+    PlacedProject p;
+    p.cat.setDaten("$VER: t.catalog 1.0", "deutsch", "4");
+    p.cat.CreateEntry(5, 0, 0, "MSG_A",
+                      "Gr\xF6\xDF"
+                      "e",
+                      "schon da");
+    ASSERT_TRUE(p.cat.writePO(FILE_POT));
+    const std::string pot = ReadFile(p.file(".pot"));
+    EXPECT_NE(pot.find("charset=UTF-8\\n"), std::string::npos) << pot;
+    EXPECT_NE(pot.find("\"Language: \\n\""), std::string::npos) << pot;
+    EXPECT_NE(pot.find("#. ID 5\nmsgctxt \"MSG_A\"\nmsgid \"Gr\xC3\xB6\xC3\x9F"
+                       "e\"\nmsgstr \"\"\n"),
+              std::string::npos)
+        << pot;
+    EXPECT_EQ(pot.find("schon da"), std::string::npos);
+}
+
+TEST(PoWriter, RefusesWhatNoPoFileCanCarry) {
+    struct Row {
+        const char *what;
+        const char *codeset;
+        std::vector<Entry> entries;
+        const char *message;
+    };
+    const Row rows[] = {
+        {"one label twice",
+         "4",
+         {{1, "MSG_A", 0, 0, "a", ""}, {2, "MSG_A", 0, 0, "a", ""}},
+         "mehr als einmal"},
+        {"bytes that are no UTF-8 in a UTF-8 project",
+         "106",
+         {{1, "MSG_A", 0, 0, "a", "\xFF"}},
+         "nicht kennt"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ScriptedRequester req;
+        PlacedProject p;
+        p.cat.setDaten(nullptr, nullptr, row.codeset);
+        for (const Entry &e : row.entries)
+            p.cat.CreateEntry(e.id, 0, 0, e.label, e.text.c_str(), e.translation.c_str());
+        EXPECT_FALSE(p.cat.writePO(FILE_PO));
+        ASSERT_EQ(req.count(), 1u);
+        EXPECT_NE(req.last().body.find(row.message), std::string::npos) << req.last().body;
+        EXPECT_FALSE(tw::test::FileExists(p.file(".po")));
+    }
+}
+
+TEST(PoReader, FilesAsOtherToolsWriteThem) {
+    const std::string header =
+        "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    struct Row {
+        const char *what;
+        bool useFuzzy;
+        std::string body;
+        std::string dump;
+    };
+    const Row rows[] = {
+        {"without contexts the source text finds the entry; an unknown one is left out", false,
+         "msgid \"Cancel\"\nmsgstr \"Abbrechen\"\n\nmsgid \"Nowhere\"\nmsgstr \"Nirgends\"\n",
+         "|de|\n1|MSG_OK|0|0|Ok|\n2|MSG_CANCEL|0|0|Cancel|Abbrechen\n"},
+        {"a fuzzy message is not taken, an obsolete one never", false,
+         "#, fuzzy\nmsgctxt \"MSG_OK\"\nmsgid \"Ok\"\nmsgstr \"Gut\"\n\n"
+         "#~ msgctxt \"MSG_CANCEL\"\n#~ msgid \"Cancel\"\n#~ msgstr \"Alt\"\n",
+         "|de|\n1|MSG_OK|0|0|Ok|\n2|MSG_CANCEL|0|0|Cancel|\n"},
+        {"with --fuzzy the fuzzy one is taken", true,
+         "#, fuzzy\nmsgctxt \"MSG_OK\"\nmsgid \"Ok\"\nmsgstr \"Gut\"\n",
+         "|de|\n1|MSG_OK|0|0|Ok|Gut\n2|MSG_CANCEL|0|0|Cancel|\n"},
+        {"UTF-8 into the project's Latin-1; a plural message has no entry", false,
+         "msgctxt \"MSG_OK\"\nmsgid \"Ok\"\nmsgstr \"Gr\xC3\xB6\xC3\x9F"
+         "e \\\"x\\\"\\n\"\n\n"
+         "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\nmsgstr[1] \"Dateien\"\n",
+         "|de|\n1|MSG_OK|0|0|Ok|Gr\xF6\xDF"
+         "e \\\"x\\\"\\n\n2|MSG_CANCEL|0|0|Cancel|\n"},
+        {"a label the description lacks is a new entry with the comment's ID and limits", false,
+         "#. ID 40, 1-9 characters\nmsgctxt \"MSG_NEW\"\nmsgid \"New\"\nmsgstr \"Neu\"\n",
+         "|de|\n1|MSG_OK|0|0|Ok|\n2|MSG_CANCEL|0|0|Cancel|\n40|MSG_NEW|1|9|New|Neu\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ScriptedRequester req;
+        PlacedProject p;
+        p.cat.useFuzzy = row.useFuzzy;
+        p.cat.CreateEntry(1, 0, 0, "MSG_OK", "Ok", "");
+        p.cat.CreateEntry(2, 0, 0, "MSG_CANCEL", "Cancel", "");
+        ASSERT_TRUE(WriteFile(p.file(".po"), header + row.body));
+        EXPECT_TRUE(p.cat.readPO());
+        EXPECT_EQ(Dump(p.cat), row.dump);
+        EXPECT_EQ(req.count(), 0u) << req.last().body;
+    }
+}
+
+TEST(PoReader, ACharacterTheCodesetLacksIsAFaultOfTheCheck) {
+    ScriptedRequester req;
+    PlacedProject p;
+    p.cat.setDaten(nullptr, "deutsch", "4");
+    TextNode *e = p.cat.CreateEntry(1, 0, 0, "MSG_PRICE", "Price", "");
+    ASSERT_TRUE(WriteFile(p.file(".po"),
+                          "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                          "msgctxt \"MSG_PRICE\"\nmsgid \"Price\"\nmsgstr \"5 \xE2\x82\xAC\"\n"));
+    ASSERT_TRUE(p.cat.readPO());
+    EXPECT_STREQ(e->translation, "5 ?");
+    EXPECT_EQ(CheckEntryFaults(e), ULONG(CHECK_CODESET));
+    ASSERT_NE(CheckEntry(e), nullptr);
+    EXPECT_NE(std::string(CheckEntry(e)).find("Zeichensatz"), std::string::npos);
+
+    // Edited by hand, the translation is the user's own again.
+    CatEntry *record = p.cat.getNodeData(e, true);
+    Strlcpy(record->translation, "5 EUR", sizeof(record->translation));
+    p.cat.setNodeData(e, record);
+    EXPECT_EQ(CheckEntryFaults(e), 0u);
+}
+
+TEST(PoReader, BrokenOrMissingFilesChangeNothing) {
+    struct Row {
+        const char *what;
+        const char *file;  // null: no file at all
+        const char *message;
+    };
+    const Row rows[] = {
+        {"no file", nullptr, "object not found"},
+        {"a string without its end", "msgid \"a\"\nmsgstr \"b\n",
+         "kann nicht gelesen werden:\n3: end-of-line"},
+        {"a keyword PO does not have", "msgid \"a\"\nmsgtext \"b\"\n", "kann nicht gelesen werden:\n"},
+        {"the same message twice", "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n",
+         "kann nicht gelesen"},
+        {"a charset no converter knows",
+         "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=EBCDIC-XY\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
+         "<EBCDIC-XY>"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ScriptedRequester req;
+        PlacedProject p;
+        p.cat.CreateEntry(1, 0, 0, "a", "a", "old");
+        const std::string before = Dump(p.cat);
+        if (row.file) {
+            ASSERT_TRUE(WriteFile(p.file(".po"), row.file));
+        }
+        EXPECT_FALSE(p.cat.readPO());
+        EXPECT_EQ(Dump(p.cat), before);
+        ASSERT_GE(req.count(), 1u);
+        EXPECT_NE(req.last().body.find(row.message), std::string::npos) << req.last().body;
+    }
+}
