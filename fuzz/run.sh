@@ -15,7 +15,7 @@ set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source_dir="${TOLKWERK_SOURCE:-$(dirname "$here")}"
 corpus_dir="${TOLKWERK_CORPUS:-$source_dir/../shared/corpus}"
-TARGETS=(cd ct catalog prefs owncatalog args tooltypes)
+TARGETS=(cd ct catalog po prefs owncatalog args tooltypes)
 
 usage() {
   echo "usage: $0 <name> <fuzzer> <seconds> <outdir> | $0 all <builddir> <seconds>" >&2
@@ -43,6 +43,10 @@ make_seeds() {
     catalog|owncatalog)
         copy_seeds "$data" '*.catalog' "$to"; copy_seeds "$corpus_dir" '*.catalog' "$to"
         copy_seeds "$source_dir/build/Tolkwerk/Catalogs" '*.catalog' "$to" ;;
+    po)
+        copy_seeds "$data" '*.po' "$to"; copy_seeds "$data" '*.pot' "$to"
+        printf 'msgid ""\nmsgstr ""\n"Project-Id-Version: $VER: fuzz.catalog 1.0\\n"\n"Language: deutsch\\n"\n"Content-Type: text/plain; charset=UTF-8\\n"\n"X-Catalog-Codeset: 4\\n"\n\n#. ID 1, 2-40 characters\n#, c-format\nmsgctxt "MSG_HELLO"\nmsgid "Hello %%s"\nmsgstr "Hallo %%s \xc3\xa4\xe2\x82\xac"\n\n#. ID 9\nmsgctxt "MSG_NEW"\nmsgid "Q\\\\0Quit\\n"\nmsgstr "B\\\\033b\\\\0Ende"\n\n#, fuzzy\nmsgctxt "MSG_QUIT"\nmsgid "Q\\\\0Quit"\nmsgstr "X"\n\nmsgid "one"\nmsgid_plural "two"\nmsgstr[0] "eins"\nmsgstr[1] "zwei"\n\n#~ msgid "old"\n#~ msgstr "alt"\n' > "$to/seed-po-1"
+        printf 'msgid "Hello %%s"\nmsgstr "Hallo %%s"\n\nmsgid ""\n"Line\\n"\n"Two \\"q\\" \\\\"\nmsgstr "Zeile\\nZwei"\n' > "$to/seed-po-2" ;;
     prefs)
         copy_seeds "$data" '*.prefs' "$to"
         # A fresh settings file: the header words, zero bytes, four times -1.

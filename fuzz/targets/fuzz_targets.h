@@ -18,6 +18,7 @@ using TargetFn = int (*)(const std::uint8_t *data, std::size_t size);
 int ReadCD(const std::uint8_t *data, std::size_t size);          // twCat::readCD
 int ReadCT(const std::uint8_t *data, std::size_t size);          // twCat::readCT
 int ReadCatalog(const std::uint8_t *data, std::size_t size);     // twCat::readCatalog
+int ReadPO(const std::uint8_t *data, std::size_t size);          // twCat::readPO
 int LoadPrefs(const std::uint8_t *data, std::size_t size);       // twPrefsFile::LoadBytes and Save
 int OwnCatalog(const std::uint8_t *data, std::size_t size);      // OpenCatalogBytes and the text lookups
 int ArgTemplate(const std::uint8_t *data, std::size_t size);     // ReadArgs and a shell start

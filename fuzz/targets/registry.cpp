@@ -6,6 +6,7 @@ const TargetInfo kTargets[] = {
     {"cd", &ReadCD},
     {"ct", &ReadCT},
     {"catalog", &ReadCatalog},
+    {"po", &ReadPO},
     {"prefs", &LoadPrefs},
     {"owncatalog", &OwnCatalog},
     {"args", &ArgTemplate},

@@ -40,6 +40,23 @@
 #include <unordered_map>
 #include <unordered_set>
 
+// libgettextpo keeps some of what it allocates past po_file_free: the
+// comments and header it joins into one string for each question, the name
+// of a file it read, the context of a message. None of it is ours to free,
+// and the amount is bounded by the files read; the leak checker of the
+// sanitizer builds is told so, so that it still finds every leak of ours.
+#if defined(__SANITIZE_ADDRESS__)
+#define TW_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TW_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef TW_LEAK_CHECKED
+extern "C" const char *__lsan_default_suppressions() { return "leak:libgettextpo.so\n"; }
+extern "C" const char *__lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace {
 
 constexpr std::size_t TEXT_MAX = TEXT_BUFFER - 1;
