@@ -42,11 +42,19 @@ const FileKindDef *FindFileKind(UBYTE kind) {
     return nullptr;
 }
 
+// Whether a kind belongs in a list of the kinds with `flags`: a kind that is
+// only written (the C header) only where such kinds are asked for, so that
+// no list of files to open offers it.
+static bool Listed(const FileKindDef &k, ULONG flags) {
+    if ((k.flags & KIND_WRITTEN_ONLY) && !(flags & KIND_WRITTEN_ONLY)) return false;
+    return (k.flags & flags) == flags;
+}
+
 const char *FileKindExtensions(ULONG flags) {
     static std::string list;
     list.clear();
     for (const FileKindDef &k : FILE_KINDS) {
-        if ((k.flags & flags) != flags) continue;
+        if (!Listed(k, flags)) continue;
         if (!list.empty()) list += ' ';
         list += k.extension;
     }
@@ -58,7 +66,7 @@ const char *FileKindPattern(ULONG flags) {
     std::string alternatives;
     int count = 0;
     for (const FileKindDef &k : FILE_KINDS) {
-        if ((k.flags & flags) != flags) continue;
+        if (!Listed(k, flags)) continue;
         if (count++) alternatives += '|';
         alternatives += k.extension + 1;  // without its dot
     }

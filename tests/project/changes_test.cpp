@@ -173,9 +173,10 @@ TEST(Changes, AWriteClearsWhatItsKindHolds) {
 }
 
 TEST(FileKinds, ListsAndPatternsOfKinds) {
-    EXPECT_STREQ(FileKindExtensions(0), ".cd .ct .catalog");
-    EXPECT_STREQ(FileKindPattern(KIND_TRANSLATION), "#?.(ct|catalog)");
-    EXPECT_STREQ(FileKindPattern(KIND_SOURCE), "#?.ct");
+    EXPECT_STREQ(FileKindExtensions(0), ".cd .ct .catalog .po .pot");
+    EXPECT_STREQ(FileKindPattern(KIND_TRANSLATION), "#?.(ct|catalog|po)");
+    EXPECT_STREQ(FileKindPattern(KIND_SOURCE), "#?.(ct|po)");
+    EXPECT_STREQ(FileKindPattern(KIND_WRITTEN_ONLY), "#?.h");
 }
 
 }  // namespace
