@@ -214,10 +214,12 @@ TEXTS = [
     (1905, "STR_TX_Fault_NoLabelLine", "keine Label-Zeile der Form LABEL (ID/MIN/MAX)"),
     (1906, "STR_TX_Fault_NotANumber", "Id, Minimum oder Maximum ist keine Dezimalzahl"),
     (1907, "STR_TX_Fault_OutOfRange", "Id, Minimum oder Maximum ist zu groß für sein Feld"),
-    (1908, "STR_TX_Fault_LabelTooLong", "das Label ist länger als 255 Zeichen"),
+    (1908, "STR_TX_LabelTooLongLine",
+     "%s-Datei <%s>\nZeile %ld: Das Label ist länger als %ld Zeichen:\n<%.80s>\nDie Datei wurde nicht gelesen."),
     (1909, "STR_TX_FileTooLarge", "%s-Datei <%s>\nist größer als %ld MiB und wird nicht gelesen."),
     (1910, "STR_TX_FileIsUtf16",
      "%s-Datei <%s>\nist in UTF-16 geschrieben und wird nicht gelesen;\nsie muss zuerst nach UTF-8 oder in den Zeichensatz ihrer Sprache umgewandelt werden."),
+    (1911, "STR_TX_Fault_NoCtLabel", "keine Label-Zeile: ein Label hat keine Leerzeichen"),
 ]
 
 MENU_ITEMS = {1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116}

@@ -143,9 +143,10 @@ const char *const STR_TX_NotDefaultSyntaxBut = "_Ja|_Nein";
 const char *const STR_TX_Fault_NoLabelLine = "keine Label-Zeile der Form LABEL (ID/MIN/MAX)";
 const char *const STR_TX_Fault_NotANumber = "Id, Minimum oder Maximum ist keine Dezimalzahl";
 const char *const STR_TX_Fault_OutOfRange = "Id, Minimum oder Maximum ist zu gro\337 f\374r sein Feld";
-const char *const STR_TX_Fault_LabelTooLong = "das Label ist l\344nger als 255 Zeichen";
+const char *const STR_TX_LabelTooLongLine = "%s-Datei <%s>\nZeile %ld: Das Label ist l\344nger als %ld Zeichen:\n<%.80s>\nDie Datei wurde nicht gelesen.";
 const char *const STR_TX_FileTooLarge = "%s-Datei <%s>\nist gr\366\337er als %ld MiB und wird nicht gelesen.";
 const char *const STR_TX_FileIsUtf16 = "%s-Datei <%s>\nist in UTF-16 geschrieben und wird nicht gelesen;\nsie muss zuerst nach UTF-8 oder in den Zeichensatz ihrer Sprache umgewandelt werden.";
+const char *const STR_TX_Fault_NoCtLabel = "keine Label-Zeile: ein Label hat keine Leerzeichen";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -289,9 +290,10 @@ const TextDef gb_TextTable[] = {
     {1905, "STR_TX_Fault_NoLabelLine", "keine Label-Zeile der Form LABEL (ID/MIN/MAX)", 45, false},
     {1906, "STR_TX_Fault_NotANumber", "Id, Minimum oder Maximum ist keine Dezimalzahl", 46, false},
     {1907, "STR_TX_Fault_OutOfRange", "Id, Minimum oder Maximum ist zu gro\337 f\374r sein Feld", 50, false},
-    {1908, "STR_TX_Fault_LabelTooLong", "das Label ist l\344nger als 255 Zeichen", 36, false},
+    {1908, "STR_TX_LabelTooLongLine", "%s-Datei <%s>\nZeile %ld: Das Label ist l\344nger als %ld Zeichen:\n<%.80s>\nDie Datei wurde nicht gelesen.", 101, false},
     {1909, "STR_TX_FileTooLarge", "%s-Datei <%s>\nist gr\366\337er als %ld MiB und wird nicht gelesen.", 60, false},
     {1910, "STR_TX_FileIsUtf16", "%s-Datei <%s>\nist in UTF-16 geschrieben und wird nicht gelesen;\nsie muss zuerst nach UTF-8 oder in den Zeichensatz ihrer Sprache umgewandelt werden.", 148, false},
+    {1911, "STR_TX_Fault_NoCtLabel", "keine Label-Zeile: ein Label hat keine Leerzeichen", 50, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

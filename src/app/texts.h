@@ -147,9 +147,10 @@ enum TextId : ULONG {
     STR_TX_Fault_NoLabelLine_ID = 1905,
     STR_TX_Fault_NotANumber_ID = 1906,
     STR_TX_Fault_OutOfRange_ID = 1907,
-    STR_TX_Fault_LabelTooLong_ID = 1908,
+    STR_TX_LabelTooLongLine_ID = 1908,
     STR_TX_FileTooLarge_ID = 1909,
     STR_TX_FileIsUtf16_ID = 1910,
+    STR_TX_Fault_NoCtLabel_ID = 1911,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -295,9 +296,10 @@ extern const char *const STR_TX_NotDefaultSyntaxBut;
 extern const char *const STR_TX_Fault_NoLabelLine;
 extern const char *const STR_TX_Fault_NotANumber;
 extern const char *const STR_TX_Fault_OutOfRange;
-extern const char *const STR_TX_Fault_LabelTooLong;
+extern const char *const STR_TX_LabelTooLongLine;
 extern const char *const STR_TX_FileTooLarge;
 extern const char *const STR_TX_FileIsUtf16;
+extern const char *const STR_TX_Fault_NoCtLabel;
 
 struct TextDef {
     ULONG id;

@@ -194,12 +194,12 @@ bool CompatReadCT(twCat &cat, const char *fileName) {
             // The label is the leading run of letters, digits and
             // underscores; blanks or an "(id/min/max)" after it do not count.
             std::size_t run = CompatLabelRun(line.c_str());
-            if (run == 0) {
+            // A label is kept whole or the line is refused.
+            if (run == 0 || run > sizeof(scratch.label) - 1) {
                 ShowBadLine(KIND_NAME_CT, fileName, lineNumber, line);
                 badLine = true;
                 break;
             }
-            if (run > sizeof(scratch.label) - 1) run = sizeof(scratch.label) - 1;
             std::memcpy(scratch.label, line.data(), run);
             scratch.label[run] = '\0';
             labelLine = lineNumber;

@@ -135,9 +135,11 @@ const TextNode *FindUnwritableEntry(twCat &cat, UBYTE kind, const char **line) {
     for (Node *n = GetHead(&cat.entries); n; n = GetSucc(n), first = false) {
         const TextNode *e = AsTextNode(n);
         // The first label of a file that begins with "#" is taken for a
-        // header comment; in a .cd a label is what stands before a blank.
+        // header comment; in a .cd a label is what stands before a blank, in
+        // a .ct a line with a blank or tab is no label.
         if (ReadsBackAsOther(e->label, kind) || (first && e->label[0] == '#') ||
-            (kind == FILE_CD && std::strchr(e->label, ' '))) {
+            (kind == FILE_CD && std::strchr(e->label, ' ')) ||
+            (kind == FILE_CT && std::strpbrk(e->label, " \t"))) {
             *line = e->label;
             return e;
         }

@@ -3,6 +3,7 @@
 #include "app/requester.h"
 #include "app/textlookup.h"
 #include "formats/fileio.h"
+#include "formats/merge.h"
 #include "platform/dos.h"
 #include "project/cat.h"
 #include "project/escape.h"
@@ -51,6 +52,15 @@ bool IsUtf16(const std::vector<UBYTE> &b) {
     // character; a source file of ours never starts with two such pairs.
     return b.size() >= 4 && ((b[0] != 0 && b[1] == 0 && b[2] != 0 && b[3] == 0) ||
                              (b[0] == 0 && b[1] != 0 && b[2] == 0 && b[3] != 0));
+}
+
+// A .ct label is the whole line. A blank in it means the line is no label:
+// a translation where a label is expected, after a translation that began
+// with ";" and so was taken for a comment (the compiler's syntax reads the
+// line after a label as its text whatever it begins with).
+SyntaxFault CheckCtLabelLine(const char *line, std::size_t length) {
+    if (std::memchr(line, ' ', length) || std::memchr(line, '\t', length)) return SyntaxFault::NoCtLabel;
+    return length > LABEL_MAX_CHARS ? SyntaxFault::LabelTooLong : SyntaxFault::None;
 }
 
 }  // namespace
@@ -139,10 +149,11 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
         line += '\n';
         p = nl ? nl + 1 : end;
         const char *l = line.c_str();
+        if (kind == FILE_CT && StartsWithCtHeader(l)) continue;
         if (IsComment(l, header)) continue;
         header = false;
         if (expectLabel) {
-            SyntaxFault fault = CheckLabelLine(l);
+            SyntaxFault fault = kind == FILE_CD ? CheckLabelLine(l) : CheckCtLabelLine(l, line.size() - 1);
             if (fault != SyntaxFault::None) {
                 result.status = PrescanResult::SyntaxStop;
                 result.lineNumber = number;
@@ -162,12 +173,13 @@ const char *SyntaxFaultText(SyntaxFault fault) {
     switch (fault) {
     case SyntaxFault::NoLabelLine:
         return TX(STR_TX_Fault_NoLabelLine);
+    case SyntaxFault::NoCtLabel:
+        return TX(STR_TX_Fault_NoCtLabel);
     case SyntaxFault::NotANumber:
         return TX(STR_TX_Fault_NotANumber);
     case SyntaxFault::OutOfRange:
         return TX(STR_TX_Fault_OutOfRange);
     case SyntaxFault::LabelTooLong:
-        return TX(STR_TX_Fault_LabelTooLong);
     case SyntaxFault::None:
         break;
     }
@@ -175,6 +187,12 @@ const char *SyntaxFaultText(SyntaxFault fault) {
 }
 
 bool ShowSyntaxStop(const twCat &cat, const char *kindName, const char *fileName, const PrescanResult &stop) {
+    // No syntax keeps a label that long, so there is nothing to offer.
+    if (stop.fault == SyntaxFault::LabelTooLong) {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_LabelTooLongLine), TX(STR_TX_Ok), kindName, fileName,
+                         stop.lineNumber, long(LABEL_MAX_CHARS), stop.line.c_str());
+        return false;
+    }
     const char *reason = SyntaxFaultText(stop.fault);
     if (cat.askForCompatSyntax)
         return DisplayRequester(REQ_KIND_QUESTION, TX(STR_TX_NotDefaultSyntaxAsk),

@@ -24,9 +24,10 @@ inline constexpr std::size_t SOURCE_FILE_LIMIT = std::size_t(64) << 20;  // 64 M
 enum class SyntaxFault {
     None,
     NoLabelLine,   // no "LABEL (ID/MIN/MAX)" where a label is expected
+    NoCtLabel,     // a .ct line where a label is expected with a blank in it
     NotANumber,    // an ID, minimum or maximum that is no decimal number
     OutOfRange,    // a number beyond its field (IDs 32 bits, limits 16 bits)
-    LabelTooLong,  // a label longer than the store keeps
+    LabelTooLong,  // a label longer than an entry keeps (LABEL_MAX_CHARS)
 };
 
 // The fault of one label line in the default syntax; None when it is one.

@@ -63,7 +63,7 @@ bool twEdit::CreateAllWinObjects() {
     idAttrs.maxChars = 5;
     idAttrs.arrows = true;
     gadId = NewInteger(EDIT_Id, idAttrs);
-    gadLabel = NewString(EDIT_Label, "", 50);
+    gadLabel = NewString(EDIT_Label, "", LABEL_MAX_CHARS);
     IntegerAttrs minAttrs;
     minAttrs.minimum = 0;
     minAttrs.maximum = 100;

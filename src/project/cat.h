@@ -24,7 +24,6 @@ constexpr std::size_t LABEL_MAX_CHARS = 255;
 struct TextNode {
     Node tn_Node;  // list links; first, so a Node* of the entry list is a TextNode*
     ULONG id;
-    char label[32];
     UWORD minLen;
     UWORD maxLen;
     char *text;
@@ -46,6 +45,9 @@ struct TextNode {
     // a character the project's codeset cannot hold; the check reports the
     // entry until its translation is edited.
     bool codesetFault;
+
+    // Last, so that what a walk of the list reads stays together.
+    char label[LABEL_MAX_CHARS + 1];
 };
 
 inline TextNode *AsTextNode(Node *n) { return reinterpret_cast<TextNode *>(n); }
@@ -97,7 +99,7 @@ class EntryWalk {
 // the editor.
 struct CatEntry {
     ULONG id;
-    char label[32];
+    char label[LABEL_MAX_CHARS + 1];
     UWORD minLen;
     UWORD maxLen;
     char text[TEXT_BUFFER];
@@ -174,7 +176,7 @@ class twCat {
     // DeleteEntry(node, false) is no longer found and may still be changed
     // through these or freed with deleteEntry.
     void setNodeId(TextNode *node, ULONG id);
-    void setNodeLabel(TextNode *node, const char *label);  // cut to 31
+    void setNodeLabel(TextNode *node, const char *label);  // cut to LABEL_MAX_CHARS
 
     // Number of entries (kept by the index; the list itself has no count).
     std::size_t entryCount() const { return index_.count(); }

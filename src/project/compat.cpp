@@ -171,10 +171,11 @@ bool CompatIsSkippedLine(const char *line) {
 
 bool CompatSplitLabelLine(const char *line, CompatIdCounter &ids, CatEntry *record) {
     std::size_t run = CompatLabelRun(line);
-    if (run == 0) return false;
-    std::size_t labelLen = run < sizeof(record->label) - 1 ? run : sizeof(record->label) - 1;
-    std::memcpy(record->label, line, labelLen);
-    record->label[labelLen] = '\0';
+    // A label is kept whole or the line is refused: a cut one can make two
+    // entries one.
+    if (run == 0 || run > sizeof(record->label) - 1) return false;
+    std::memcpy(record->label, line, run);
+    record->label[run] = '\0';
 
     const char *p = line + run;
     while (IsBlank(*p)) ++p;

@@ -90,6 +90,8 @@ TEST(CompatLabelLine, FormsAndNumbers) {
         UWORD minLen, maxLen;
         const char *label;
     };
+    // A label longer than an entry keeps is refused, never cut.
+    const std::string tooLong = std::string(256, 'L') + " (1//)\n";
     const Case cases[] = {
         {"MSG_A (5/1/40)\n", true, 5, 1, 40, "MSG_A"},
         {"MSG_A(5//)\n", true, 5, 0, 0, "MSG_A"},
@@ -101,7 +103,8 @@ TEST(CompatLabelLine, FormsAndNumbers) {
         {"MSG_A ( 7 / 3 / 9 )\n", true, 7, 3, 9, "MSG_A"},
         {"MSG_A (-1//)\n", true, 0xFFFFFFFFu, 0, 0, "MSG_A"},  // as "%ld" writes the ID
         {"MSG_A (4294967295//65535)\n", true, 0xFFFFFFFFu, 0, 65535, "MSG_A"},
-        {"MSG_A_LABEL_OF_MORE_THAN_31_CHARS (1//)\n", true, 1, 0, 0, "MSG_A_LABEL_OF_MORE_THAN_31_CHA"},
+        {"MSG_A_LABEL_OF_MORE_THAN_31_CHARS (1//)\n", true, 1, 0, 0, "MSG_A_LABEL_OF_MORE_THAN_31_CHARS"},
+        {tooLong.c_str(), false, 0, 0, 0, ""},
         {"(5//)\n", false, 0, 0, 0, ""},
         {" MSG_A (5//)\n", false, 0, 0, 0, ""},
         {"MSG-A (5//)\n", false, 0, 0, 0, "MSG"},

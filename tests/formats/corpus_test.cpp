@@ -94,7 +94,7 @@ TEST(Corpus, EveryFileReadsAndRoundTrips) {
         first.setPath(dir.path().c_str());
         first.setName("in");
         bool read = Read(first, ext);
-        if (ext == ".cd") {
+        if (ext == ".cd" || ext == ".ct") {
             // The default syntax reads every entry the compiler's syntax
             // reads, or refuses the file at a line it names; it never reads a
             // part of it in silence.
@@ -137,6 +137,6 @@ TEST(Corpus, EveryFileReadsAndRoundTrips) {
         }
     }
     EXPECT_GT(files, 0u);
-    std::printf("[ corpus   ] %zu files, %zu descriptions refused by the default syntax at a named line\n", files,
+    std::printf("[ corpus   ] %zu files, %zu sources refused by the default syntax at a named line\n", files,
                 refused);
 }

@@ -42,8 +42,6 @@ TEST(CtReader, HeaderLabelsAndTranslations) {
          "||\n1|MSG_OK|0|0|Ok|Ja\n2|MSG_CANCEL|0|0|Cancel|\n1|#B|0|0||#b\n"},
         {"an unknown label gets the translation's position as ID", "MSG_OK\nJa\nMSG_CANCEL\nNein\nNEW\nNeu\n",
          "||\n1|MSG_OK|0|0|Ok|Ja\n2|MSG_CANCEL|0|0|Cancel|Nein\n2|NEW|0|0||Neu\n"},
-        {"trailing blanks make another label", "MSG_OK \nJa\n",
-         "||\n1|MSG_OK|0|0|Ok|\n2|MSG_CANCEL|0|0|Cancel|\n0|MSG_OK |0|0||Ja\n"},
         {"continued translation with a comment inside", "MSG_OK\neins\\\n; c\nzwei\n",
          "||\n1|MSG_OK|0|0|Ok|eins\\\\x0Azwei\n2|MSG_CANCEL|0|0|Cancel|\n"},
         {"an empty line is an empty label or an empty translation", "\nx\nMSG_OK\n\n",
@@ -52,8 +50,8 @@ TEST(CtReader, HeaderLabelsAndTranslations) {
          "||\n1|MSG_OK|0|0|Ok|Ja\\n\n2|MSG_CANCEL|0|0|Cancel|\n"},
         {"a label without translation at the end is dropped", "MSG_OK\nJa\nMSG_CANCEL\n",
          "||\n1|MSG_OK|0|0|Ok|Ja\n2|MSG_CANCEL|0|0|Cancel|\n"},
-        {"long values are cut", "## version " + cut80 + "XYZ\n" + label31 + "TAIL\nt\n",
-         cut80 + "||\n1|MSG_OK|0|0|Ok|\n2|MSG_CANCEL|0|0|Cancel|\n0|" + label31 + "|0|0||t\n"},
+        {"long values are cut, labels kept whole", "## version " + cut80 + "XYZ\n" + label31 + "TAIL\nt\n",
+         cut80 + "||\n1|MSG_OK|0|0|Ok|\n2|MSG_CANCEL|0|0|Cancel|\n0|" + label31 + "TAIL|0|0||t\n"},
     };
     for (const CtCase &c : cases) {
         SCOPED_TRACE(c.what);

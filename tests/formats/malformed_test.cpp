@@ -109,7 +109,17 @@ std::vector<Malformed> SourceCases() {
          "$VER: v 1||\n1|A|0|0|line\\\\x0Anext|\n"},
         {"cd with NUL bytes", ".cd", Str("\0junk\nA (1//)\nab\0cd\n", 20), true, "", "||\n1|A|0|0|ab\\0cd|\n"},
         {"cd with very long lines", ".cd", std::string(40, 'L') + " (1//)\n" + longLine + "\n", true,
-         "CD-Datei <", "||\n1|" + std::string(31, 'L') + "|0|0|" + std::string(1003, 'x') + "|\n"},
+         "CD-Datei <", "||\n1|" + std::string(40, 'L') + "|0|0|" + std::string(1003, 'x') + "|\n"},
+        {"cd with a label beyond 255", ".cd", std::string(256, 'L') + " (1//)\nx\n", false, "CD-Datei <", "||\n"},
+        {"ct with a label beyond 255", ".ct", std::string(256, 'L') + "\nx\n", false, "CT-Datei <", "||\n"},
+        // A translation that begins with ";" is a comment to the default
+        // syntax, so the next label is taken for its translation and the
+        // translation after it for a label; a label line with a blank, such
+        // as one with a trailing blank, is refused rather than made an entry
+        // of its own.
+        {"ct translation where a label is expected", ".ct", "MSG_A\n;Text\nMSG_B\nText b\n", false, "CT-Datei <",
+         "||\n"},
+        {"ct label with a trailing blank", ".ct", "MSG_OK \nJa\n", false, "CT-Datei <", "||\n"},
         {"cd in UTF-16", ".cd", Str("\xFF\xFE" "A\0 \0(\0", 8), false, "CD-Datei <", "||\n"},
         {"ct in UTF-16 without a mark", ".ct", Str("M\0S\0G\0\n\0", 8), false, "CT-Datei <", "||\n"},
         {"ct with a byte-order mark", ".ct", "\xEF\xBB\xBF" "MSG\nJa\n", true, "", "||\n0|MSG|0|0||Ja\n"},

@@ -94,8 +94,9 @@ TEST(Store, NodeIsOneBlockWithBuffersOfAtLeastTextBuffer) {
     EXPECT_EQ(h->textSize, 65535);
     EXPECT_EQ(std::strlen(h->text), 65534u);
 
-    std::string longLabel(40, 'L');
-    EXPECT_EQ(std::strlen(cat.CreateEntry(4, 0, 0, longLabel.c_str(), "", "")->label), 31u);
+    // Labels are kept whole up to LABEL_MAX_CHARS; the readers refuse longer ones.
+    std::string longLabel(LABEL_MAX_CHARS, 'L');
+    EXPECT_EQ(cat.CreateEntry(4, 0, 0, longLabel.c_str(), "", "")->label, longLabel);
 }
 
 TEST(Store, NoMemoryGivesNullAndLeavesTheListAlone) {
