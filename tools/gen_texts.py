@@ -169,6 +169,21 @@ TEXTS = [
     (1500, "STR_TX_TextNotUtf8", "\nÜbersetzter Text ist kein gültiges UTF-8 (ab Byte %ld)."),
     (1501, "STR_TX_CharNotInCodeset", "Das Zeichen %s kann hier nicht eingegeben werden: der Zeichensatz %s hat es nicht."),
 
+    # Any file, unsaved changes
+    (1600, "STR_TX_Menu_Open", "O" + M + "Öffnen ..."),
+    (1601, "STR_TX_Menu_Recent", " " + M + "Zuletzt geöffnet"),
+    (1602, "STR_TX_Menu_Save", "S" + M + "Speichern"),
+    (1603, "STR_TX_Menu_SaveTransAs", " " + M + "Übersetzung speichern unter ..."),
+    (1604, "STR_TX_Menu_SaveCatalogAs", " " + M + "Catalog speichern unter ..."),
+    (1605, "STR_TX_UnsavedChanges", "Das Projekt hat Änderungen, die noch nicht gespeichert sind.\n\nVorher speichern ?"),
+    (1606, "STR_TX_UnsavedChangesBut", "_Speichern|_Verwerfen|_Abbrechen"),
+    (1607, "STR_TX_Req_Open", "Öffnen"),
+    (1608, "STR_TX_Req_SaveTrans", "Übersetzung speichern unter"),
+    (1609, "STR_TX_Req_SaveCatalog", "Catalog speichern unter"),
+    (1610, "STR_TX_Req_SaveCD", "Beschreibung speichern unter"),
+    (1611, "STR_TX_UnknownKind", "Die Datei <%s>\nist von unbekannter Art; erwartet wird eine dieser Endungen:\n%s"),
+    (1612, "STR_TX_WrongKindHere", "Die Datei <%s>\nkann hier nicht geschrieben werden; erwartet wird die Endung:\n%s"),
+
     # Start-up without a window system
     (1700, "STR_TX_Err_NoDisplay",
      "%s: Keine Anzeige für Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n"),
@@ -222,7 +237,8 @@ TEXTS = [
     (1911, "STR_TX_Fault_NoCtLabel", "keine Label-Zeile: ein Label hat keine Leerzeichen"),
 ]
 
-MENU_ITEMS = {1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116}
+MENU_ITEMS = {1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116,
+              1600, 1601, 1602, 1603, 1604}
 
 
 def c_literal(text):

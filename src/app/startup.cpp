@@ -13,8 +13,9 @@
 
 LONG gb_AppIconPosX = -1;
 LONG gb_AppIconPosY = -1;
-const char *const gb_ArgTemplate = "DEBUG/K";
-const char *gb_Args[1] = {nullptr};
+const char *const gb_ArgTemplate = "DEBUG/K,FILES/M";
+const char *gb_Args[2] = {nullptr, nullptr};
+std::vector<std::string> gb_StartFiles;
 
 // The leading NUL keeps the string from being printed whole; the version
 // tools find it by its marker.
@@ -96,7 +97,8 @@ void ResetStartupState() {
     gb_Debug = 0;
     gb_AppIconPosX = -1;
     gb_AppIconPosY = -1;
-    gb_Args[0] = nullptr;
+    gb_Args[0] = gb_Args[1] = nullptr;
+    gb_StartFiles.clear();
 }
 
 int TolkwerkMain(int argc, char **argv, const WBStartup *startup, RunGuiFn rungui) {
@@ -117,7 +119,7 @@ int TolkwerkMain(int argc, char **argv, const WBStartup *startup, RunGuiFn rungu
     RDArgs *rdargs = nullptr;
     bool started = true;
     if (argc > 0) {
-        gb_Args[0] = nullptr;
+        gb_Args[0] = gb_Args[1] = nullptr;
         rdargs = ReadArgs(gb_ArgTemplate, gb_Args, argc, argv);
         if (!rdargs) {
             PrintFault(IoErr(), programFile);
@@ -144,11 +146,22 @@ int TolkwerkMain(int argc, char **argv, const WBStartup *startup, RunGuiFn rungu
 
         if (gb_Args[0] || debugValue[0]) gb_Debug += DebugBitsFromWords(argc > 0 ? gb_Args[0] : debugValue);
 
+        // Files are named as the shell or the desktop sees them; the program
+        // works in its own directory.
+        gb_StartFiles.clear();
+        const char *const *files = argc > 0 ? MultiArg(gb_Args[1]) : startup ? startup->files : nullptr;
+        for (; files && *files; ++files) {
+            std::string file = *files;
+            if (haveOldDir && file.compare(0, 1, "/") != 0) file = std::string(oldDir) + "/" + file;
+            gb_StartFiles.push_back(file);
+        }
+
         BYTE result = -1;
         while (result < 0 && rungui) result = rungui();
 
         if (rdargs) FreeArgs(rdargs);
-        gb_Args[0] = nullptr;
+        gb_Args[0] = gb_Args[1] = nullptr;
+        gb_StartFiles.clear();
         returnCode = 0;
     }
 

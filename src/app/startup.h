@@ -7,11 +7,19 @@
 #include "app/debug.h"
 #include "platform/types.h"
 
+#include <string>
+#include <vector>
+
 extern LONG gb_AppIconPosX;  // -1: no position given
 extern LONG gb_AppIconPosY;
 extern const char version[];              // "\0$VER: Tolkwerk <version> (<dd.mm.yyyy>)"
-extern const char *const gb_ArgTemplate;  // "DEBUG/K"
-extern const char *gb_Args[1];            // the parsed DEBUG value, or null
+extern const char *const gb_ArgTemplate;  // "DEBUG/K,FILES/M"
+// The parsed DEBUG value, or null; and the FILES words (see MultiArg), or null.
+extern const char *gb_Args[2];
+// The catalog files named at the start (FILES, or the desktop's project
+// icons), each made absolute against the directory the program was started
+// in, in the order given; the main window reads them when it first opens.
+extern std::vector<std::string> gb_StartFiles;
 
 // The text the windows use as screen title: version from its eighth byte on,
 // "Tolkwerk <version> (<date>)".
@@ -19,9 +27,11 @@ const char *VersionTitle();
 const char *VersionNumber();  // "<version>"
 const char *VersionDate();    // "<dd.mm.yyyy>"
 
-// The desktop start-up message: the icon of the started program.
+// The desktop start-up message: the icon of the started program, and the
+// files the program was started with (a double-click on one of them).
 struct WBStartup {
-    const char *iconName;  // the program's icon, without ".info"
+    const char *iconName;                // the program's icon, without ".info"
+    const char *const *files = nullptr;  // null-terminated; null for none
 };
 
 // Adds the debug bits of a word string (substring tests, upper or lower case).
@@ -31,7 +41,7 @@ ULONG DebugBitsFromWords(const char *words);
 void ParseAppIconPos(const char *value, LONG *x, LONG *y);
 
 // The whole of main: argc > 0 is a shell start (argv parsed against
-// "DEBUG/K"), argc == 0 a desktop start described by `startup`. `rungui` runs
+// "DEBUG/K,FILES/M"), argc == 0 a desktop start described by `startup`. `rungui` runs
 // the main window once and returns its signed result; it is called again
 // while the result is negative. Returns the process return code (0, or 10
 // when the shell arguments cannot be parsed).

@@ -121,6 +121,19 @@ const char *const STR_TX_Cli_NotWritten = "Fehlerhafte Eintr\344ge gefunden: <%s
 const char *const STR_TX_Cli_HelpCompat = "\nMit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\nSyntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\nEintr\344gen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\ndann auch \\t, \\e, \\x1B, \\033 und die \374brigen C-Escapes umgesetzt.\n";
 const char *const STR_TX_TextNotUtf8 = "\n\334bersetzter Text ist kein g\374ltiges UTF-8 (ab Byte %ld).";
 const char *const STR_TX_CharNotInCodeset = "Das Zeichen %s kann hier nicht eingegeben werden: der Zeichensatz %s hat es nicht.";
+const char *const STR_TX_Menu_Open = "O\000\326ffnen ...";
+const char *const STR_TX_Menu_Recent = " \000Zuletzt ge\366ffnet";
+const char *const STR_TX_Menu_Save = "S\000Speichern";
+const char *const STR_TX_Menu_SaveTransAs = " \000\334bersetzung speichern unter ...";
+const char *const STR_TX_Menu_SaveCatalogAs = " \000Catalog speichern unter ...";
+const char *const STR_TX_UnsavedChanges = "Das Projekt hat \304nderungen, die noch nicht gespeichert sind.\n\nVorher speichern ?";
+const char *const STR_TX_UnsavedChangesBut = "_Speichern|_Verwerfen|_Abbrechen";
+const char *const STR_TX_Req_Open = "\326ffnen";
+const char *const STR_TX_Req_SaveTrans = "\334bersetzung speichern unter";
+const char *const STR_TX_Req_SaveCatalog = "Catalog speichern unter";
+const char *const STR_TX_Req_SaveCD = "Beschreibung speichern unter";
+const char *const STR_TX_UnknownKind = "Die Datei <%s>\nist von unbekannter Art; erwartet wird eine dieser Endungen:\n%s";
+const char *const STR_TX_WrongKindHere = "Die Datei <%s>\nkann hier nicht geschrieben werden; erwartet wird die Endung:\n%s";
 const char *const STR_TX_Err_NoDisplay = "%s: Keine Anzeige f\374r Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n";
 const char *const STR_TX_Err_DisplayCantOpen = "%s: Die Anzeige f\374r Fenster kann nicht ge\366ffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n";
 const char *const STR_TX_PrefsFileHint = "Die Einstellungen gelten sofort und werden beim Schlie\337en des Hauptfensters gespeichert in\n%s";
@@ -268,6 +281,19 @@ const TextDef gb_TextTable[] = {
     {1234, "STR_TX_Cli_HelpCompat", "\nMit --compat (bei show, convert und check) werden .cd- und .ct-Dateien in der\nSyntax des verbreiteten Catalog-Compilers gelesen: Ids wie (+2//), ($1F//) oder\n(0x10//), Label-Zeilen ohne Leerzeichen vor \"(\", Kommentare zwischen allen\nEintr\344gen, Texte, die mit \";\" oder \"#\" beginnen; in der .catalog-Datei werden\ndann auch \\t, \\e, \\x1B, \\033 und die \374brigen C-Escapes umgesetzt.\n", 378, false},
     {1500, "STR_TX_TextNotUtf8", "\n\334bersetzter Text ist kein g\374ltiges UTF-8 (ab Byte %ld).", 56, false},
     {1501, "STR_TX_CharNotInCodeset", "Das Zeichen %s kann hier nicht eingegeben werden: der Zeichensatz %s hat es nicht.", 82, false},
+    {1600, "STR_TX_Menu_Open", "O\000\326ffnen ...", 12, true},
+    {1601, "STR_TX_Menu_Recent", " \000Zuletzt ge\366ffnet", 18, true},
+    {1602, "STR_TX_Menu_Save", "S\000Speichern", 11, true},
+    {1603, "STR_TX_Menu_SaveTransAs", " \000\334bersetzung speichern unter ...", 33, true},
+    {1604, "STR_TX_Menu_SaveCatalogAs", " \000Catalog speichern unter ...", 29, true},
+    {1605, "STR_TX_UnsavedChanges", "Das Projekt hat \304nderungen, die noch nicht gespeichert sind.\n\nVorher speichern ?", 80, false},
+    {1606, "STR_TX_UnsavedChangesBut", "_Speichern|_Verwerfen|_Abbrechen", 32, false},
+    {1607, "STR_TX_Req_Open", "\326ffnen", 6, false},
+    {1608, "STR_TX_Req_SaveTrans", "\334bersetzung speichern unter", 27, false},
+    {1609, "STR_TX_Req_SaveCatalog", "Catalog speichern unter", 23, false},
+    {1610, "STR_TX_Req_SaveCD", "Beschreibung speichern unter", 28, false},
+    {1611, "STR_TX_UnknownKind", "Die Datei <%s>\nist von unbekannter Art; erwartet wird eine dieser Endungen:\n%s", 78, false},
+    {1612, "STR_TX_WrongKindHere", "Die Datei <%s>\nkann hier nicht geschrieben werden; erwartet wird die Endung:\n%s", 79, false},
     {1700, "STR_TX_Err_NoDisplay", "%s: Keine Anzeige f\374r Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n", 116, false},
     {1701, "STR_TX_Err_DisplayCantOpen", "%s: Die Anzeige f\374r Fenster kann nicht ge\366ffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n", 97, false},
     {1702, "STR_TX_PrefsFileHint", "Die Einstellungen gelten sofort und werden beim Schlie\337en des Hauptfensters gespeichert in\n%s", 93, false},

@@ -125,6 +125,19 @@ enum TextId : ULONG {
     STR_TX_Cli_HelpCompat_ID = 1234,
     STR_TX_TextNotUtf8_ID = 1500,
     STR_TX_CharNotInCodeset_ID = 1501,
+    STR_TX_Menu_Open_ID = 1600,
+    STR_TX_Menu_Recent_ID = 1601,
+    STR_TX_Menu_Save_ID = 1602,
+    STR_TX_Menu_SaveTransAs_ID = 1603,
+    STR_TX_Menu_SaveCatalogAs_ID = 1604,
+    STR_TX_UnsavedChanges_ID = 1605,
+    STR_TX_UnsavedChangesBut_ID = 1606,
+    STR_TX_Req_Open_ID = 1607,
+    STR_TX_Req_SaveTrans_ID = 1608,
+    STR_TX_Req_SaveCatalog_ID = 1609,
+    STR_TX_Req_SaveCD_ID = 1610,
+    STR_TX_UnknownKind_ID = 1611,
+    STR_TX_WrongKindHere_ID = 1612,
     STR_TX_Err_NoDisplay_ID = 1700,
     STR_TX_Err_DisplayCantOpen_ID = 1701,
     STR_TX_PrefsFileHint_ID = 1702,
@@ -274,6 +287,19 @@ extern const char *const STR_TX_Cli_NotWritten;
 extern const char *const STR_TX_Cli_HelpCompat;
 extern const char *const STR_TX_TextNotUtf8;
 extern const char *const STR_TX_CharNotInCodeset;
+extern const char *const STR_TX_Menu_Open;
+extern const char *const STR_TX_Menu_Recent;
+extern const char *const STR_TX_Menu_Save;
+extern const char *const STR_TX_Menu_SaveTransAs;
+extern const char *const STR_TX_Menu_SaveCatalogAs;
+extern const char *const STR_TX_UnsavedChanges;
+extern const char *const STR_TX_UnsavedChangesBut;
+extern const char *const STR_TX_Req_Open;
+extern const char *const STR_TX_Req_SaveTrans;
+extern const char *const STR_TX_Req_SaveCatalog;
+extern const char *const STR_TX_Req_SaveCD;
+extern const char *const STR_TX_UnknownKind;
+extern const char *const STR_TX_WrongKindHere;
 extern const char *const STR_TX_Err_NoDisplay;
 extern const char *const STR_TX_Err_DisplayCantOpen;
 extern const char *const STR_TX_PrefsFileHint;

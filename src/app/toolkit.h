@@ -92,6 +92,9 @@ enum : ULONG {
     WMHI_ICONIFY = 0x00090000u,
     WMHI_UNICONIFY = 0x000A0000u,
     WMHI_VANILLAKEY = 0x000C0000u,
+    // Files were dropped on a window that takes them (WindowAttrs::appWindow);
+    // WM_NextDroppedFile gives their names.
+    WMHI_DROPPEDFILES = 0x00200000u,
 };
 
 // Which inputs a window reports (WindowAttrs::idcmp).
@@ -105,7 +108,8 @@ enum : ULONG {
 };
 
 // --- menus ------------------------------------------------------------------------------------
-enum : UBYTE { NM_END = 0, NM_TITLE = 1, NM_ITEM = 2 };
+// An item followed by sub-items has them as its submenu and is no command itself.
+enum : UBYTE { NM_END = 0, NM_TITLE = 1, NM_ITEM = 2, NM_SUB = 3 };
 // The label of a separator bar.
 inline const char *const NM_BARLABEL = reinterpret_cast<const char *>(-1);
 enum : UWORD { CHECKIT = 0x0001, MENUTOGGLE = 0x0008, CHECKED = 0x0100 };
@@ -140,6 +144,12 @@ struct MenuItem {
 // The item of the window's menu strip with this packed number, its flags
 // read now; null when the window is not open or has no such item.
 const MenuItem *ItemAddress(Window *window, UWORD menuNumber);
+// Gives the item (or submenu) with this packed number another label, or
+// hides it for a null label; a file name (`fileName`) is shown in the
+// system's encoding of names rather than as ISO-8859-1 bytes.
+void SetMenuItemLabel(Object *winObj, UWORD menuNumber, const char *label, bool fileName = false);
+// Greys an item (or a whole submenu) out, or makes it choosable again.
+void SetMenuItemEnabled(Object *winObj, UWORD menuNumber, bool enabled);
 
 // --- gadget hints -------------------------------------------------------------------------
 // The hint table ends with a record whose hi_GadgetID is -1.
@@ -171,6 +181,7 @@ struct WindowAttrs {
     DiskObject *icon = nullptr;       // the application icon; must outlive the window object
     const char *iconTitle = nullptr;  // the text under the application icon
     MsgPort *appPort = nullptr;       // signalled when the application icon is double-clicked
+    bool appWindow = false;           // files dropped on the window are reported (WMHI_DROPPEDFILES)
 };
 // Null when it cannot be made; the layout is disposed of then.
 Object *NewWindowObject(const WindowAttrs &attrs);
@@ -215,6 +226,11 @@ void SetWindowBusy(Object *winObj, bool busy);
 bool GetWindowBusy(Object *winObj);
 void SetWindowGadgetHelp(Object *winObj, bool on);
 bool GetWindowGadgetHelp(Object *winObj);
+// Marks the window's title as showing unsaved changes ("Tolkwerk *").
+void SetWindowChanged(Object *winObj, bool changed);
+// The next file of those dropped on the window, null when none is left; the
+// name is valid until the next call.
+const char *WM_NextDroppedFile(Object *winObj);
 
 // --- layouts ---------------------------------------------------------------------------------
 enum : ULONG { LAYOUT_HORIZONTAL = 0, LAYOUT_VERTICAL = 1 };
@@ -242,7 +258,8 @@ Object *NewSpace(LONG minWidth, LONG minHeight);
 // --- gadgets -----------------------------------------------------------------------------------
 // Every gadget reports its release (WMHI_GADGETUP with its ID); a window
 // system name "gadget-<ID>" lets tests find it. Labels: an underscore marks
-// the next character as the keyboard shortcut.
+// the next character as the keyboard shortcut. A button with the keyboard
+// focus is pressed by Return (or Enter) as by the space bar.
 Object *NewButton(UWORD id, const char *label);
 
 // String field; maxChars is the number of characters that can be typed.
@@ -318,10 +335,18 @@ struct FileRequest {
     bool drawersOnly;
     bool rejectIcons;
     bool saveMode;
+    // In save mode: appended to a typed name that has no extension ("ct").
+    const char *defaultExtension = nullptr;
 };
 using FileRequesterBackend = bool (*)(const FileRequest *request, char *drawer, ULONG drawerSize, char *file,
                                       ULONG fileSize);
 void SetFileRequesterBackend(FileRequesterBackend backend);  // null: the window system's file dialog
+// A file requester of no gadget, modally over `win` (may be null), starting
+// at the drawer and file of `request`; the chosen drawer and file joined go
+// into `path`. The pattern "#?.(cd|ct)" shows files of those extensions; in
+// save mode the requester asks before a chosen file is replaced. False when
+// cancelled, or when the name would not fit `path`.
+bool RequestFileName(Window *win, const FileRequest *request, char *path, ULONG pathSize);
 
 // Multi-line text editor.
 Object *NewTextEditor(UWORD id, bool fixedFont);
@@ -375,8 +400,14 @@ struct ListBrowserAttrs {
     bool showSelected = true;
     bool multiSelect = false;
     bool readOnly = false;
-    bool autoFit = false;         // columns as wide as their contents instead of by width
-    LONG minVisible = 0;          // rows that are always visible
+    bool autoFit = false;  // columns as wide as their contents instead of by width
+    LONG minVisible = 0;   // rows that are always visible
+    // The room the view asks for where the window takes its natural size:
+    // this many rows, and column `preferredColumn` wide enough for this many
+    // characters of the font's average width. 0: no wish.
+    LONG preferredVisible = 0;
+    UWORD preferredColumn = 0;
+    LONG preferredColumnChars = 0;
     bool horizontalProp = false;  // horizontal scroll bar
     List *labels = nullptr;       // the rows; null: none
 };
@@ -400,6 +431,11 @@ enum : ULONG { LBRE_NORMAL = 1, LBRE_DOUBLECLICK = 16 };
 ULONG GetListBrowserRelEvent(Object *gadget);
 // Redraws the rows, for cells changed while attached.
 void RefreshListBrowser(Object *gadget, Window *win);
+// The number of the row shown at the top (LISTBROWSER_Top), and showing the
+// rows from that one on, as far as there are rows; for putting the view back
+// where it was after its rows changed.
+LONG GetListBrowserTop(Object *gadget);
+void SetListBrowserTop(Object *gadget, Window *win, LONG top);
 
 // Rows. A row is a Node (so rows live in a List) with a user-data pointer and
 // cells. A reference cell is read whenever the row is drawn, so the buffer it

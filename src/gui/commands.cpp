@@ -84,6 +84,8 @@ struct ProjectShape {
 }  // namespace
 
 void twGUI::doReadCD() {
+    // What a read merges may overwrite unsaved edits.
+    if (!askSaveChanges()) return;
     if (!gb_Cat.checkName()) {
         selectFileReq();
         if (!handleNameAndPath()) return;
@@ -102,6 +104,7 @@ void twGUI::doReadCT() {
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FirstLoadCDorCAT), TX(STR_TX_Ok));
         return;
     }
+    if (!askSaveChanges()) return;
     const ProjectShape before = ProjectShape::Of(gb_Cat);
     if (gb_Cat.readCT()) {
         loadedFiles |= LOADED_CT;
@@ -112,6 +115,7 @@ void twGUI::doReadCT() {
 }
 
 void twGUI::doReadCatalog() {
+    if (!askSaveChanges()) return;
     if (!gb_Cat.checkName()) {
         selectFileReq();
         if (!handleNameAndPath()) return;
@@ -205,10 +209,14 @@ void twGUI::doDelNode(TextNode *entry) {
     // The row that shows this very entry: another entry may carry the same
     // ID, and its row must not be left pointing at freed memory.
     Node *row = getListNodeOf(entry);
+    // The list stays where it was: the rows around the deleted one are the
+    // ones the user is working on.
+    const LONG top = GetListBrowserTop(gadgets[GAD_List]);
     SetListBrowserLabels(gadgets[GAD_List], window, LB_DETACHED);
     gb_Cat.deleteEntry(entry);
     if (row) DeleteEntry(row);
     AttachListBrowser(gadgets[GAD_List], window, &listLabels, nullptr);
+    SetListBrowserTop(gadgets[GAD_List], window, top);
 }
 
 void twGUI::doTransTexts() {

@@ -127,7 +127,7 @@ BYTE twGUI::handleMenuPick(UWORD number, BYTE state) {
                          VersionDate(), TX(STR_TX_AboutText));
         break;
     case MENU_Quit:
-        state = 0;
+        if (askSaveChanges()) state = 0;
         break;
     case MENU_CheckTexts:
         doCheckTexts(true);
@@ -158,12 +158,26 @@ BYTE twGUI::handleMenuPick(UWORD number, BYTE state) {
         SetWindowGadgetHelp(winObj, item && (item->Flags & CHECKED));
         break;
     }
+    case MENU_Open:
+        doOpen();
+        break;
+    case MENU_Save:
+        saveProject(true);
+        break;
+    case MENU_SaveTransAs:
+        doSaveTranslationAs();
+        break;
+    case MENU_SaveCatalogAs:
+        doSaveCatalogAs();
+        break;
     case MENU_Settings:
         SetWindowBusy(winObj, true);
         gb_Prefs.runPrefs();
         SetWindowBusy(winObj, false);
         break;
     default:
+        for (int i = 0; i < RECENT_MAX; ++i)
+            if (number == MenuRecent(i)) openRecent(i);
         break;
     }
     return state;

@@ -7,6 +7,8 @@
 #include "platform/types.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 struct TextNode;
 struct CatEntry;
@@ -52,10 +54,22 @@ enum : UWORD {
     MENU_WriteCatalog = 0xF901,
     MENU_ShowHint = 0xF802,
     MENU_Settings = 0xF822,
+    // After the read and write items of "Aktionen", behind a bar: any file.
+    MENU_Open = 0xF941,
+    MENU_Recent = 0xF961,  // the submenu; its entries are MenuRecent(0) ...
+    MENU_Save = 0xF981,
+    MENU_SaveTransAs = 0xF9A1,
+    MENU_SaveCatalogAs = 0xF9C1,
 };
 
-// Which file kinds have been read into the project (loadedFiles).
+// The recent files the submenu holds, newest first.
+constexpr int RECENT_MAX = 8;
+constexpr UWORD MenuRecent(int index) { return FULLMENUNUM(1, 11, UWORD(index)); }
+
+// Which file kinds have been read into the project (loadedFiles): the bit of
+// kind k is 1 << (k - 1).
 enum : ULONG { LOADED_CD = 1, LOADED_CT = 2, LOADED_CATALOG = 4 };
+constexpr ULONG LoadedBit(UBYTE kind) { return kind ? 1u << (kind - 1) : 0; }
 
 constexpr int LANGUAGE_COUNT = 20;  // rows of the language table; the last is not offered
 // The main window's language chooser offers the table's names, then the
@@ -113,6 +127,7 @@ class twGUI {
 
     // --- the entry list (list.cpp) ---
     bool ClearAll(bool ask);
+    void clearProject();  // what ClearAll does once it may
     void AktualisiereListe();
     void BaueTextListe(List *entries);
     Node *CreateEntry(TextNode *node);
@@ -144,6 +159,33 @@ class twGUI {
     void doDelNode(TextNode *entry);
     void doTransTexts();
 
+    // --- any file, unsaved changes (files.cpp) ---
+    // Before unsaved changes would be thrown away or overwritten: asks
+    // whether to save them first. True to go on (saved, or the user gave
+    // them up), false to stop (cancelled, or the save did not succeed).
+    bool askSaveChanges();
+    // Writes what has changed to the files it came from (a translation that
+    // comes from no file: "Save translation as"); with `always`, the
+    // translation also when nothing changed. True when all was written.
+    bool saveProject(bool always);
+    // Opens a file of any kind, by its extension, as "Open ..." does: a
+    // description (and a binary catalog with no project to go into) starts
+    // a new project; a translation goes into the project that has one.
+    bool openFile(const char *file);
+    void openFiles(std::vector<std::string> files);
+    void doOpen();
+    bool doSaveTranslationAs();
+    bool doSaveCatalogAs();
+    bool saveDescriptionAs();
+    // The recent files: read from and written to the user's settings
+    // directory, shown in their submenu.
+    void loadRecent();
+    void addRecent(const char *file);
+    void showRecent();
+    void openRecent(int index);
+    // The window title's mark of unsaved changes, set to what the project says.
+    void showChanged();
+
     // --- translation check (check.cpp) ---
     LONG zaehlePlatzhalter(const char *text);
     const char *CheckEntry(TextNode *entry);
@@ -169,10 +211,11 @@ class twGUI {
     const char *chooserLabels[CHOOSER_LANGUAGE_COUNT + 1] = {};
     char chooserOwnLanguage[32] = {};
     char shownLabel[32] = {};
-    NewMenu menu[20] = {};
+    NewMenu menu[40] = {};
     HintInfo hints[1] = {};
     ULONG loadedFiles = 0;
     // The program's icon, shown while iconified; it lives as long as the
     // window object.
     DiskObject *appIcon = nullptr;
+    std::vector<std::string> recentFiles;  // newest first
 };

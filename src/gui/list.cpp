@@ -28,10 +28,19 @@ bool twGUI::ClearAll(bool ask) {
         // A project with a name is never thrown away without asking.
         if (file && *file) ask = true;
     }
-    if (ask &&
-        DisplayRequester(REQ_KIND_QUESTION, TX(STR_TX_StartNewProject), TX(STR_TX_StartNewProjectBut)) != 1)
+    // Unsaved changes get the question that can save them; without any, a
+    // project is started anew after the plain question.
+    if (gb_Cat.isChanged()) {
+        if (!askSaveChanges()) return false;
+    } else if (ask && DisplayRequester(REQ_KIND_QUESTION, TX(STR_TX_StartNewProject),
+                                       TX(STR_TX_StartNewProjectBut)) != 1) {
         return false;
+    }
+    clearProject();
+    return true;
+}
 
+void twGUI::clearProject() {
     SetListBrowserLabels(gadgets[GAD_List], window, LB_DETACHED);
     FreigebenListe();
     SetFileFullFile(gadgets[GAD_Name], window, "");
@@ -42,7 +51,6 @@ bool twGUI::ClearAll(bool ask) {
     loadedFiles = 0;
     gb_Cat.clearAll();
     applyCodesets();
-    return true;
 }
 
 void twGUI::AktualisiereListe() {

@@ -4,6 +4,7 @@
 #include "gui/globals.h"
 
 #include "app/requester.h"
+#include "app/startup.h"
 #include "app/textlookup.h"
 #include "platform/exec.h"
 #include "project/filename.h"
@@ -21,6 +22,13 @@ BYTE twGUI::rungui() {
             // run ends here and says why.
             DisplayRequester(REQ_KIND_FAILURE, TX(STR_TX_Err_WindowCantCreated), TX(STR_TX_Err_Endprogram));
         } else {
+            loadRecent();
+            showRecent();
+            // The files the program was started with, once per start.
+            std::vector<std::string> files = std::move(gb_StartFiles);
+            gb_StartFiles.clear();
+            openFiles(files);
+            showChanged();
             const ULONG appSignal = appPort ? 1u << appPort->mp_SigBit : 0;
             while (state != 0) {
                 const ULONG signals = Wait(winSigMask | appSignal | SIGBREAKF_CTRL_C);
@@ -39,7 +47,7 @@ BYTE twGUI::HandleWinMsg(BYTE state) {
     while ((result = WM_HandleInput(winObj)) != WMHI_LASTMSG) {
         switch (result & WMHI_CLASSMASK) {
         case WMHI_CLOSEWINDOW:
-            state = 0;
+            if (askSaveChanges()) state = 0;
             break;
         case WMHI_GADGETUP:
             state = handleGadgetUp(UWORD(result & WMHI_GADGETMASK), state);
@@ -58,10 +66,17 @@ BYTE twGUI::HandleWinMsg(BYTE state) {
             // along and the run still ends only at 0.
             if ((result & WMHI_KEYMASK) == 9) state = -99;
             break;
+        case WMHI_DROPPEDFILES: {
+            std::vector<std::string> files;
+            while (const char *file = WM_NextDroppedFile(winObj)) files.push_back(file);
+            openFiles(files);
+            break;
+        }
         default:
             break;
         }
     }
+    showChanged();
     return state;
 }
 

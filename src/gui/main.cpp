@@ -1,10 +1,11 @@
 // The program: the window system comes up first, so that every requester and
 // every wait of the run goes through it, then the run itself.
 //
-// A start from the desktop entry passes the single argument "--desktop"; it
-// counts as a desktop start, whose tooltypes come from the program's icon
-// file next to the program (Tolkwerk.info). Any other start is a shell start
-// whose arguments follow the template "DEBUG/K".
+// A start from the desktop entry passes the argument "--desktop" first, and
+// after it the files the user opened with the program; it counts as a
+// desktop start, whose tooltypes come from the program's icon file next to
+// the program (Tolkwerk.info). Any other start is a shell start whose
+// arguments follow the template "DEBUG/K,FILES/M".
 #include "app/requester.h"
 #include "app/startup.h"
 #include "app/toolkit.h"
@@ -13,6 +14,7 @@
 #include "platform/exec.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -32,11 +34,13 @@ int main(int argc, char **argv) {
     gb_Cat.askForCompatSyntax = true;
 
     int rc;
-    if (argc == 2 && std::strcmp(argv[1], "--desktop") == 0) {
+    if (argc >= 2 && std::strcmp(argv[1], "--desktop") == 0) {
         char icon[1024];
         Strlcpy(icon, GetProgramDir(), sizeof icon);
         AddPart(icon, "Tolkwerk", sizeof icon);
-        const WBStartup startup{icon};
+        std::vector<const char *> files(argv + 2, argv + argc);
+        files.push_back(nullptr);
+        const WBStartup startup{icon, files.data()};
         rc = TolkwerkMain(0, argv, &startup, RunMainWindow);
     } else {
         rc = TolkwerkMain(argc, argv, nullptr, RunMainWindow);

@@ -212,6 +212,10 @@ BYTE twPrefs::HandleWinMsg(BYTE state) {
                 break;
             }
             break;
+        case WMHI_VANILLAKEY:
+            // Escape leaves the window as "Abbrechen" does.
+            if ((result & WMHI_KEYMASK) == 27) state = -1;
+            break;
         default:
             break;
         }

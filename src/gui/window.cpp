@@ -57,11 +57,21 @@ bool twGUI::CreateAllWinObjects() {
     MenuItemRecord(m[13], TX(STR_TX_Menu_WriteCD), false);
     MenuItemRecord(m[14], TX(STR_TX_Menu_WriteCT), false);
     MenuItemRecord(m[15], TX(STR_TX_Menu_WriteCatalog), false);
-    MenuTitleRecord(m[16], TX(STR_TX_Menu_Setting));
-    MenuItemRecord(m[17], TX(STR_TX_Menu_ShowHint), false);
-    m[17].nm_Flags = CHECKIT | MENUTOGGLE | CHECKED;
-    MenuItemRecord(m[18], TX(STR_TX_Menu_Settings), false);
-    m[19] = NewMenu{NM_END, nullptr, nullptr, 0, 0, nullptr};
+    // Any file, after the items of the fixed file names: their numbers stay.
+    int r = 16;
+    MenuBarRecord(m[r++]);
+    MenuItemRecord(m[r++], TX(STR_TX_Menu_Open), false);
+    MenuItemRecord(m[r++], TX(STR_TX_Menu_Recent), false);
+    // The recent files' labels are set when the list is known.
+    for (int i = 0; i < RECENT_MAX; ++i) m[r++] = NewMenu{NM_SUB, "", nullptr, 0, 0, nullptr};
+    MenuItemRecord(m[r++], TX(STR_TX_Menu_Save), false);
+    MenuItemRecord(m[r++], TX(STR_TX_Menu_SaveTransAs), false);
+    MenuItemRecord(m[r++], TX(STR_TX_Menu_SaveCatalogAs), false);
+    MenuTitleRecord(m[r++], TX(STR_TX_Menu_Setting));
+    MenuItemRecord(m[r], TX(STR_TX_Menu_ShowHint), false);
+    m[r++].nm_Flags = CHECKIT | MENUTOGGLE | CHECKED;
+    MenuItemRecord(m[r++], TX(STR_TX_Menu_Settings), false);
+    m[r] = NewMenu{NM_END, nullptr, nullptr, 0, 0, nullptr};
 
     hints[0] = HintInfo{-1, -1, nullptr, 0};
 
@@ -103,6 +113,11 @@ bool twGUI::CreateAllWinObjects() {
     listAttrs.spacing = 1;
     listAttrs.showSelected = true;
     listAttrs.minVisible = 8;
+    // A window of its natural size shows a translator's screenful: 20 rows
+    // and labels of 40 characters.
+    listAttrs.preferredVisible = 20;
+    listAttrs.preferredColumn = 1;
+    listAttrs.preferredColumnChars = 40;
     listAttrs.labels = &listLabels;
     g[GAD_List] = columnInfo ? NewListBrowser(GAD_List, listAttrs) : nullptr;
 
@@ -204,6 +219,7 @@ bool twGUI::CreateAllWinObjects() {
     attrs.icon = appIcon;
     attrs.iconTitle = "Tolkwerk";
     attrs.appPort = appPort;
+    attrs.appWindow = true;
     winObj = NewWindowObject(attrs);
     if (!winObj) {
         // The window object takes the layout with it when it cannot be made.

@@ -1,6 +1,7 @@
 // The shell argument parser: a template of comma-separated items, each a
 // keyword with optional aliases ("NAME=ALIAS") and the modifiers /K (value
-// only after the keyword), /S (a switch) and /A (required).
+// only after the keyword), /S (a switch), /A (required) and /M (any number
+// of words).
 #include "platform/dos.h"
 
 #include <cstring>
@@ -9,14 +10,15 @@
 #include <vector>
 
 struct RDArgs {
-    std::deque<std::string> values;  // the strings the result array points into
+    std::deque<std::string> values;   // the strings the result array points into
+    std::vector<const char *> multi;  // the /M item's words, null-terminated
 };
 
 namespace {
 
 struct TemplateItem {
     std::vector<std::string> names;
-    bool keyword = false, toggle = false, required = false;
+    bool keyword = false, toggle = false, required = false, multi = false;
 };
 
 bool ParseTemplate(const char *templ, std::vector<TemplateItem> *items) {
@@ -39,6 +41,8 @@ bool ParseTemplate(const char *templ, std::vector<TemplateItem> *items) {
                 item.toggle = true;
             else if (mod == "A" || mod == "a")
                 item.required = true;
+            else if (mod == "M" || mod == "m")
+                item.multi = true;
             else
                 return false;
             s = next;
@@ -53,11 +57,15 @@ bool ParseTemplate(const char *templ, std::vector<TemplateItem> *items) {
             ns = eq + 1;
         }
         if (item.keyword && item.toggle) return false;
+        // A list is a list of words: not after a keyword only, no switch.
+        if (item.multi && (item.keyword || item.toggle)) return false;
         items->push_back(item);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
-    return true;
+    int lists = 0;
+    for (const TemplateItem &item : *items) lists += item.multi;
+    return lists <= 1;
 }
 
 int FindKeyword(const std::vector<TemplateItem> &items, const char *word, std::size_t len) {
@@ -77,12 +85,21 @@ RDArgs *ReadArgs(const char *templ, const char **array, int argc, char **argv) {
     }
     auto args = new RDArgs;
     std::vector<const std::string *> found(items.size(), nullptr);
+    std::vector<const std::string *> listed;  // the /M item's words
+    int listItem = -1;
+    for (std::size_t k = 0; k < items.size(); ++k)
+        if (items[k].multi) listItem = int(k);
     auto failWith = [&](LONG code) -> RDArgs * {
         delete args;
         SetIoErr(code);
         return nullptr;
     };
     auto store = [&](int item, std::string value) -> bool {
+        if (item == listItem) {
+            args->values.push_back(std::move(value));
+            listed.push_back(&args->values.back());
+            return true;
+        }
         if (found[std::size_t(item)]) return false;  // the same keyword twice
         args->values.push_back(std::move(value));
         found[std::size_t(item)] = &args->values.back();
@@ -108,16 +125,23 @@ RDArgs *ReadArgs(const char *templ, const char **array, int argc, char **argv) {
             // A positional word fills the next free item that takes one.
             int slot = -1;
             for (std::size_t k = 0; k < items.size() && slot < 0; ++k)
-                if (!items[k].keyword && !items[k].toggle && !found[k]) slot = int(k);
+                if (!items[k].keyword && !items[k].toggle && !items[k].multi && !found[k]) slot = int(k);
+            if (slot < 0) slot = listItem;
             if (slot < 0) return failWith(ERROR_TOO_MANY_ARGS);
             store(slot, word);
         }
     }
     for (std::size_t k = 0; k < items.size(); ++k)
-        if (items[k].required && !found[k]) return failWith(ERROR_REQUIRED_ARG_MISSING);
-    if (array)
+        if (items[k].required && !found[k] && !(int(k) == listItem && !listed.empty()))
+            return failWith(ERROR_REQUIRED_ARG_MISSING);
+    for (const std::string *word : listed) args->multi.push_back(word->c_str());
+    args->multi.push_back(nullptr);
+    if (array) {
         for (std::size_t k = 0; k < items.size(); ++k)
             if (found[k]) array[k] = found[k]->c_str();
+        if (listItem >= 0 && !listed.empty())
+            array[listItem] = reinterpret_cast<const char *>(args->multi.data());
+    }
     return args;
 }
 

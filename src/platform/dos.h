@@ -197,14 +197,20 @@ void SetProgramName(const char *name);
 bool CurrentDir(const char *dir, char *oldDir, ULONG oldSize);
 
 // --- arguments ------------------------------------------------------------
-// Parses argv[1..argc-1] against a template such as "DEBUG/K": keywords are
-// matched without regard to case, a /K keyword takes its value as KEY=value or
-// as the next argument. Unknown keywords and positional words are errors.
-// Results are stored into `array` (one slot per template item, a string
-// pointer or null). Returns null on error with the reason in IoErr.
+// Parses argv[1..argc-1] against a template such as "DEBUG/K,FILES/M":
+// keywords are matched without regard to case, a /K keyword takes its value
+// as KEY=value or as the next argument. A positional word fills the next free
+// item that is neither /K nor /S nor /M, and when none is left the one /M
+// item, which takes any number of words. Unknown keywords and positional
+// words nothing takes are errors. Results are stored into `array` (one slot
+// per template item, a string pointer or null; for the /M item, see
+// MultiArg). Returns null on error with the reason in IoErr.
 struct RDArgs;
 RDArgs *ReadArgs(const char *templ, const char **array, int argc, char **argv);
 void FreeArgs(RDArgs *args);
+// The words of a /M item: its slot holds a null-terminated array of them,
+// as the platform's parser gives it, or null when there were none.
+inline const char *const *MultiArg(const char *slot) { return reinterpret_cast<const char *const *>(slot); }
 
 // --- dates ----------------------------------------------------------------
 enum : LONG { FORMAT_DOS = 0, FORMAT_INT = 1, FORMAT_USA = 2, FORMAT_CDN = 3, FORMAT_DEF = 4 };

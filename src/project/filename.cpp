@@ -42,31 +42,37 @@ const FileKindDef *FindFileKind(UBYTE kind) {
     return nullptr;
 }
 
-// Whether a kind belongs in a list of the kinds with `flags`: a kind that is
-// only written (the C header) only where such kinds are asked for, so that
-// no list of files to open offers it.
-static bool Listed(const FileKindDef &k, ULONG flags) {
+// Whether a kind belongs in a list of the kinds with `flags` and none of
+// `without`: a kind that is only written (the C header) only where such
+// kinds are asked for, so that no list of files to open offers it.
+static bool Listed(const FileKindDef &k, ULONG flags, ULONG without) {
     if ((k.flags & KIND_WRITTEN_ONLY) && !(flags & KIND_WRITTEN_ONLY)) return false;
-    return (k.flags & flags) == flags;
+    return KindIs(k, flags, without);
 }
 
-const char *FileKindExtensions(ULONG flags) {
+const FileKindDef *FirstFileKind(ULONG flags, ULONG without) {
+    for (const FileKindDef &k : FILE_KINDS)
+        if (Listed(k, flags, without)) return &k;
+    return nullptr;
+}
+
+const char *FileKindExtensions(ULONG flags, ULONG without) {
     static std::string list;
     list.clear();
     for (const FileKindDef &k : FILE_KINDS) {
-        if (!Listed(k, flags)) continue;
+        if (!Listed(k, flags, without)) continue;
         if (!list.empty()) list += ' ';
         list += k.extension;
     }
     return list.c_str();
 }
 
-const char *FileKindPattern(ULONG flags) {
+const char *FileKindPattern(ULONG flags, ULONG without) {
     static std::string pattern;
     std::string alternatives;
     int count = 0;
     for (const FileKindDef &k : FILE_KINDS) {
-        if (!Listed(k, flags)) continue;
+        if (!Listed(k, flags, without)) continue;
         if (count++) alternatives += '|';
         alternatives += k.extension + 1;  // without its dot
     }

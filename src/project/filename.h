@@ -35,12 +35,18 @@ inline constexpr FileKindDef FILE_KINDS[] = {
 const char *KindExtension(UBYTE kind);
 // The row of a kind; null for a number that is no kind.
 const FileKindDef *FindFileKind(UBYTE kind);
-// The extensions of every kind with all of `flags`, blank-separated
-// (".cd .ct .catalog"), for messages; and a file requester pattern for the
-// same kinds ("#?.(cd|ct|catalog)", "#?.ct" for one). Valid until the next
-// call of the same function.
-const char *FileKindExtensions(ULONG flags);
-const char *FileKindPattern(ULONG flags);
+// The first kind with all of `flags` and none of `without`; null for none.
+const FileKindDef *FirstFileKind(ULONG flags, ULONG without = 0);
+// The extensions of every such kind, blank-separated (".cd .ct .catalog"),
+// for messages; and a file requester pattern for the same kinds
+// ("#?.(cd|ct|catalog)", "#?.ct" for one). Valid until the next call of the
+// same function.
+const char *FileKindExtensions(ULONG flags, ULONG without = 0);
+const char *FileKindPattern(ULONG flags, ULONG without = 0);
+// Whether a kind has all of `flags` and none of `without`.
+constexpr bool KindIs(const FileKindDef &k, ULONG flags, ULONG without = 0) {
+    return (k.flags & flags) == flags && !(k.flags & without);
+}
 
 // The kind whose extension `name` ends in, after at least one character
 // more; 0 for none. With anyCase the letters may be in either case.

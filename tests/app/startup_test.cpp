@@ -25,7 +25,7 @@ TEST(Startup, VersionStringAndTitles) {
     EXPECT_TRUE(std::regex_match(ver, std::regex(R"(\$VER: Tolkwerk \d+\.\d+ \(\d\d\.\d\d\.\d\d\d\d\))"))) << ver;
     EXPECT_EQ(VersionTitle(), version + 7);
     EXPECT_EQ(std::string(VersionTitle()), ver.substr(6));
-    EXPECT_STREQ(gb_ArgTemplate, "DEBUG/K");
+    EXPECT_STREQ(gb_ArgTemplate, "DEBUG/K,FILES/M");
 }
 
 TEST(Startup, DebugWordsAreCaseSensitiveSubstrings) {
@@ -74,6 +74,7 @@ struct RunLog {
     LONG x = 0, y = 0;
     bool catalogOpen = false;
     std::string okText;
+    std::vector<std::string> files;
 };
 RunLog g_run;
 
@@ -85,6 +86,7 @@ BYTE RunGui() {
     g_run.y = gb_AppIconPosY;
     g_run.catalogOpen = gb_Catalog != nullptr;
     g_run.okText = TX(STR_TX_Ok);
+    g_run.files = gb_StartFiles;
     BYTE r = g_run.calls < int(g_run.results.size()) ? g_run.results[std::size_t(g_run.calls)] : 0;
     ++g_run.calls;
     return r;
@@ -126,9 +128,9 @@ protected:
         argv.push_back(nullptr);
         return TolkwerkMain(int(args.size()), argv.data(), nullptr, RunGui);
     }
-    int Desktop(const std::string &iconLines) {
+    int Desktop(const std::string &iconLines, const char *const *files = nullptr) {
         EXPECT_TRUE(tw::test::WriteFile(drawer_.file("Tolkwerk.info"), iconLines));
-        WBStartup startup{"Tolkwerk"};
+        WBStartup startup{"Tolkwerk", files};
         return TolkwerkMain(0, nullptr, &startup, RunGui);
     }
 
@@ -176,7 +178,7 @@ TEST_F(StartupMain, DebugArgumentSetsItsBits) {
 TEST_F(StartupMain, BadArgumentsPrintTheFaultAndNeverOpenTheWindow) {
     std::string longName(60, 'n');
     SetProgramName(("/some/where/" + longName).c_str());
-    const std::vector<std::string> bad[] = {{"FOO"}, {"DEBUG"}, {"DEBUG=x", "extra"}};
+    const std::vector<std::string> bad[] = {{"DEBUG"}, {"DEBUG=x", "DEBUG=y"}, {"app.cd", "FILES"}};
     for (const auto &args : bad) {
         tw::test::CaptureFd err(2);
         int rc = Shell(args);
@@ -191,6 +193,26 @@ TEST_F(StartupMain, BadArgumentsPrintTheFaultAndNeverOpenTheWindow) {
     }
     char cwd[PATH_MAX];
     EXPECT_EQ(std::string(getcwd(cwd, sizeof(cwd))), startDir_);
+}
+
+// Files are named from where the program was started, and the window
+// finds them from its own directory: each is made absolute against the
+// shell's directory (or the desktop's), in the order given.
+TEST_F(StartupMain, FilesOfTheStartReachTheWindowAbsolute) {
+    EXPECT_EQ(Shell({"app.cd", "DEBUG=GUI", "locale/german.ct", "FILES=/abs/x.catalog"}), 0);
+    EXPECT_EQ(g_run.debug, ULONG(DEBUG_GUI));
+    EXPECT_EQ(g_run.files, (std::vector<std::string>{startDir_ + "/app.cd", startDir_ + "/locale/german.ct",
+                                                     "/abs/x.catalog"}));
+    EXPECT_TRUE(gb_StartFiles.empty()) << "they are for one start";
+
+    g_run = RunLog{};
+    const char *const files[] = {"/home/u/app.cd", "rel.ct", nullptr};
+    EXPECT_EQ(Desktop("@IMAGE Tolkwerk.png\n", files), 0);
+    EXPECT_EQ(g_run.files, (std::vector<std::string>{"/home/u/app.cd", startDir_ + "/rel.ct"}));
+
+    g_run = RunLog{};
+    EXPECT_EQ(Shell({}), 0);
+    EXPECT_TRUE(g_run.files.empty());
 }
 
 TEST_F(StartupMain, WindowRunsAgainWhileItAsksForARebuild) {

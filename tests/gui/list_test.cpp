@@ -183,6 +183,7 @@ TEST_F(EntryList, ANewProjectAsksWhenTheProjectHasAName) {
         gb_Cat.CreateEntry(1, 0, 0, "A", "a", "");
         gb_GUI.AktualisiereListe();
         gb_GUI.loadedFiles = LOADED_CD | LOADED_CT;
+        gb_Cat.restoreChanges(0);  // as read: nothing unsaved
         SetFileFullFile(gb_GUI.gadgets[GAD_Name], nullptr, c.name);
         SetFileDrawer(gb_GUI.gadgets[GAD_Path], nullptr, "basis");
         if (c.asked) requester.answer(c.answer);

@@ -179,6 +179,7 @@ TEST_F(MainWindowRun, TheFirstOpeningPutsTheSettingsDefaultsIntoFieldsAndProject
         p->defaultLanguage = c.language;
         ASSERT_TRUE(gb_Prefs.Save());
         gb_Cat.setDaten(nullptr, "vorher", "vorher");
+        gb_Cat.restoreChanges(0);  // values as read: nothing to save at the close
         Run([&] {
             EXPECT_STREQ(GetFileDrawer(gb_GUI.gadgets[GAD_Path]), "basis/catalogs");
             EXPECT_EQ(Gadget<QLineEdit>(GAD_Path, "text")->text(), QString("basis/catalogs"));

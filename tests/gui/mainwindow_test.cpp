@@ -28,7 +28,10 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace tw::mainwin {
 
@@ -190,11 +193,17 @@ TEST_F(MainWindowBuild, MenuStripNumbersLabelsAndShortcuts) {
         {0xF901, "Schreiben Catalog", "Ctrl+W"},
         {0xF802, "Hinweise anzeigen ?", ""},
         {0xF822, "Einstellungen ...", ""},
+        // Any file: behind the items of the fixed names, whose numbers stay.
+        {MENU_Open, "\xD6" "ffnen ...", "Ctrl+O"},
+        {MENU_Recent, "Zuletzt ge\xF6" "ffnet", ""},
+        {MENU_Save, "Speichern", "Ctrl+S"},
+        {MENU_SaveTransAs, "\xDC" "bersetzung speichern unter ...", ""},
+        {MENU_SaveCatalogAs, "Catalog speichern unter ...", ""},
     };
     int count = 0;
     for (QMenu *m : menus)
         for (QAction *a : m->actions()) count += a->isSeparator() ? 0 : 1;
-    EXPECT_EQ(count, 13);
+    EXPECT_EQ(count, 18);
     for (const Item &i : items) {
         QAction *a = MenuAction(i.number);
         ASSERT_NE(a, nullptr) << std::hex << i.number;
@@ -203,7 +212,12 @@ TEST_F(MainWindowBuild, MenuStripNumbersLabelsAndShortcuts) {
         EXPECT_EQ(a->isCheckable(), i.number == 0xF802);
     }
     EXPECT_TRUE(MenuAction(0xF802)->isChecked());
-    EXPECT_EQ(gb_GUI.menu[17].nm_Flags, 0x0109);
+    const NewMenu *hint = std::find_if(std::begin(gb_GUI.menu), std::end(gb_GUI.menu), [](const NewMenu &m) {
+        return m.nm_Label && m.nm_Label != NM_BARLABEL && std::strcmp(m.nm_Label, "Hinweise anzeigen ?") == 0;
+    });
+    ASSERT_NE(hint, std::end(gb_GUI.menu));
+    EXPECT_EQ(hint->nm_Flags, 0x0109);
+    EXPECT_EQ(MenuAction(MENU_Recent)->menu()->actions().size(), RECENT_MAX) << "one place per recent file";
     EXPECT_EQ(menus[0]->actions().size(), 5) << "two bars in the first menu";
     EXPECT_TRUE(menus[1]->actions()[2]->isSeparator());
 }

@@ -76,8 +76,10 @@ QString Latin1(const char *s)
 
 QWidget *FindOpenWindow(const char *title)
 {
+    // The main window's title carries a mark while there are unsaved changes.
+    const QString plain = Latin1(title), marked = plain + QStringLiteral(" *");
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == Latin1(title))
+        if (w->isVisible() && (w->windowTitle() == plain || w->windowTitle() == marked))
             return w;
     return nullptr;
 }
@@ -341,7 +343,8 @@ void MainWindowTest::TearDown()
 QMainWindow *MainWindowTest::Main()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *m = qobject_cast<QMainWindow *>(w); m && m->windowTitle() == "Tolkwerk") return m;
+        if (auto *m = qobject_cast<QMainWindow *>(w); m && (m->windowTitle() == "Tolkwerk" || m->windowTitle() == "Tolkwerk *"))
+            return m;
     return nullptr;
 }
 

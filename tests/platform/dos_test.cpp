@@ -226,6 +226,50 @@ TEST(ReadArgs, GeneralTemplates) {
     }
 }
 
+// A /M item takes every word no other item takes, and those given with its
+// keyword, in their order; its slot holds the null-terminated list.
+TEST(ReadArgs, ListItemTakesTheRemainingWords) {
+    const char *templ = "DEBUG/K,FILES/M";
+    struct Case {
+        std::vector<const char *> words;
+        LONG error;
+        const char *debug;
+        std::vector<std::string> files;
+    } cases[] = {
+        {{}, 0, nullptr, {}},
+        {{"a.cd", "DEBUG=GUI", "b.ct"}, 0, "GUI", {"a.cd", "b.ct"}},
+        {{"files", "x.catalog", "y.cd", "FILES=z.ct"}, 0, nullptr, {"x.catalog", "y.cd", "z.ct"}},
+        {{"a.cd", "DEBUG"}, ERROR_KEY_NEEDS_ARG, nullptr, {}},
+        {{"a.cd", "FILES"}, ERROR_KEY_NEEDS_ARG, nullptr, {}},
+    };
+    for (const auto &c : cases) {
+        std::vector<char *> argv = {const_cast<char *>("prog")};
+        for (const char *w : c.words) argv.push_back(const_cast<char *>(w));
+        const char *array[2] = {nullptr, nullptr};
+        RDArgs *args = ReadArgs(templ, array, int(argv.size()), argv.data());
+        const std::string label = c.words.empty() ? "" : c.words[0];
+        if (c.error) {
+            EXPECT_EQ(args, nullptr) << label;
+            EXPECT_EQ(IoErr(), c.error) << label;
+            continue;
+        }
+        ASSERT_NE(args, nullptr) << label;
+        EXPECT_EQ(array[0] ? std::string(array[0]) : std::string("<null>"), c.debug ? c.debug : "<null>");
+        std::vector<std::string> files;
+        for (const char *const *f = MultiArg(array[1]); f && *f; ++f) files.push_back(*f);
+        EXPECT_EQ(files, c.files) << label;
+        EXPECT_EQ(array[1] == nullptr, c.files.empty()) << label;
+        FreeArgs(args);
+    }
+    // One list per template, and a list is no keyword's value or switch.
+    for (const char *bad : {"A/M,B/M", "A/M/K", "A/M/S"}) {
+        char *argv[] = {const_cast<char *>("prog")};
+        const char *array[2] = {};
+        EXPECT_EQ(ReadArgs(bad, array, 1, argv), nullptr) << bad;
+        EXPECT_EQ(IoErr(), ERROR_BAD_TEMPLATE) << bad;
+    }
+}
+
 TEST(ReadArgs, BadTemplates) {
     for (const char *templ : {"", "DEBUG/X", "A,,B", "=X/K", "Q/K/S"}) {
         char *argv[] = {const_cast<char *>("prog")};

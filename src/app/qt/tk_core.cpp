@@ -45,6 +45,7 @@ std::vector<Object *> &Windows() {  // live window objects
 static void DropFilters(Object *o) {
     for (Object *c : o->children) DropFilters(c);
     delete o->filter.data();
+    delete o->dropFilter.data();
 }
 
 QString Mnemonic(const char *label) {

@@ -214,10 +214,31 @@ Object *NewSpace(LONG minWidth, LONG minHeight) {
 }
 
 // --- buttons ------------------------------------------------------------------------------------
+namespace {
+
+// Return presses the focused button: in a window that is no dialog a
+// button otherwise takes only the space bar.
+class ReturnPresses : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) ||
+            (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (auto *b = qobject_cast<QAbstractButton *>(watched)) b->click();
+        return true;
+    }
+};
+
+}  // namespace
+
 Object *NewButton(UWORD id, const char *label) {
     if (!QtAlive()) return nullptr;
     auto *b = new QPushButton(Mnemonic(label));
     b->setAutoDefault(false);
+    b->installEventFilter(new ReturnPresses(b));
     Object *o = NewObjectRecord(Kind::Button, id, b);
     QObject::connect(b, &QPushButton::clicked, b, [o] { QueueGadgetUp(o); });
     return o;
@@ -397,6 +418,7 @@ Object *NewGetFile(UWORD id, const GetFileAttrs &attrs) {
     button->setObjectName(QStringLiteral("gadget-%1-button").arg(id));
     button->setIcon(
         box->style()->standardIcon(attrs.drawersOnly ? QStyle::SP_DirOpenIcon : QStyle::SP_FileIcon));
+    button->installEventFilter(new ReturnPresses(button));
     row->addWidget(e, 1);
     row->addWidget(button);
 

@@ -94,6 +94,9 @@ struct Object {
     std::string title, screenTitle, iconTitle;
     std::vector<MenuEntry> menus;
     std::deque<QueuedEvent> events;
+    std::deque<std::string> droppedFiles;  // names of files dropped and not yet taken
+    std::string droppedTaken;              // the name WM_NextDroppedFile gave last
+    bool changed = false;                  // the title's unsaved-changes mark
     BYTE sigBit = -1;
     bool open = false;
     bool iconified = false;
@@ -103,7 +106,8 @@ struct Object {
     bool hasLeft = false, hasTop = false, hasWidth = false, hasHeight = false;
     LONG left = 0, top = 0, innerWidth = 0, innerHeight = 0;
     Window win = {};
-    QPointer<QObject> filter;  // the event filter, owned by the object's widget
+    QPointer<QObject> filter;      // the event filter, owned by the object's widget
+    QPointer<QObject> dropFilter;  // a window's filter of dropped files, on the application
 };
 
 // --- shared helpers ---------------------------------------------------------------

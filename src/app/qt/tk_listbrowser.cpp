@@ -10,9 +10,11 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -204,6 +206,14 @@ class BrowserFilter : public QObject {
     Object *obj_;
 };
 
+// A tree view that asks for the room its owner wished for, where the window
+// takes its natural size.
+class BrowserView : public QTreeView {
+  public:
+    QSize preferred;
+    QSize sizeHint() const override { return preferred.isValid() ? preferred : QTreeView::sizeHint(); }
+};
+
 void ScrollTopNoSelection(Object *o) {
     if (!o->tree || !o->tree->selectionModel()) return;
     o->tree->selectionModel()->clear();
@@ -229,7 +239,7 @@ void DisposeListBrowser(Object *object) { object->model = nullptr; }
 
 Object *NewListBrowser(UWORD id, const ListBrowserAttrs &attrs) {
     if (!QtAlive()) return nullptr;
-    auto *tree = new QTreeView;
+    auto *tree = new BrowserView;
     auto *model = new LBModel(attrs.columnInfo, tree);
     tree->setModel(model);
     tree->setRootIsDecorated(false);
@@ -263,6 +273,28 @@ Object *NewListBrowser(UWORD id, const ListBrowserAttrs &attrs) {
     for (const ColumnInfo *c = attrs.columnInfo; c && c->ci_Width != -1; ++c)
         (c->ci_Flags & CIF_FIXED ? fixed : weights) += c->ci_Width;
     tree->setMinimumWidth(fixed + weights * 5 + 2 * tree->frameWidth());
+
+    if (attrs.preferredVisible > 0 || attrs.preferredColumnChars > 0) {
+        const int rowHeight = tree->fontMetrics().height() + 6 + attrs.spacing;
+        const int header = attrs.columnTitles ? tree->header()->sizeHint().height() : 0;
+        const int chrome = 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        QSize want = tree->QTreeView::sizeHint();
+        if (attrs.preferredVisible > 0) want.setHeight(header + attrs.preferredVisible * rowHeight + chrome);
+        const ColumnInfo *c = attrs.columnInfo;
+        int columns = 0;
+        while (c && c[columns].ci_Width != -1) ++columns;
+        if (attrs.preferredColumnChars > 0 && attrs.preferredColumn < columns) {
+            const int chars = attrs.preferredColumnChars * tree->fontMetrics().averageCharWidth();
+            const ColumnInfo &col = c[attrs.preferredColumn];
+            const int cellPadding = 2 * tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+            int width = chars + cellPadding;
+            // The weighted columns share what the fixed ones leave.
+            if (!(col.ci_Flags & CIF_FIXED) && col.ci_Width > 0)
+                width = width * weights / col.ci_Width + fixed;
+            want.setWidth(std::max(want.width(), width + chrome));
+        }
+        tree->preferred = want;
+    }
 
     Object *o = NewObjectRecord(Kind::ListBrowser, id, tree);
     o->tree = tree;
@@ -316,6 +348,22 @@ ULONG GetListBrowserRelEvent(Object *gadget) {
 void SetLBColumnCodeset(Object *gadget, Window *, UWORD column, ULONG mib) {
     Object *o = Browser(gadget);
     if (o && o->model && CodesetName(mib)) o->model->setColumnCodeset(column, mib);
+}
+
+LONG GetListBrowserTop(Object *gadget) {
+    Object *o = Browser(gadget);
+    if (!o || !o->tree || !o->model) return 0;
+    const QModelIndex top = o->tree->indexAt(QPoint(0, 0));
+    return top.isValid() ? LONG(top.row()) : 0;
+}
+
+void SetListBrowserTop(Object *gadget, Window *, LONG top) {
+    Object *o = Browser(gadget);
+    if (!o || !o->tree || !o->model) return;
+    const int rows = o->model->rowCount(QModelIndex());
+    if (rows <= 0) return;
+    const int row = top < 0 ? 0 : top >= rows ? rows - 1 : int(top);
+    o->tree->scrollTo(o->model->index(row, 0), QAbstractItemView::PositionAtTop);
 }
 
 void RefreshListBrowser(Object *gadget, Window *) {

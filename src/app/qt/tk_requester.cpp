@@ -17,10 +17,21 @@ namespace {
 
 FileRequesterBackend g_fileBackend = nullptr;
 
-// "#?" is the platform's "any characters"; patterns beyond that simple form
-// show every file rather than a wrong selection.
+// "#?" is the platform's "any characters", and "#?.(cd|ct)" any name with
+// one of those extensions; patterns beyond these simple forms show every
+// file rather than a wrong selection.
 QString PatternToFilter(const char *pattern) {
     QString p = FromBytes(pattern && *pattern ? pattern : "#?");
+    if (p.startsWith(QLatin1String("#?.(")) && p.endsWith(QLatin1Char(')'))) {
+        const QStringList extensions = p.mid(4, p.size() - 5).split(QLatin1Char('|'));
+        QStringList globs;
+        for (const QString &e : extensions) {
+            if (e.isEmpty() || e.contains(QLatin1Char('#')) || e.contains(QLatin1Char('(')))
+                return QStringLiteral("*");
+            globs << QStringLiteral("*.") + e;
+        }
+        return globs.join(QLatin1Char(' '));
+    }
     p.replace(QLatin1String("#?"), QLatin1String("*"));
     if (p.contains(QLatin1Char('(')) || p.contains(QLatin1Char('|')) || p.contains(QLatin1Char('#')))
         return QStringLiteral("*");
@@ -53,6 +64,7 @@ bool QtFileDialog(const FileRequest *r, QWidget *parent, char *drawer, ULONG dra
         dialog.setFileMode(r->saveMode ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setAcceptMode(r->saveMode ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setNameFilter(PatternToFilter(r->pattern));
+        if (r->saveMode && r->defaultExtension) dialog.setDefaultSuffix(FromBytes(r->defaultExtension));
         if (r->file && *r->file) dialog.selectFile(QFile::decodeName(r->file));
     }
     if (r->rejectIcons) dialog.setProxyModel(new NoIconsProxy(&dialog));
@@ -80,6 +92,24 @@ bool RunFileRequester(const FileRequest *request, QWidget *parent, char *drawer,
                       ULONG fileSize) {
     if (g_fileBackend) return g_fileBackend(request, drawer, drawerSize, file, fileSize);
     return QtFileDialog(request, parent, drawer, drawerSize, file, fileSize);
+}
+
+bool RequestFileName(Window *win, const FileRequest *request, char *path, ULONG pathSize) {
+    if (!request || !path || pathSize == 0) return false;
+    QWidget *parent = nullptr;
+    for (Object *o : LiveWindowObjects())
+        if (win && &o->win == win && o->open) parent = o->main;
+    char drawer[4096];
+    char file[1024];
+    drawer[0] = file[0] = '\0';
+    if (!RunFileRequester(request, parent, drawer, sizeof drawer, file, sizeof file) || !file[0])
+        return false;
+    std::string joined = drawer;
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    joined += file;
+    if (joined.size() >= pathSize) return false;
+    Strlcpy(path, joined.c_str(), pathSize);
+    return true;
 }
 
 LONG ToolkitRequester(ULONG, const char *body, const char *buttons) {

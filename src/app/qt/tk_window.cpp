@@ -8,16 +8,20 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QStatusBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -165,6 +169,42 @@ class WindowFilter : public QObject {
     Object *obj_;
 };
 
+// Files dropped anywhere on a window that takes them: the drop goes to the
+// widget under the pointer first (a text field would take a file's name as
+// text), so the application's events are watched for those of the window.
+class DropFilter : public QObject {
+  public:
+    DropFilter(Object *o, QObject *parent) : QObject(parent), obj_(o) {}
+
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || w->window() != obj_->main.data() || !obj_->open) return false;
+        auto *drop = static_cast<QDropEvent *>(e);
+        const QStringList files = LocalFiles(drop->mimeData());
+        if (files.isEmpty()) return false;
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (t == QEvent::Drop) {
+            // File names are bytes to the program, in the system's encoding of names.
+            for (const QString &f : files) obj_->droppedFiles.push_back(QFile::encodeName(f).toStdString());
+            QueueEvent(obj_, WMHI_DROPPEDFILES);
+        }
+        return true;
+    }
+
+  private:
+    static QStringList LocalFiles(const QMimeData *mime) {
+        QStringList files;
+        if (!mime || !mime->hasUrls()) return files;
+        for (const QUrl &url : mime->urls())
+            if (url.isLocalFile()) files << url.toLocalFile();
+        return files;
+    }
+    Object *obj_;
+};
+
 void ApplyGadgetHelp(Object *winObj) {
     const HintInfo *hints = winObj->attrs.hintInfo;
     if (!hints) return;
@@ -184,22 +224,47 @@ void ApplyGadgetHelp(Object *winObj) {
 static void BuildMenus(Object *o, const NewMenu *records) {
     QMenuBar *bar = o->main->menuBar();
     QMenu *current = nullptr;
-    int menuIndex = -1, itemIndex = 0;
+    QMenu *submenu = nullptr;  // of the item before, while sub-items follow it
+    int menuIndex = -1, itemIndex = 0, subIndex = 0;
     for (const NewMenu *nm = records; nm->nm_Type != NM_END; ++nm) {
         if (nm->nm_Type == NM_TITLE) {
             current = bar->addMenu(PlainLabel(nm->nm_Label));
             ++menuIndex;
             itemIndex = 0;
+            submenu = nullptr;
             continue;
         }
-        if (nm->nm_Type != NM_ITEM || !current) continue;
-        if (nm->nm_Label == NM_BARLABEL) {
+        if (nm->nm_Type == NM_SUB) {
+            if (!submenu || nm->nm_Label == NM_BARLABEL) {
+                if (submenu) submenu->addSeparator();
+                ++subIndex;
+                continue;
+            }
+        } else if (nm->nm_Type != NM_ITEM || !current) {
+            continue;
+        } else {
+            submenu = nullptr;
+        }
+        if (nm->nm_Type == NM_ITEM && nm->nm_Label == NM_BARLABEL) {
             current->addSeparator();
             ++itemIndex;
             continue;
         }
-        const UWORD number = FULLMENUNUM(UWORD(menuIndex), UWORD(itemIndex), NOSUB);
-        QAction *act = current->addAction(PlainLabel(nm->nm_Label));
+        if (nm->nm_Type == NM_ITEM && nm[1].nm_Type == NM_SUB) {
+            // An item with sub-items is their submenu.
+            submenu = current->addMenu(PlainLabel(nm->nm_Label));
+            const UWORD number = FULLMENUNUM(UWORD(menuIndex), UWORD(itemIndex), NOSUB);
+            submenu->menuAction()->setObjectName(QStringLiteral("menu-") +
+                                                 QString::number(number, 16).toUpper());
+            o->menus.push_back({number, submenu->menuAction(), {nm->nm_Flags}});
+            ++itemIndex;
+            subIndex = 0;
+            continue;
+        }
+        const bool sub = nm->nm_Type == NM_SUB;
+        const UWORD number = sub ? FULLMENUNUM(UWORD(menuIndex), UWORD(itemIndex - 1), UWORD(subIndex))
+                                 : FULLMENUNUM(UWORD(menuIndex), UWORD(itemIndex), NOSUB);
+        QAction *act = (sub ? submenu : current)->addAction(PlainLabel(nm->nm_Label));
         act->setObjectName(QStringLiteral("menu-") + QString::number(number, 16).toUpper());
         if (nm->nm_CommKey && nm->nm_CommKey[0]) {
             int key = uchar(nm->nm_CommKey[0]);
@@ -218,8 +283,33 @@ static void BuildMenus(Object *o, const NewMenu *records) {
             QueueEvent(o, WMHI_MENUPICK | number);
         });
         o->menus.push_back({number, act, {nm->nm_Flags}});
-        ++itemIndex;
+        if (sub)
+            ++subIndex;
+        else
+            ++itemIndex;
     }
+}
+
+static MenuEntry *FindMenuEntry(Object *winObj, UWORD number) {
+    Object *o = WindowObject(winObj);
+    if (!o) return nullptr;
+    for (MenuEntry &entry : o->menus)
+        if (entry.number == number && entry.action) return &entry;
+    return nullptr;
+}
+
+void SetMenuItemLabel(Object *winObj, UWORD menuNumber, const char *label, bool fileName) {
+    MenuEntry *entry = FindMenuEntry(winObj, menuNumber);
+    if (!entry) return;
+    entry->action->setVisible(label != nullptr);
+    if (!label) return;
+    QString text = fileName ? QFile::decodeName(label) : FromBytes(label);
+    if (fileName) text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    entry->action->setText(fileName ? text : PlainLabel(label));
+}
+
+void SetMenuItemEnabled(Object *winObj, UWORD menuNumber, bool enabled) {
+    if (MenuEntry *entry = FindMenuEntry(winObj, menuNumber)) entry->action->setEnabled(enabled);
 }
 
 Object *NewWindowObject(const WindowAttrs &attrs) {
@@ -273,6 +363,11 @@ Object *NewWindowObject(const WindowAttrs &attrs) {
 
     o->filter = new WindowFilter(o, m);
     m->installEventFilter(o->filter);
+    if (attrs.appWindow) {
+        m->setAcceptDrops(true);
+        o->dropFilter = new DropFilter(o, m);
+        qApp->installEventFilter(o->dropFilter);
+    }
     LiveWindowObjects().push_back(o);
     return o;
 }
@@ -303,13 +398,15 @@ Window *WM_Open(Object *winObj) {
     m->ensurePolished();
     if (m->layout()) m->layout()->activate();
     const QSize minimum = m->minimumSizeHint();
-    const QSize natural = m->sizeHint().expandedTo(minimum);
+    QScreen *screen = m->screen() ? m->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    // The natural size is what the layout asks for, on the screen; a size
+    // the owner set is taken as it is.
+    const QSize natural = m->sizeHint().boundedTo(avail.size()).expandedTo(minimum);
     QSize size(o->hasWidth ? o->innerWidth : natural.width(),
                o->hasHeight ? o->innerHeight : natural.height());
     m->resize(size.expandedTo(minimum));
 
-    QScreen *screen = m->screen() ? m->screen() : QGuiApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     switch (o->wpos) {
     case WPOS_CENTERSCREEN:
         m->move(avail.center() - QPoint(m->width() / 2, m->height() / 2));
@@ -470,6 +567,22 @@ void SetWindowGadgetHelp(Object *winObj, bool on) {
 bool GetWindowGadgetHelp(Object *winObj) {
     Object *o = WindowObject(winObj);
     return o && o->gadgetHelp;
+}
+
+void SetWindowChanged(Object *winObj, bool changed) {
+    Object *o = WindowObject(winObj);
+    if (!o || o->changed == changed) return;
+    o->changed = changed;
+    if (o->main)
+        o->main->setWindowTitle(FromBytes(o->title.c_str()) + (changed ? QStringLiteral(" *") : QString()));
+}
+
+const char *WM_NextDroppedFile(Object *winObj) {
+    Object *o = WindowObject(winObj);
+    if (!o || o->droppedFiles.empty()) return nullptr;
+    o->droppedTaken = std::move(o->droppedFiles.front());
+    o->droppedFiles.pop_front();
+    return o->droppedTaken.c_str();
 }
 
 const MenuItem *ItemAddress(Window *window, UWORD menuNumber) {

@@ -1,0 +1,336 @@
+// Any file by its kind, unsaved changes, and the recent files: the commands
+// that let a translation be done in the window alone, whatever its files
+// are called and wherever they lie. The kinds and what each is to a project
+// come from the kind table (project/filename.h), so a kind added there is
+// opened and saved here without more.
+#include "gui/globals.h"
+
+#include "app/requester.h"
+#include "app/textlookup.h"
+#include "platform/dos.h"
+#include "project/filename.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The list of recent files in the user's settings directory, one name a line.
+const char *const RECENT_FILE_NAME = "recent-files";
+constexpr std::size_t PATH_BUFFER = 4096;
+
+// The buttons of the unsaved-changes question, from the left.
+enum : LONG { ANSWER_CANCEL = 0, ANSWER_SAVE = 1, ANSWER_DISCARD = 2 };
+
+std::string DirectoryOf(const std::string &file) {
+    const std::size_t slash = file.rfind('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+std::string FilePartOf(const std::string &file) {
+    const std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+// Names stay valid wherever the program's current directory is, and the
+// recent list names each file once.
+std::string Absolute(const char *file) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(file, ec);
+    return ec ? std::string(file) : p.lexically_normal().string();
+}
+
+// The kind of a file by its extension in either case; the file part must
+// be more than the extension.
+const FileKindDef *KindOfFile(const std::string &file) {
+    std::size_t length = 0;
+    const UBYTE kind = KindOfName(file.c_str(), true, &length);
+    if (!kind || FilePartOf(file).size() <= length) return nullptr;
+    return FindFileKind(kind);
+}
+
+// A translation needs the project it goes into: descriptions come first, then
+// binary catalogs, then everything else, each in the order given.
+int OpeningRank(const std::string &file) {
+    const FileKindDef *k = KindOfFile(file);
+    if (!k || !(k->flags & KIND_BASE)) return 2;
+    return (k->flags & KIND_TRANSLATION) ? 1 : 0;
+}
+
+// The bits of loadedFiles of every kind a translation can go into.
+ULONG BaseBits() {
+    ULONG bits = 0;
+    for (const FileKindDef &k : FILE_KINDS)
+        if (k.flags & KIND_BASE) bits |= LoadedBit(k.kind);
+    return bits;
+}
+
+// A file requester for the kinds with `flags` and none of `without`,
+// starting at `start`. In save mode a name typed without an extension gets
+// that of the first such kind.
+bool AskFileName(Window *win, const char *title, const std::string &start, ULONG flags, ULONG without,
+                 bool save, std::string *chosen) {
+    const std::string drawer = DirectoryOf(start), file = FilePartOf(start);
+    const FileKindDef *first = FirstFileKind(flags, without);
+    FileRequest request{title, drawer.c_str(), file.c_str(), FileKindPattern(flags, without),
+                        false, true,           save,         first ? first->extension + 1 : nullptr};
+    char path[PATH_BUFFER];
+    if (!RequestFileName(win, &request, path, sizeof path)) return false;
+    *chosen = path;
+    return true;
+}
+
+// A file of the project to start a requester at: the first kind's own file
+// that is known, else the base directory.
+std::string StartingPoint(std::initializer_list<UBYTE> kinds) {
+    for (UBYTE kind : kinds)
+        if (const char *file = gb_Cat.fileOf(kind); file[0]) return Absolute(file);
+    return gb_Cat.path[0] ? Absolute(gb_Cat.path) + "/" : std::string();
+}
+
+std::string RecentListPath() {
+    const char *dir = GetConfigDir();
+    return dir && dir[0] ? std::string(dir) + "/" + RECENT_FILE_NAME : std::string();
+}
+
+}  // namespace
+
+// --- unsaved changes -----------------------------------------------------------------
+
+bool twGUI::askSaveChanges() {
+    if (!gb_Cat.isChanged()) return true;
+    switch (DisplayRequester(REQ_KIND_QUESTION, TX(STR_TX_UnsavedChanges), TX(STR_TX_UnsavedChangesBut))) {
+    case ANSWER_SAVE:
+        return saveProject(false);
+    case ANSWER_DISCARD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool twGUI::saveProject(bool always) {
+    handleVersion();
+    const ULONG marks = gb_Cat.changes();
+    const std::string cd = gb_Cat.fileOf(FILE_CD), ct = gb_Cat.fileOf(FILE_CT),
+                      catalog = gb_Cat.fileOf(FILE_CATALOG);
+    const bool haveTranslation = !ct.empty() || !catalog.empty();
+    bool texts = marks & CHANGED_TEXTS;
+    bool translation = marks & CHANGED_TRANSLATIONS;
+    if (!texts && !translation && (always || (marks & CHANGED_HEADER))) {
+        // Every file carries the header: the translation's, or else the
+        // description's when that is all the project came from.
+        if (haveTranslation || cd.empty())
+            translation = true;
+        else
+            texts = true;
+    }
+
+    if (texts) {
+        if (!cd.empty()) {
+            if (!gb_Cat.writeCD(cd.c_str())) return false;
+        } else if (!haveTranslation) {
+            if (!saveDescriptionAs()) return false;
+        }
+    }
+    if (translation) {
+        if (!haveTranslation) {
+            if (!doSaveTranslationAs()) return false;
+        } else {
+            if (!ct.empty() && !gb_Cat.writeCT(ct.c_str())) return false;
+            if (!catalog.empty() && !gb_Cat.writeCatalog(catalog.c_str())) return false;
+        }
+    }
+    // A project of translations alone has no description to hold its texts
+    // and labels; with its translations written it is as saved as it can be.
+    if (!gb_Cat.fileOf(FILE_CD)[0] && (gb_Cat.fileOf(FILE_CT)[0] || gb_Cat.fileOf(FILE_CATALOG)[0]) &&
+        gb_Cat.changes() == CHANGED_TEXTS)
+        gb_Cat.restoreChanges(0);
+    return true;
+}
+
+// --- opening --------------------------------------------------------------------------
+
+bool twGUI::openFile(const char *file) {
+    const std::string name = Absolute(file);
+    const FileKindDef *kind = KindOfFile(name);
+    if (!kind) {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_UnknownKind), TX(STR_TX_Ok), name.c_str(),
+                         FileKindExtensions(0));
+        return false;
+    }
+    const bool haveBase = loadedFiles & BaseBits();
+    if ((kind->flags & KIND_NEEDS_BASE) && !haveBase) {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FirstLoadCDorCAT), TX(STR_TX_Ok));
+        return false;
+    }
+    // A description, or a binary catalog with no project to go into, is the
+    // start of a new project, named after it as the catalog-name field names
+    // one; everything else goes into the project.
+    const bool startsProject = (kind->flags & KIND_BASE) && (!(kind->flags & KIND_TRANSLATION) || !haveBase);
+    std::string directory = DirectoryOf(name);
+    std::string catalogName = FilePartOf(name);
+    catalogName.resize(catalogName.size() - std::strlen(kind->extension));
+    if (startsProject && (!PathFits(directory.c_str()) || !NameFits(catalogName.c_str()))) return false;
+
+    if (!askSaveChanges()) return false;
+    if (startsProject) {
+        clearProject();
+        gb_Cat.setPath(directory.c_str());
+        gb_Cat.setName(catalogName.c_str());
+        SetFileDrawer(gadgets[GAD_Path], window, directory.c_str());
+        SetFileFullFile(gadgets[GAD_Name], window, catalogName.c_str());
+    }
+    const bool read = gb_Cat.readKind(kind->kind, name.c_str());
+    if (read) loadedFiles |= LoadedBit(kind->kind);
+    // Also after a read that stopped: what it took before is in the project.
+    AktualisiereListe();
+    if (read) addRecent(name.c_str());
+    return read;
+}
+
+void twGUI::openFiles(std::vector<std::string> files) {
+    std::stable_sort(files.begin(), files.end(), [](const std::string &a, const std::string &b) {
+        return OpeningRank(a) < OpeningRank(b);
+    });
+    for (const std::string &file : files) openFile(file.c_str());
+}
+
+void twGUI::doOpen() {
+    std::string chosen;
+    if (AskFileName(window, TX(STR_TX_Req_Open), StartingPoint({FILE_CT, FILE_CD, FILE_CATALOG}), 0, 0, false,
+                    &chosen))
+        openFile(chosen.c_str());
+}
+
+// --- saving under a name -------------------------------------------------------------
+
+bool twGUI::doSaveTranslationAs() {
+    std::string start = gb_Cat.fileOf(FILE_CT);
+    const FileKindDef *source = FirstFileKind(KIND_SOURCE);
+    if (start.empty() && source) {
+        // Beside the file the project came from, named after the language
+        // (locale/german.ct) or else the catalog.
+        std::string from = StartingPoint({FILE_CD, FILE_CATALOG});
+        const char *stem = gb_Cat.language[0] ? gb_Cat.language : gb_Cat.name[0] ? gb_Cat.name : "";
+        start = (from.empty() ? std::string() : DirectoryOf(from) + "/") + stem +
+                (stem[0] ? source->extension : "");
+    } else {
+        start = Absolute(start.c_str());
+    }
+    std::string chosen;
+    if (!AskFileName(window, TX(STR_TX_Req_SaveTrans), start, KIND_SOURCE, 0, true, &chosen)) return false;
+    const FileKindDef *kind = KindOfFile(chosen);
+    if (!kind || !KindIs(*kind, KIND_SOURCE)) {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongKindHere), TX(STR_TX_Ok), chosen.c_str(),
+                         FileKindExtensions(KIND_SOURCE));
+        return false;
+    }
+    handleVersion();
+    if (!gb_Cat.writeKind(kind->kind, chosen.c_str())) return false;
+    addRecent(chosen.c_str());
+    return true;
+}
+
+bool twGUI::doSaveCatalogAs() {
+    // A compiled catalog holds only what passes; the menu's "Schreiben
+    // Catalog" asks the same.
+    if (!doCheckTexts(false) &&
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongSaveCAT), TX(STR_TX_WrongSaveCATBut)) != 1)
+        return false;
+    const ULONG compiled = KIND_BASE | KIND_TRANSLATION;
+    std::string start = gb_Cat.fileOf(FILE_CATALOG);
+    const FileKindDef *first = FirstFileKind(compiled);
+    if (start.empty() && first) {
+        std::string from = StartingPoint({FILE_CT, FILE_CD});
+        start = (from.empty() ? std::string() : DirectoryOf(from) + "/") + gb_Cat.name +
+                (gb_Cat.name[0] ? first->extension : "");
+    } else {
+        start = Absolute(start.c_str());
+    }
+    std::string chosen;
+    if (!AskFileName(window, TX(STR_TX_Req_SaveCatalog), start, compiled, 0, true, &chosen)) return false;
+    const FileKindDef *kind = KindOfFile(chosen);
+    if (!kind || !KindIs(*kind, compiled)) {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongKindHere), TX(STR_TX_Ok), chosen.c_str(),
+                         FileKindExtensions(compiled));
+        return false;
+    }
+    handleVersion();
+    if (!gb_Cat.writeKind(kind->kind, chosen.c_str())) return false;
+    addRecent(chosen.c_str());
+    return true;
+}
+
+bool twGUI::saveDescriptionAs() {
+    std::string start = StartingPoint({FILE_CD});
+    const FileKindDef *first = FirstFileKind(KIND_BASE, KIND_TRANSLATION);
+    if (start.empty() || start.back() == '/')
+        start += std::string(gb_Cat.name) + (first ? first->extension : "");
+    std::string chosen;
+    if (!AskFileName(window, TX(STR_TX_Req_SaveCD), start, KIND_BASE, KIND_TRANSLATION, true, &chosen))
+        return false;
+    const FileKindDef *kind = KindOfFile(chosen);
+    if (!kind || !KindIs(*kind, KIND_BASE, KIND_TRANSLATION)) {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongKindHere), TX(STR_TX_Ok), chosen.c_str(),
+                         FileKindExtensions(KIND_BASE, KIND_TRANSLATION));
+        return false;
+    }
+    if (!gb_Cat.writeKind(kind->kind, chosen.c_str())) return false;
+    addRecent(chosen.c_str());
+    return true;
+}
+
+// --- the recent files ------------------------------------------------------------------
+
+void twGUI::loadRecent() {
+    recentFiles.clear();
+    const std::string list = RecentListPath();
+    if (list.empty()) return;
+    std::ifstream in(list);
+    std::string line;
+    while (recentFiles.size() < std::size_t(RECENT_MAX) && std::getline(in, line))
+        if (!line.empty() && line[0] == '/') recentFiles.push_back(line);
+}
+
+void twGUI::addRecent(const char *file) {
+    const std::string name = Absolute(file);
+    // A name with a line end cannot stand in the list's lines.
+    if (name.find('\n') != std::string::npos) return;
+    recentFiles.erase(std::remove(recentFiles.begin(), recentFiles.end(), name), recentFiles.end());
+    recentFiles.insert(recentFiles.begin(), name);
+    if (recentFiles.size() > std::size_t(RECENT_MAX)) recentFiles.resize(RECENT_MAX);
+    showRecent();
+
+    // The list is a convenience: when it cannot be written, the menu still
+    // holds it for this run and nothing else is in the way.
+    const std::string list = RecentListPath();
+    if (list.empty() || !MakeConfigDir()) return;
+    if (BPTR fh = Open(list.c_str(), MODE_NEWFILE)) {
+        for (const std::string &f : recentFiles) FPrintf(fh, "%s\n", f.c_str());
+        Close(fh);
+    }
+}
+
+void twGUI::showRecent() {
+    if (!winObj) return;
+    for (int i = 0; i < RECENT_MAX; ++i) {
+        const bool used = std::size_t(i) < recentFiles.size();
+        SetMenuItemLabel(winObj, MenuRecent(i), used ? recentFiles[std::size_t(i)].c_str() : nullptr, true);
+    }
+    SetMenuItemEnabled(winObj, MENU_Recent, !recentFiles.empty());
+}
+
+void twGUI::openRecent(int index) {
+    if (index < 0 || std::size_t(index) >= recentFiles.size()) return;
+    const std::string file = recentFiles[std::size_t(index)];
+    openFile(file.c_str());
+}
+
+void twGUI::showChanged() {
+    if (winObj) SetWindowChanged(winObj, gb_Cat.isChanged());
+}
