@@ -151,7 +151,7 @@ TEST_F(Installed, DrawerCommandsDesktopEntryAndIcons) {
     EXPECT_EQ(Lines(entry).front(), "[Desktop Entry]");
     EXPECT_EQ(Key(entry, "Type"), "Application");
     EXPECT_EQ(Key(entry, "Name"), "Tolkwerk");
-    EXPECT_EQ(Key(entry, "Exec"), bin("tolkwerk") + " --desktop");
+    EXPECT_EQ(Key(entry, "Exec"), bin("tolkwerk") + " --desktop %F") << "the files opened with it come after";
     EXPECT_EQ(Key(entry, "Icon"), "tolkwerk");
     EXPECT_EQ(Key(entry, "Terminal"), "false");
     EXPECT_EQ(Key(entry, "StartupWMClass"), "tolkwerk") << "the window of the command bin/tolkwerk";
@@ -182,7 +182,10 @@ TEST_F(Installed, FileTypesOfTheThreeKinds) {
     } kinds[] = {{"text/x-amiga-catalog-description", "*.cd"},
                  {"text/x-amiga-catalog-translation", "*.ct"},
                  {"application/x-amiga-catalog", "*.catalog"}};
+    const std::string entry = ReadFile(prefix() + "/share/applications/tolkwerk.desktop");
+    const std::string types = Key(entry, "MimeType");
     for (const auto &k : kinds) {
+        EXPECT_NE(types.find(std::string(k.type) + ";"), std::string::npos) << "the entry opens " << k.type;
         EXPECT_NE(package.find(std::string("<mime-type type=\"") + k.type + "\">"), std::string::npos) << k.type;
         EXPECT_NE(package.find(std::string("<glob pattern=\"") + k.glob + "\"/>"), std::string::npos) << k.glob;
     }
@@ -209,7 +212,7 @@ TEST_F(Installed, DesktopEntryQuotesAPrefixWithSpecialCharacters) {
     const std::string odd = root_.file("my \"tools\" $HOME 100%");
     Install(odd);
     const std::string entry = ReadFile(odd + "/share/applications/tolkwerk.desktop");
-    const std::string want = "\"" + root_.path() + "/my \\\\\"tools\\\\\" \\\\$HOME 100%%/bin/tolkwerk\" --desktop";
+    const std::string want = "\"" + root_.path() + "/my \\\\\"tools\\\\\" \\\\$HOME 100%%/bin/tolkwerk\" --desktop %F";
     EXPECT_EQ(Key(entry, "Exec"), want);
     EXPECT_TRUE(IsExecutable(odd + "/bin/tolkwerk"));
 }

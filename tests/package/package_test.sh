@@ -124,7 +124,7 @@ for program in "$work"/root/usr/lib/tolkwerk/Tolkwerk "$work"/root/usr/lib/tolkw
 done
 if [ "$gui" = yes ]; then
   exec_line=$(grep '^Exec=' "$work/root/usr/share/applications/tolkwerk.desktop")
-  [ "$exec_line" = "Exec=/usr/bin/tolkwerk --desktop" ] || fail "the desktop entry has $exec_line"
+  [ "$exec_line" = "Exec=/usr/bin/tolkwerk --desktop %F" ] || fail "the desktop entry has $exec_line"
 fi
 first=$(gzip -dc "$work/root/usr/share/doc/tolkwerk/changelog.gz" | head -1)
 case "$first" in "tolkwerk ($version) "*) ;; *) fail "the changelog begins with another version: $first" ;; esac
