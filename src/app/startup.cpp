@@ -106,8 +106,12 @@ int TolkwerkMain(int argc, char **argv, const WBStartup *startup, RunGuiFn rungu
 
     // Relative names (the project's base directory, the icon, the settings
     // file) are the program's own, wherever it was started from.
+    // A working directory that was deleted, or whose path is longer than
+    // the system's limit, cannot be named: files on the command line are
+    // then taken as they are, but the program still goes to its own.
     char oldDir[PATH_MAX];
-    bool haveOldDir = CurrentDir(GetProgramDir(), oldDir, sizeof(oldDir));
+    bool haveOldDir = CurrentDir(nullptr, oldDir, sizeof(oldDir));
+    CurrentDir(GetProgramDir(), nullptr, 0);
 
     char programName[PROGRAM_NAME_BUFFER];
     char programFile[PROGRAM_FILE_BUFFER];

@@ -155,6 +155,19 @@ TEST_F(StartupMain, ShellStartRunsTheWindowInTheProgramDirectory) {
     EXPECT_EQ(g_run.okText, "_Ok");
 }
 
+// Started from a directory that no longer exists, the program still works
+// in its own, where its relative names are.
+TEST_F(StartupMain, AStartFromADeletedDirectoryStillRunsInTheProgramDirectory) {
+    {
+        tw::test::TempDir gone;
+        ASSERT_EQ(chdir(gone.path().c_str()), 0);
+    }
+    EXPECT_EQ(Shell({}), 0);
+    EXPECT_EQ(g_run.calls, 1);
+    EXPECT_EQ(std::filesystem::canonical(g_run.cwd), std::filesystem::canonical(drawer_.path()));
+    ASSERT_EQ(chdir(startDir_.c_str()), 0);
+}
+
 TEST_F(StartupMain, DebugArgumentSetsItsBits) {
     struct Case {
         std::vector<std::string> args;
