@@ -9,6 +9,7 @@
 #include "project/escape.h"
 #include "project/filename.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -36,10 +37,6 @@ SyntaxFault CheckField(const char *from, const char *to, std::int64_t low, std::
     }
     if (negative) value = -value;
     return value < low || value > high ? SyntaxFault::OutOfRange : SyntaxFault::None;
-}
-
-bool IsComment(const char *line, bool header) {
-    return line[0] == ';' || line[0] == '\0' || (line[0] == '#' && header);
 }
 
 void ShowRefusal(const char *format, const char *kindName, const char *fileName, long number = 0) {
@@ -135,24 +132,31 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
         const char *nl = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
         const char *lineEnd = nl ? nl : end;
         ++number;
-        // The line as the reader hands it to the parsers: with one line feed
-        // at its end, a NUL after the first byte as its escape.
-        line.clear();
         std::size_t len = std::size_t(lineEnd - p);
         if (len > 0 && p[len - 1] == '\r') --len;
-        for (std::size_t i = 0; i < len; ++i) {
-            if (p[i] == '\0' && i > 0)
-                line += "\\0";
-            else
-                line += p[i];
-        }
-        line += '\n';
+        const char *raw = p;
         p = nl ? nl + 1 : end;
-        const char *l = line.c_str();
-        if (kind == FILE_CT && StartsWithCtHeader(l)) continue;
-        if (IsComment(l, header)) continue;
+        // Comments and header lines are told by their first bytes; only label
+        // lines are looked at as the parsers see them.
+        if (kind == FILE_CT && len >= 2 && raw[0] == '#' && raw[1] == '#') {
+            line.assign(raw, std::min<std::size_t>(len, 16));
+            if (StartsWithCtHeader(line.c_str())) continue;
+        }
+        if (len > 0 && (raw[0] == ';' || raw[0] == '\0' || (raw[0] == '#' && header))) continue;
         header = false;
         if (expectLabel) {
+            // The line as the reader hands it to the parsers: a NUL after the
+            // first byte as its escape, one line feed at its end.
+            line.clear();
+            for (const char *q = raw, *stop = raw + len; q < stop;) {
+                const char *nul = static_cast<const char *>(std::memchr(q, '\0', std::size_t(stop - q)));
+                line.append(q, nul ? nul : stop);
+                if (!nul) break;
+                line += "\\0";
+                q = nul + 1;
+            }
+            line += '\n';
+            const char *l = line.c_str();
             SyntaxFault fault = kind == FILE_CD ? CheckLabelLine(l) : CheckCtLabelLine(l, line.size() - 1);
             if (fault != SyntaxFault::None) {
                 result.status = PrescanResult::SyntaxStop;
@@ -164,7 +168,8 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
             expectLabel = false;
             continue;
         }
-        if (TrailingBackslashes(l, line.size() - 1) % 2 == 0) expectLabel = true;
+        // A NUL byte is no backslash, in its escape as in itself.
+        if (TrailingBackslashes(raw, len) % 2 == 0) expectLabel = true;
     }
     return result;
 }
