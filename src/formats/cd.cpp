@@ -31,14 +31,7 @@ UBYTE twCat::readCD(const char *file) {
     note.file(fileName);
     // The whole file is looked at first, so that a file the default syntax
     // cannot read in full leaves the project as it was.
-    PrescanResult scan = PrescanSource(FILE_CD, fileName, !compat);
-    if (scan.status == PrescanResult::Refused) return 0;
-    if (scan.status == PrescanResult::SyntaxStop) {
-        if (!ShowSyntaxStop(*this, KIND_NAME_CD, fileName, scan)) return 0;
-        // The user's choice holds for the project: its translations and its
-        // catalog are in the same syntax as its description.
-        compat = true;
-    }
+    if (!ReadWholeOrRefuse(*this, FILE_CD, fileName)) return 0;
     if (compat) return note.done(CompatReadCD(*this, fileName));
     BPTR fh = FOpen(fileName, MODE_OLDFILE, 0);
     if (!fh) {

@@ -29,12 +29,7 @@ bool twCat::readCT(const char *file) {
     note.file(fileName);
     // A line where a label is expected that is none, or a label longer than
     // an entry keeps, refuses the whole file in the default syntax.
-    PrescanResult scan = PrescanSource(FILE_CT, fileName, !compat);
-    if (scan.status == PrescanResult::Refused) return false;
-    if (scan.status == PrescanResult::SyntaxStop) {
-        if (!ShowSyntaxStop(*this, KIND_NAME_CT, fileName, scan)) return false;
-        compat = true;
-    }
+    if (!ReadWholeOrRefuse(*this, FILE_CT, fileName)) return false;
     if (compat) return note.done(CompatReadCT(*this, fileName));
     BPTR fh = FOpen(fileName, MODE_OLDFILE, 0);
     if (!fh) {

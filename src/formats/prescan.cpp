@@ -207,3 +207,13 @@ bool ShowSyntaxStop(const twCat &cat, const char *kindName, const char *fileName
                      stop.lineNumber, reason, stop.line.c_str());
     return false;
 }
+
+bool ReadWholeOrRefuse(twCat &cat, UBYTE kind, const char *fileName) {
+    PrescanResult scan = PrescanSource(kind, fileName, !cat.compat);
+    if (scan.status == PrescanResult::Refused) return false;
+    if (scan.status == PrescanResult::SyntaxStop) {
+        if (!ShowSyntaxStop(cat, kind == FILE_CD ? KIND_NAME_CD : KIND_NAME_CT, fileName, scan)) return false;
+        cat.compat = true;
+    }
+    return true;
+}

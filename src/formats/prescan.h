@@ -52,6 +52,13 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax);
 // The text of a syntax fault, in the user's language.
 const char *SyntaxFaultText(SyntaxFault fault);
 
+// The first look of the .cd and .ct readers: false when the file is refused
+// (its message shown). Where the user chose to read a file the default
+// syntax cannot read in the compiler's syntax instead, the project keeps that
+// syntax (cat.compat): its translations and its catalog go with its
+// description.
+bool ReadWholeOrRefuse(twCat &cat, UBYTE kind, const char *fileName);
+
 // Shows the syntax stop of a default-mode .cd. Where the project asks for it
 // (the window), it is a question whether to read the file in the compiler's
 // syntax instead; true when the user said yes. Elsewhere it is a message that
