@@ -27,6 +27,7 @@
 #include <gettext-po.h>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -459,6 +460,30 @@ bool ReadBack(int fd, std::string *bytes) {
     }
 }
 
+// Whether the PO file of that name reads as `messages` messages besides
+// its header.
+bool ReadsBackWhole(const char *fileName, std::size_t messages) {
+    PoReport report;
+    po_file_t po = GuardedRead(fileName, &report);
+    if (!po) return false;
+    std::size_t count = 0;
+    po_message_iterator_t iterator = po_message_iterator(po, nullptr);
+    while (po_message_t message = po_next_message(iterator))
+        if (po_message_msgctxt(message) || po_message_msgid(message)[0] != '\0') ++count;
+    po_message_iterator_free(iterator);
+    po_file_free(po);
+    return !report.failed && count == messages;
+}
+
+// Why a memory file took less than was written to it: one more byte shows
+// the limit that stopped it (a file size limit gives "disk is full"); when
+// that goes in, it was memory.
+LONG WhyCut(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) == 0 && pwrite(fd, "", 1, st.st_size) < 0) return ErrnoToDos(errno, true);
+    return ERROR_NO_FREE_STORE;
+}
+
 }  // namespace
 
 // --- reading ----------------------------------------------------------------------
@@ -640,6 +665,7 @@ bool twCat::writePO(UBYTE kind, const char *file) {
     po_message_insert(iterator, header);
 
     std::unordered_set<std::string> labels;
+    std::size_t messages = 0;  // besides the header
     const TextNode *refused = nullptr;
     bool duplicate = false;  // or a byte the codeset lacks
     std::string label, msgid, msgstr;
@@ -678,6 +704,7 @@ bool twCat::writePO(UBYTE kind, const char *file) {
             (msgstr.empty() || FormatChecks(scratch, msgid.c_str(), msgstr.c_str())))
             po_message_set_format(message, "c-format", 1);
         po_message_insert(iterator, message);
+        ++messages;
     }
     po_message_iterator_free(iterator);
     po_file_free(scratch);
@@ -694,32 +721,46 @@ bool twCat::writePO(UBYTE kind, const char *file) {
         return false;
     }
 
-    // The library writes to a file name only; it writes into memory here, so
-    // that the file itself is written the way every writer of the project
-    // writes (the overwrite question, a temporary file, the error report).
-    std::string bytes;
-    int fd = memfd_create("tolkwerk-po", MFD_CLOEXEC);
-    bool made = false;
-    PoReport report;
-    if (fd >= 0) {
-        std::string memoryName = "/proc/self/fd/" + std::to_string(fd);
-        made = GuardedWrite(po, memoryName.c_str(), &report) && ReadBack(fd, &bytes);
-        close(fd);
-    }
-    po_file_free(po);
-    if (!made) {
-        ShowPoError(kindName, FileFor(kind, FILENAME_READ, file),
-                    report.failed ? report.first : std::string(baueErrorStr(ErrnoToDos(errno))));
-        return false;
-    }
-
     // A written translation saves the project's translations; a template
     // is made from the description and saves nothing of it.
     std::optional<FileNote> note;
     if (!isTemplate) note.emplace(*this, kind, false);
     const char *fileName = FileFor(kind, FILENAME_WRITE, file);
-    if (!fileName) return false;
+    if (!fileName) {
+        po_file_free(po);
+        return false;
+    }
     if (note) note->file(fileName);
+
+    // The library writes to a file name only; it writes into memory here, so
+    // that the file itself is written the way every writer of the project
+    // writes (a temporary file, the error report).
+    std::string bytes;
+    LONG failure = 0;  // the DOS error of a memory file that did not take everything
+    PoReport report;
+    int fd = memfd_create("tolkwerk-po", MFD_CLOEXEC);
+    if (fd < 0) {
+        failure = ErrnoToDos(errno, true);
+    } else {
+        std::string memoryName = "/proc/self/fd/" + std::to_string(fd);
+        if (GuardedWrite(po, memoryName.c_str(), &report)) {
+            // The library does not report a write of its stream that failed
+            // (a file size limit, memory that ran out): what it wrote must
+            // read back as every message it was given.
+            if (!ReadBack(fd, &bytes) || !ReadsBackWhole(memoryName.c_str(), messages)) failure = WhyCut(fd);
+        }
+        close(fd);
+    }
+    po_file_free(po);
+    if (report.failed) {
+        ShowPoError(kindName, fileName, report.first);
+        return false;
+    }
+    if (failure) {
+        ShowFileError(TX(STR_TX_WriteFileFailed), kindName, fileName, failure);
+        return false;
+    }
+
     BPTR out = Open(fileName, MODE_NEWFILE);
     if (!out) {
         ShowFileError(TX(STR_TX_OpenFileWrite), kindName, fileName, IoErr());

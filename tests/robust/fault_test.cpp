@@ -112,6 +112,9 @@ const Writer kWriters[] = {
     {"CD", ".cd", [](twCat &c) { return c.writeCD() == 1; }},
     {"CT", ".ct", [](twCat &c) { return c.writeCT(); }},
     {"Catalog", ".catalog", [](twCat &c) { return c.writeCatalog(); }},
+    {"PO", ".po", [](twCat &c) { return c.writePO(FILE_PO); }},
+    {"POT", ".pot", [](twCat &c) { return c.writePO(FILE_POT); }},
+    {"Header", ".h", [](twCat &c) { return c.writeHeader(); }},
 };
 
 void PrintTo(const Writer &w, std::ostream *os) { *os << w.kindName; }
