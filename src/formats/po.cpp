@@ -544,7 +544,10 @@ bool twCat::readPO(UBYTE kind, const char *file) {
         convert(lang.c_str(), target, &value);
         setDaten(nullptr, value.c_str(), nullptr);
     }
-    if (!codesetField.empty()) setDaten(nullptr, nullptr, codesetField.c_str());
+    if (!codesetField.empty()) {
+        convert(codesetField.c_str(), target, &value);
+        setDaten(nullptr, nullptr, value.c_str());
+    }
 
     // Messages without a context are matched by their source text, in the
     // form the file carries it; built only for such a file.
