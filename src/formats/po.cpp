@@ -577,7 +577,11 @@ bool twCat::readPO(UBYTE kind, const char *file) {
         TextNode *node = nullptr;
         if (ctxt) {
             convert(ctxt, textTarget, &context);
+            // A context is an exact key, not a label typed by hand: an entry
+            // whose label differs from it in case is another message's.
             node = getNodeFromLabel(context.c_str());
+            Strlcpy(entry.label, context.c_str(), sizeof(entry.label));
+            if (node && std::strcmp(node->label, entry.label) != 0) node = nullptr;
         } else {
             if (!bySourceBuilt) {
                 for (Node *n = GetHead(&entries); n; n = GetSucc(n))
@@ -592,19 +596,17 @@ bool twCat::readPO(UBYTE kind, const char *file) {
             DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PoTextCut), TX(STR_TX_Ok), kindName, fileName,
                              node ? node->label : context.c_str(), static_cast<long>(TEXT_MAX));
 
-        ULONG entryId = position;
-        if (!ctxt) {
+        if (node) {
             CopyIntoBuffer(node->translation, node->translationSize, translation.c_str());
-        } else if (node || !ParseLimitsComment(po_message_extracted_comments(message), &entry.id,
-                                               &entry.minLen, &entry.maxLen)) {
-            // By label, as a .ct's translation; a new entry is numbered by its place.
-            MergeTranslation(*this, context.c_str(), translation.c_str(), entryId);
-            node = getNodeFromLabel(context.c_str());
         } else {
-            // A label the project lacks, with the ID, limits and text the
-            // file carries for it: a new entry as a description's.
+            // A label the project lacks: a new entry with the ID, limits and
+            // text the file carries for it, numbered by its place (as a
+            // .ct's) when its comment gives no ID.
+            entry.id = position;
+            entry.minLen = entry.maxLen = 0;
+            ParseLimitsComment(po_message_extracted_comments(message), &entry.id, &entry.minLen,
+                               &entry.maxLen);
             bool textCut = false;
-            Strlcpy(entry.label, context.c_str(), sizeof(entry.label));
             Strlcpy(entry.text, StoredFromBinary(compat, BinaryFromPo(msgid), &textCut).c_str(),
                     sizeof(entry.text));
             std::size_t before = entryCount();

@@ -229,6 +229,9 @@ TEST(PoReader, FilesAsOtherToolsWriteThem) {
         {"a label the description lacks is a new entry with the comment's ID and limits", false,
          "#. ID 40, 1-9 characters\nmsgctxt \"MSG_NEW\"\nmsgid \"New\"\nmsgstr \"Neu\"\n",
          "|de|\n1|MSG_OK|0|0|Ok|\n2|MSG_CANCEL|0|0|Cancel|\n40|MSG_NEW|1|9|New|Neu\n"},
+        {"a context is an exact key: one that differs in case is another entry's", false,
+         "msgctxt \"msg_ok\"\nmsgid \"ok\"\nmsgstr \"ja\"\n\nmsgctxt \"MSG_OK\"\nmsgid \"Ok\"\nmsgstr \"Gut\"\n",
+         "|de|\n1|MSG_OK|0|0|Ok|Gut\n2|MSG_CANCEL|0|0|Cancel|\n0|msg_ok|0|0|ok|ja\n"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
