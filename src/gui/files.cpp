@@ -50,7 +50,9 @@ const FileKindDef *KindOfFile(const std::string &file) {
     std::size_t length = 0;
     const UBYTE kind = KindOfName(file.c_str(), true, &length);
     if (!kind || FilePartOf(file).size() <= length) return nullptr;
-    return FindFileKind(kind);
+    // A C header is made from a project, never opened into one.
+    const FileKindDef *k = FindFileKind(kind);
+    return k && !(k->flags & KIND_WRITTEN_ONLY) ? k : nullptr;
 }
 
 // A translation needs the project it goes into: descriptions come first, then
@@ -117,8 +119,8 @@ bool twGUI::saveProject(bool always) {
     handleVersion();
     const ULONG marks = gb_Cat.changes();
     const std::string cd = gb_Cat.fileOf(FILE_CD), ct = gb_Cat.fileOf(FILE_CT),
-                      catalog = gb_Cat.fileOf(FILE_CATALOG);
-    const bool haveTranslation = !ct.empty() || !catalog.empty();
+                      catalog = gb_Cat.fileOf(FILE_CATALOG), po = gb_Cat.fileOf(FILE_PO);
+    const bool haveTranslation = !ct.empty() || !catalog.empty() || !po.empty();
     bool texts = marks & CHANGED_TEXTS;
     bool translation = marks & CHANGED_TRANSLATIONS;
     if (!texts && !translation && (always || (marks & CHANGED_HEADER))) {
@@ -143,11 +145,13 @@ bool twGUI::saveProject(bool always) {
         } else {
             if (!ct.empty() && !gb_Cat.writeCT(ct.c_str())) return false;
             if (!catalog.empty() && !gb_Cat.writeCatalog(catalog.c_str())) return false;
+            if (!po.empty() && !gb_Cat.writePO(FILE_PO, po.c_str())) return false;
         }
     }
     // A project of translations alone has no description to hold its texts
     // and labels; with its translations written it is as saved as it can be.
-    if (!gb_Cat.fileOf(FILE_CD)[0] && (gb_Cat.fileOf(FILE_CT)[0] || gb_Cat.fileOf(FILE_CATALOG)[0]) &&
+    if (!gb_Cat.fileOf(FILE_CD)[0] &&
+        (gb_Cat.fileOf(FILE_CT)[0] || gb_Cat.fileOf(FILE_CATALOG)[0] || gb_Cat.fileOf(FILE_PO)[0]) &&
         gb_Cat.changes() == CHANGED_TEXTS)
         gb_Cat.restoreChanges(0);
     return true;
@@ -211,6 +215,7 @@ void twGUI::doOpen() {
 
 bool twGUI::doSaveTranslationAs() {
     std::string start = gb_Cat.fileOf(FILE_CT);
+    if (start.empty()) start = gb_Cat.fileOf(FILE_PO);
     const FileKindDef *source = FirstFileKind(KIND_SOURCE);
     if (start.empty() && source) {
         // Beside the file the project came from, named after the language

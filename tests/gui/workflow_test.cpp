@@ -216,6 +216,46 @@ TEST_F(Workflow, SavesWhereTheTranslationCameFromAndUnderAnyName) {
     EXPECT_EQ(ReadFile(work("Catalogs/english/app.catalog")), ReadFile(work("out/reference.catalog")));
 }
 
+// A translation goes out to a PO editor and comes back through the same
+// Open and Save as the other kinds; Save then writes the PO file it came from.
+TEST_F(Workflow, TranslationsAsGettextPoFiles) {
+    ASSERT_TRUE(gb_GUI.openFile(work("locale/app.cd").c_str()));
+    ASSERT_TRUE(gb_GUI.openFile(work("locale/english.ct").c_str()));
+    std::vector<std::string> translations;
+    for (Node *n = GetHead(&gb_Cat.entries); n; n = GetSucc(n)) translations.push_back(AsTextNode(n)->translation);
+
+    ScriptedFileRequester files;
+    files.choose(work("out"), "english.po");
+    pick(MENU_SaveTransAs);
+    ASSERT_EQ(files.asked().size(), 1u);
+    EXPECT_EQ(files.asked()[0].pattern, "#?.(ct|po)");
+    const std::string po = ReadFile(work("out/english.po"));
+    EXPECT_NE(po.find("msgctxt \"MSG_QUIT\""), std::string::npos) << po;
+
+    // Into a project of the description alone: the same translations.
+    ASSERT_TRUE(gb_GUI.openFile(work("locale/app.cd").c_str()));
+    ASSERT_TRUE(gb_GUI.openFile(work("out/english.po").c_str()));
+    std::vector<std::string> back;
+    for (Node *n = GetHead(&gb_Cat.entries); n; n = GetSucc(n)) back.push_back(AsTextNode(n)->translation);
+    EXPECT_EQ(back, translations);
+
+    Translate(2, "Leave");
+    requester.clear();
+    pick(MENU_Save);
+    ASSERT_EQ(requester.count(), 1u);
+    EXPECT_EQ(requester.last().body, Format(TX(STR_TX_WriteFileOk), "PO", work("out/english.po").c_str()));
+    EXPECT_NE(ReadFile(work("out/english.po")).find("msgstr \"Leave\""), std::string::npos);
+    EXPECT_FALSE(gb_Cat.isChanged());
+
+    // A C header is written from a project, never opened into one.
+    ASSERT_TRUE(WriteFile(work("out/app.h"), "#define MSG_QUIT 2\n"));
+    requester.clear();
+    EXPECT_FALSE(gb_GUI.openFile(work("out/app.h").c_str()));
+    ASSERT_EQ(requester.count(), 1u);
+    EXPECT_EQ(requester.last().body,
+              Format(TX(STR_TX_UnknownKind), work("out/app.h").c_str(), FileKindExtensions(0)));
+}
+
 // Without any file, a translation typed after reading only the description
 // is saved under a name the user gives.
 TEST_F(Workflow, ANewTranslationIsSavedUnderTheNameTheUserGives) {
