@@ -148,8 +148,29 @@ bool twPrefsFile::LoadBytes(ByteSpan file) {
     return true;
 }
 
+namespace {
+
+// True when the file at `path` holds exactly these bytes.
+bool FileHolds(const std::string &path, const UBYTE *bytes, std::size_t size) {
+    BPTR fh = Open(path.c_str(), MODE_OLDFILE);
+    if (!fh) return false;
+    UBYTE held[sizeof(PrefsData) + 1];
+    LONG got = 0;
+    for (LONG n; got < LONG(sizeof held) && (n = Read(fh, held + got, LONG(sizeof held) - got)) > 0;) got += n;
+    Close(fh);
+    return std::size_t(got) == size && std::memcmp(held, bytes, size) == 0;
+}
+
+}  // namespace
+
 bool twPrefsFile::Save() {
     const std::string path = PrefsPath();
+    UBYTE buffer[sizeof(PrefsData)];
+    recordToFile(&data_, buffer);
+    // Every close of the main window saves; most find the file as it is. A
+    // write waits for the disk (the data must be there before the name points
+    // at it), which on a busy disk takes seconds: only a change is written.
+    if (FileHolds(path, buffer, sizeof buffer)) return true;
     if (GetConfigDir()[0] && !MakeConfigDir()) {
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_PrefsFileCantSave), TX(STR_TX_Ok),
                          baueErrorStr(IoErr()));
@@ -161,8 +182,6 @@ bool twPrefsFile::Save() {
                          baueErrorStr(IoErr()));
         return false;
     }
-    UBYTE buffer[sizeof(PrefsData)];
-    recordToFile(&data_, buffer);
     // The new file replaces the old one only when Close succeeds, so a
     // failed write leaves the previous settings in place; it must still be
     // reported, or the user believes the settings were kept.

@@ -91,7 +91,8 @@ bool AskFileName(Window *win, const char *title, const std::string &start, ULONG
 std::string StartingPoint(std::initializer_list<UBYTE> kinds) {
     for (UBYTE kind : kinds)
         if (const char *file = gb_Cat.fileOf(kind); file[0]) return Absolute(file);
-    return gb_Cat.path[0] ? Absolute(gb_Cat.path) + "/" : std::string();
+    if (gb_Cat.path[0]) return Absolute(gb_Cat.path) + "/";
+    return gb_GUI.startDirectory.empty() ? std::string() : gb_GUI.startDirectory + "/";
 }
 
 std::string RecentListPath() {

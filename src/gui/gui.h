@@ -218,4 +218,7 @@ class twGUI {
     // window object.
     DiskObject *appIcon = nullptr;
     std::vector<std::string> recentFiles;  // newest first
+    // Where the program was started from: file requesters start there while
+    // the project names no place of its own.
+    std::string startDirectory;
 };

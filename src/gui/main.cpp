@@ -14,6 +14,7 @@
 #include "platform/exec.h"
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -32,6 +33,10 @@ int main(int argc, char **argv) {
     SetWaitPump(ToolkitWaitPump);
     // A description in the compiler's syntax is offered to be read that way.
     gb_Cat.askForCompatSyntax = true;
+
+    // Before the run makes the program's own directory the current one.
+    std::error_code ec;
+    gb_GUI.startDirectory = std::filesystem::current_path(ec).string();
 
     int rc;
     if (argc >= 2 && std::strcmp(argv[1], "--desktop") == 0) {

@@ -217,6 +217,32 @@ TEST_F(PrefsFile, WindowDataLandsAtTheEndOfTheFile)
     EXPECT_EQ(wordAt(f, 380), 480u);
 }
 
+// A save that would write what the file holds leaves the file alone: every
+// close of the window saves, and a write waits for the disk. A write
+// replaces the file, so its identity tells the two apart.
+TEST_F(PrefsFile, ASaveOfWhatTheFileHoldsWritesNothing)
+{
+    auto identity = [&] {
+        struct stat st {};
+        return ::stat(file().c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    twPrefsFile p;
+    p.setWinData(10, 20, 640, 480);
+    ASSERT_TRUE(p.Save());
+    const ino_t first = identity();
+    ASSERT_NE(first, ino_t(0));
+    EXPECT_TRUE(p.Save());
+    EXPECT_EQ(identity(), first) << "the same bytes: not written again";
+    p.setWinData(11, 20, 640, 480);
+    EXPECT_TRUE(p.Save());
+    EXPECT_NE(identity(), first);
+    EXPECT_EQ(wordAt(ReadFile(file()), 368), 11u);
+    // A file that holds more than the record is written anew.
+    ASSERT_TRUE(WriteFile(file(), ReadFile(file()) + "x"));
+    EXPECT_TRUE(p.Save());
+    EXPECT_EQ(ReadFile(file()).size(), 384u);
+}
+
 TEST_F(PrefsFile, TextFieldsWithoutTerminatorAreCutAtTheirLastByte)
 {
     std::string f = validFile();
