@@ -136,10 +136,10 @@ const TextNode *FindUnwritableEntry(twCat &cat, UBYTE kind, const char **line) {
         const TextNode *e = AsTextNode(n);
         // The first label of a file that begins with "#" is taken for a
         // header comment; in a .cd a label is what stands before a blank, in
-        // a .ct a line with a blank or tab is no label.
+        // a .ct a line with a blank or tab is no label, and a .cd label with
+        // a tab is refused for that reason.
         if (ReadsBackAsOther(e->label, kind) || (first && e->label[0] == '#') ||
-            (kind == FILE_CD && std::strchr(e->label, ' ')) ||
-            (kind == FILE_CT && std::strpbrk(e->label, " \t"))) {
+            std::strpbrk(e->label, " \t")) {
             *line = e->label;
             return e;
         }

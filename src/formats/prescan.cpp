@@ -66,6 +66,8 @@ SyntaxFault CheckLabelLine(const char *line) {
     // LABEL (ID/MIN/MAX); only a blank ends the label.
     const char *blank = std::strchr(line, ' ');
     if (!blank || blank == line) return SyntaxFault::NoLabelLine;
+    // A tab in a label makes it one that no .ct can name.
+    if (std::memchr(line, '\t', std::size_t(blank - line))) return SyntaxFault::NoLabelLine;
     const char *open = std::strchr(blank, '(');
     if (!open) return SyntaxFault::NoLabelLine;
     const char *idEnd = std::strchr(open + 1, '/');

@@ -46,6 +46,7 @@ TEST(CdReader, LineKindsNumberingAndTexts) {
         {"label without blank stops", "A(1//)\na\n", "", "", 1},
         {"the compiler's IDs stop", "A (1//)\na\nB (+1//)\nb\n", "", "", 3},
         {"a hexadecimal ID stops", "A ($1F//)\na\n", "", "", 1},
+        {"a tab in a label stops", "MSG_A\tB (1//)\na\n", "", "", 1},
         {"a limit beyond 16 bits stops", "A (1//65541)\na\n", "", "", 1},
         {"an ID beyond 32 bits stops", "A (4294967296//)\na\n", "", "", 1},
         {"negative IDs as our writer prints them", "A (-2//)\na\n", "4294967294|A|0|0|a|\n", ""},
