@@ -71,7 +71,7 @@ int ReadCatalog(const std::uint8_t *data, std::size_t size) {
     for (const EntryView &e : read.entries) {
         if (e.translation.empty()) continue;
         std::string bytes = BinaryOf(again, e.translation.c_str());
-        want.entries.push_back({e.id, "", 0, 0, "", EscapeBinary(bytes)});
+        want.entries.push_back({e.id, "", 0, 0, "", EscapeBinary(bytes), ""});
     }
     if (!(back == want))
         Fail(T, "the .catalog round trip lost data: %s", FirstDifference(want, back).c_str());

@@ -124,7 +124,8 @@ ProjectView View(twCat &cat) {
     v.codeset = cat.codeset;
     for (Node *n = GetHead(&cat.entries); n; n = GetSucc(n)) {
         const TextNode *e = AsTextNode(n);
-        v.entries.push_back({e->id, e->label, e->minLen, e->maxLen, e->text, e->translation});
+        v.entries.push_back(
+            {e->id, e->label, e->minLen, e->maxLen, e->text, e->translation, cat.translatedFrom(e)});
     }
     return v;
 }
@@ -158,6 +159,7 @@ std::string FirstDifference(const ProjectView &a, const ProjectView &b) {
         if (x.text != y.text) return at + "text " + Shown(x.text) + " / " + Shown(y.text);
         if (x.translation != y.translation)
             return at + "translation " + Shown(x.translation) + " / " + Shown(y.translation);
+        if (x.from != y.from) return at + "translated from " + Shown(x.from) + " / " + Shown(y.from);
     }
     return "none";
 }

@@ -49,6 +49,7 @@ struct EntryView {
     std::string label;
     UWORD minLen, maxLen;
     std::string text, translation;
+    std::string from;  // the text the translation was made from (twCat::translatedFrom)
     bool operator==(const EntryView &) const = default;
 };
 struct ProjectView {

@@ -3,7 +3,8 @@
 //
 // What must survive. The .ct written from the project reads back into a fresh
 // project as the same entries in the same order, each with the same label and
-// translation, and with the same version, language and codeset. The .catalog
+// translation and the same text the translation was made from (the comment
+// after it), and with the same version, language and codeset. The .catalog
 // written from the project gives every non-empty translation back under the
 // entry's ID, as the binary text the writer made of it, escaped again.
 //
@@ -11,9 +12,10 @@
 // instead of failing:
 // - a .ct file has no IDs: an entry that a translation creates takes the
 //   translation's place in the file as its ID, so the IDs are not compared;
-// - a carriage return at the end of a label, a translation or a header value
-//   is read back as part of a CRLF line end (for a label that may make two
-//   entries one, so such a project is not compared entry by entry);
+// - a carriage return at the end of a label, a translation, the text it was
+//   made from or a header value is read back as part of a CRLF line end (for
+//   a label that may make two entries one, so such a project is not compared
+//   entry by entry);
 // - a binary catalog holds only non-empty translations, in binary form: an
 //   escape the writer does not know stays as its characters, a continued
 //   line is joined, and a final NUL byte of the string stays (the writer
@@ -85,6 +87,7 @@ int ReadCT(const std::uint8_t *data, std::size_t size) {
         for (std::size_t i = 0; i < read.entries.size(); ++i) {
             EntryView w = read.entries[i];
             w.translation = WithoutFinalCR(w.translation);
+            w.from = WithoutFinalCR(w.from);
             w.id = back.entries.size() > i ? back.entries[i].id : w.id;
             want.entries.push_back(w);
         }

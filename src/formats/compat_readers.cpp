@@ -183,12 +183,14 @@ bool CompatReadCT(twCat &cat, const char *fileName) {
     ULONG position = ULONG(-1);  // the n-th translation of the file carries the ID n
     std::size_t gathered = 0;    // bytes of the lines of the translation under way
     std::string line;
+    SourceComment comment;
     LONG length;
 
     while ((length = ReadCompatLine(file.fh, file.lineData, line)) > 0) {
         ++lineNumber;
         if (lineNumber == 1 && StartsWithBom(line.data(), line.size())) line.erase(0, 3);
         if (gb_Debug & DEBUG_SCANNER) Printf("LINE %ld <%.20s>\n", lineNumber, line.c_str());
+        if (comment.awaited() && comment.take(cat, line.c_str(), line.size())) continue;
         if (expectLabel) {
             if (TakeCtHeader(cat, line.c_str(), line.size()) || CompatIsSkippedLine(line.c_str())) continue;
             // The label is the leading run of letters, digits and
@@ -212,7 +214,8 @@ bool CompatReadCT(twCat &cat, const char *fileName) {
         if (!AppendTextLine(line, &scratch)) continue;
         WarnIfCut(KIND_NAME_CT, fileName, labelLine, scratch, gathered, 1);
         FinishGatheredText(scratch.text, gathered);
-        MergeTranslation(cat, scratch.label, scratch.text, ++position);
+        if (TextNode *node = MergeTranslation(cat, scratch.label, scratch.text, ++position))
+            comment.await(cat, node);
         std::memset(&scratch, 0, sizeof(scratch));
         gathered = 0;
         expectLabel = true;
@@ -224,6 +227,7 @@ bool CompatReadCT(twCat &cat, const char *fileName) {
         FinishCutOffText(scratch.text, gathered);
         MergeTranslation(cat, scratch.label, scratch.text, ++position);
     }
+    comment.finish(cat);
 
     bool read = file.close(length, KIND_NAME_CT, fileName);
     return read && !badLine;

@@ -1,7 +1,8 @@
 // The catalog translation (.ct): for one language, the translated text of
 // every entry under its label, and the version, language and codeset.
-// Reading merges the translations into the project by label; writing puts
-// out the whole project with the untranslated texts as comments.
+// Reading merges the translations into the project by label, with the text
+// each was made from; writing puts out the whole project with those texts
+// as comments.
 
 #include "project/cat.h"
 
@@ -50,12 +51,14 @@ bool twCat::readCT(const char *file) {
     ULONG position = ULONG(-1);  // the n-th translation of the file carries the ID n
     std::size_t gathered = 0;    // bytes of the lines of the translation under way
     SourceLine line;
+    SourceComment comment;
     LONG length;
 
     while ((length = ReadSourceLine(fh, lineData, line)) > 0) {
         const char *l = line.c_str();
         ++lineCount;
         if (gb_Debug & DEBUG_SCANNER) Printf("LINE %ld <%.20s>\n", lineCount, l);
+        if (comment.awaited() && comment.take(*this, l, line.size())) continue;
 
         // Header lines count anywhere, also inside an entry, and leave the
         // state alone.
@@ -77,7 +80,8 @@ bool twCat::readCT(const char *file) {
 
         FinishGatheredText(scratch.text, gathered);
         state = STATE_LABEL;
-        MergeTranslation(*this, scratch.label, scratch.text, ++position);
+        if (TextNode *node = MergeTranslation(*this, scratch.label, scratch.text, ++position))
+            comment.await(*this, node);
         ClearScratchEntry(&scratch);
         gathered = 0;
     }
@@ -88,6 +92,7 @@ bool twCat::readCT(const char *file) {
         MergeTranslation(*this, scratch.label, scratch.text, ++position);
     }
 
+    comment.finish(*this);
     bool readFailed = length < 0;
     LONG readError = IoErr();
     FreeDosObject(DOS_FREADLINEDATA, lineData);
@@ -122,17 +127,20 @@ bool twCat::writeCT(const char *file) {
     FPrintf(fh, "## codeset %s\n", codeset);
     FPuts(fh, ";\n");
 
-    // The untranslated text goes out as comment lines, "; " before each of
-    // them, whatever its length; the buffer grows to the longest text.
+    // The text the translation was made from goes out as comment lines, "; "
+    // before each of them, whatever its length; the buffer grows to the
+    // longest text. A source that changed since is kept, so that the mark
+    // comes back when the file is read.
     std::vector<char> comment(2 + EscapedRoom(TEXT_BUFFER));
     comment[0] = ';';
     comment[1] = ' ';
     // After a failed write the file is lost anyway; FinishWrite reports it.
     for (const TextNode *e : walkEntries()) {
         if (FileHasError(fh)) break;
-        std::size_t room = EscapedRoom(std::strlen(e->text));
+        const char *source = translatedFrom(e);
+        std::size_t room = EscapedRoom(std::strlen(source));
         if (comment.size() < 2 + room) comment.resize(2 + room);
-        CommentLines(e->text, comment.data() + 2, comment.size() - 2);
+        CommentLines(source, comment.data() + 2, comment.size() - 2);
         FPrintf(fh, "%s\n", e->label);
         FPrintf(fh, "%s\n", e->translation);
         FPrintf(fh, "%s\n", comment.data());

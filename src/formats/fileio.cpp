@@ -84,6 +84,54 @@ void ClearScratchEntry(CatEntry *entry) {
     entry->translation[0] = '\0';
 }
 
+void SourceComment::await(twCat &cat, TextNode *node) {
+    if (node_) finish(cat);
+    cat.confirmSource(node);
+    node_ = node;
+    text_.clear();
+}
+
+bool SourceComment::take(twCat &cat, const char *line, std::size_t size) {
+    if (!node_) return false;
+    if (size == 0 || line[0] != ';') {
+        finish(cat);
+        return false;
+    }
+    std::size_t from = 1, to = size;
+    if (to > from && line[to - 1] == '\n') --to;
+    // A ";" alone closes the entry: this translation names no text.
+    if (text_.empty() && to == from) {
+        node_ = nullptr;
+        return true;
+    }
+    if (to > from && line[from] == ' ') ++from;
+    text_.append(line + from, to - from);
+    // An odd run of backslashes at the end continues the text in the next
+    // comment line, as it would a text line.
+    std::size_t run = 0;
+    while (run < text_.size() && text_[text_.size() - 1 - run] == '\\') ++run;
+    if (run % 2 == 1) {
+        text_ += '\n';
+        return true;
+    }
+    finish(cat);
+    return true;
+}
+
+void SourceComment::finish(twCat &cat) {
+    if (!node_) return;
+    // A continuation that the comment ended in leads nowhere.
+    if (!text_.empty() && text_.back() == '\n') {
+        text_.pop_back();
+        if (!text_.empty() && text_.back() == '\\') text_.pop_back();
+    }
+    // An empty comment says nothing: it is what a text that was not known
+    // gives when written.
+    if (!text_.empty() && node_->translation[0]) cat.setOldSource(node_, text_.c_str());
+    node_ = nullptr;
+    text_.clear();
+}
+
 void CopyIntoBuffer(char *buffer, std::size_t capacity, const char *text) {
     if (capacity > 0) Strlcpy(buffer, text, capacity);
 }

@@ -75,6 +75,31 @@ void ClearScratchEntry(CatEntry *entry);
 // and the result is true; any other line changes nothing.
 class twCat;
 bool TakeDescriptionCommand(twCat &cat, const char *line);
+// The comment a .ct file has after each translation: the text the
+// translation was made from, every line of it behind ";" and one blank, as
+// Tolkwerk's writer and the catalog compiler write it. A reader awaits it
+// after each translation and hands it the lines that follow until it lets
+// one go; the text is then kept with the entry when it differs from the
+// entry's own (twCat::setOldSource).
+struct TextNode;
+class twCat;
+class SourceComment {
+  public:
+    // A translation went into `node`: what the file says it was made from
+    // decides anew, so an earlier file's word on it goes.
+    void await(twCat &cat, TextNode *node);
+    bool awaited() const { return node_ != nullptr; }
+    // True when `line` (`size` bytes, ending in its line feed) is part of
+    // the comment and dealt with. False when it is none of it: the comment
+    // is over and the reader takes the line as it would without one.
+    bool take(twCat &cat, const char *line, std::size_t size);
+    // The file ended: what was gathered is the comment.
+    void finish(twCat &cat);
+
+  private:
+    TextNode *node_ = nullptr;
+    std::string text_;
+};
 
 // Copies `text` into a node's buffer of `capacity` bytes, cut to fit.
 void CopyIntoBuffer(char *buffer, std::size_t capacity, const char *text);
@@ -98,8 +123,6 @@ bool FinishWrite(BPTR fh, const char *kindName, const char *fileName);
 // entry (in list order) with such a label or text line and points `line` at
 // that line; null when every entry can be written. `kind` is FILE_CD or
 // FILE_CT (the translation is checked for a .ct, the text for a .cd).
-struct TextNode;
-class twCat;
 const TextNode *FindUnwritableEntry(twCat &cat, UBYTE kind, const char **line);
 // Shows STR_TX_NotReadableBack for that entry and line.
 void ShowUnwritable(const char *kindName, const char *fileName, const TextNode *entry, const char *line);

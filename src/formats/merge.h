@@ -41,18 +41,19 @@ inline void MergeDescription(twCat &cat, const CatEntry &entry, bool asNew = fal
 
 // A finished translation: the entry with its label takes it; without one it
 // becomes a new entry at the end, with `position` (its place among the
-// file's translations) as its ID and no text. Without memory it is lost.
-inline void MergeTranslation(twCat &cat, const char *label, const char *translation, ULONG position) {
+// file's translations) as its ID and no text. Returns the entry that took
+// it; without memory it is lost and the result is null.
+inline TextNode *MergeTranslation(twCat &cat, const char *label, const char *translation, ULONG position) {
     if (gb_Debug & DEBUG_SCANNER)
         Printf("ENTRY (%ld) label <%s> <%.30s>\n", AsLong(position), label, translation);
     if (TextNode *node = cat.getNodeFromLabel(label)) {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
         cat.markChanged(CHANGED_TRANSLATIONS);
         CopyIntoBuffer(node->translation, node->translationSize, translation);
-    } else {
-        if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
-        cat.CreateEntry(position, 0, 0, label, "", translation);
+        return node;
     }
+    if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
+    return cat.CreateEntry(position, 0, 0, label, "", translation);
 }
 
 // A string of a binary catalog in the escaped form: the entry with its ID

@@ -68,6 +68,33 @@ bool CopyEdited(char *buffer, const char *src) {
     return true;
 }
 
+// Whether two texts in the escaped form say the same: a continued source
+// line (backslash, line end) only says where the file broke the line, so
+// texts that differ only in that are the same text.
+const char *SkipContinuations(const char *p) {
+    while (p[0] == '\\' && p[1] == '\n') p += 2;
+    return p;
+}
+
+bool SameSourceText(const char *a, const char *b) {
+    for (;;) {
+        a = SkipContinuations(a);
+        b = SkipContinuations(b);
+        if (*a != *b) return false;
+        if (!*a) return true;
+        if (*a == '\\') {
+            // An escape is one character: its second byte is never the start
+            // of a continuation.
+            ++a;
+            ++b;
+            if (*a != *b) return false;
+            if (!*a) return true;
+        }
+        ++a;
+        ++b;
+    }
+}
+
 // The console lines take the ID as the 32-bit signed number "%ld" stands for.
 void PrintIdLine(const char *format, ULONG id) { Printf(format, AsLong(id)); }
 
@@ -191,6 +218,7 @@ TextNode *twCat::CreateEntry(ULONG id, UWORD minLen, UWORD maxLen, const char *l
     node->textSize = static_cast<UWORD>(textSize);
     node->translationSize = static_cast<UWORD>(transSize);
     node->codesetFault = false;
+    node->oldSource = nullptr;
 
     AddTail(&entries, &node->tn_Node);
     index_.add(node);
@@ -210,7 +238,10 @@ void twCat::DeleteEntry(Node *node, bool free) {
         Remove(node);
         changes_ |= KeyChange(tn);
     }
-    if (free) FreeVec(tn);
+    if (free) {
+        FreeVec(tn->oldSource);
+        FreeVec(tn);
+    }
 }
 
 void twCat::deleteEntry(TextNode *node) { DeleteEntry(node ? &node->tn_Node : nullptr, true); }
@@ -220,6 +251,7 @@ void twCat::FreigebenListe() {
     while (node) {
         Node *next = GetSucc(node);
         Remove(node);
+        FreeVec(AsTextNode(node)->oldSource);
         FreeVec(node);
         node = next;
     }
@@ -278,11 +310,48 @@ void twCat::setNodeData(TextNode *node, CatEntry *record) {
     node->maxLen = record->maxLen;
     if (CopyEdited(node->text, Demask(record->text))) changes_ |= CHANGED_TEXTS;
     // An edited translation is the user's own: a substitute a reader put in
-    // is gone or chosen.
+    // is gone or chosen, and it is made from the text it stands beside now.
     if (CopyEdited(node->translation, Demask(record->translation))) {
         changes_ |= CHANGED_TRANSLATIONS;
         node->codesetFault = false;
+        confirmSource(node);
     }
+}
+
+// --- where a translation came from --------------------------------------------
+
+void twCat::setOldSource(TextNode *node, const char *source) {
+    if (!node) return;
+    confirmSource(node);
+    if (!source || SameSourceText(source, node->text)) return;
+    std::size_t length = std::strlen(source);
+    if (length > MAX_INITIAL_TEXT) length = MAX_INITIAL_TEXT;
+    auto *copy = static_cast<char *>(AllocVec(length + 1));
+    if (!copy) return;
+    std::memcpy(copy, source, length);
+    copy[length] = '\0';
+    node->oldSource = copy;
+}
+
+void twCat::confirmSource(TextNode *node) {
+    if (!node || !node->oldSource) return;
+    // A written .ct names the text the translation was made from.
+    if (sourceChanged(node)) changes_ |= CHANGED_TRANSLATIONS;
+    FreeVec(node->oldSource);
+    node->oldSource = nullptr;
+}
+
+bool twCat::sourceChanged(const TextNode *node) const {
+    // An entry without a text of its own (one that only a translation or a
+    // binary catalog brought) has nothing its source could have changed to.
+    return node && node->oldSource && node->text[0] && node->translation[0] &&
+           !SameSourceText(node->oldSource, node->text);
+}
+
+const char *twCat::translatedFrom(const TextNode *node) const {
+    if (node->oldSource && node->translation[0] && !SameSourceText(node->oldSource, node->text))
+        return node->oldSource;
+    return node->text;
 }
 
 void twCat::setNodeId(TextNode *node, ULONG id) {

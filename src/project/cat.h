@@ -30,6 +30,10 @@ struct TextNode {
     char *translation;
     UWORD textSize;
     UWORD translationSize;
+    // The text the translation was made from, as a .ct file's comment after
+    // the translation gave it, while it differs from `text`; null otherwise.
+    // A block of its own, owned by the entry; only twCat changes it.
+    char *oldSource;
 
     // Lookup index bookkeeping, owned by twIndex: entries with the same ID and
     // entries with the same case-folded label are chained in list order. The
@@ -177,6 +181,22 @@ class twCat {
     // through these or freed with deleteEntry.
     void setNodeId(TextNode *node, ULONG id);
     void setNodeLabel(TextNode *node, const char *label);  // cut to LABEL_MAX_CHARS
+
+    // --- where a translation came from ---
+    // Keeps `source` as the text the entry's translation was made from, when
+    // it says something else than the entry's text (null, or the same text
+    // with its lines joined elsewhere, keeps nothing). Without memory nothing
+    // is kept.
+    void setOldSource(TextNode *node, const char *source);
+    // The translation fits the entry's text as it is now: the kept source goes.
+    void confirmSource(TextNode *node);
+    // True when the entry's translation was made from another text than the
+    // entry has now: a kept source that differs from a text, beside a
+    // translation.
+    bool sourceChanged(const TextNode *node) const;
+    // What a written .ct names as the text the translation was made from:
+    // the kept source while it differs, otherwise the entry's text.
+    const char *translatedFrom(const TextNode *node) const;
 
     // Number of entries (kept by the index; the list itself has no count).
     std::size_t entryCount() const { return index_.count(); }
