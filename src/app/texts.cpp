@@ -134,6 +134,27 @@ const char *const STR_TX_Req_SaveCatalog = "Catalog speichern unter";
 const char *const STR_TX_Req_SaveCD = "Beschreibung speichern unter";
 const char *const STR_TX_UnknownKind = "Die Datei <%s>\nist von unbekannter Art; erwartet wird eine dieser Endungen:\n%s";
 const char *const STR_TX_WrongKindHere = "Die Datei <%s>\nkann hier nicht geschrieben werden; erwartet wird die Endung:\n%s";
+const char *const STR_TX_Gad_Search = "_Suchen:";
+const char *const STR_TX_Gad_Filter = "_Filter:";
+const char *const STR_TX_FilterAll = "alle Eintr\344ge";
+const char *const STR_TX_FilterUntranslated = "un\374bersetzte";
+const char *const STR_TX_FilterFaulty = "fehlerhafte";
+const char *const STR_TX_FilterChanged = "mit ge\344nderter Quelle";
+const char *const STR_TX_Status = "%ld von %ld \374bersetzt, %ld fehlerhaft, %ld mit ge\344nderter Quelle, %ld angezeigt";
+const char *const STR_TX_Gad_GroupPane = "\334bersetzen";
+const char *const STR_TX_Gad_PaneOldSource = "Fr\374herer Text";
+const char *const STR_TX_Gad_PaneConfirm = "Best\344tigen und _weiter";
+const char *const STR_TX_Gad_PaneRevert = "_Zur\374cksetzen";
+const char *const STR_TX_PaneLimits = "L\344nge %ld, Minl\344nge %ld, Maxl\344nge %ld";
+const char *const STR_TX_PaneCheckOk = "Gepr\374ft: in Ordnung.";
+const char *const STR_TX_PaneCheckFaulty = "Gepr\374ft:%s";
+const char *const STR_TX_PaneSourceChanged = "\nDer Originaltext wurde ge\344ndert, seit \374bersetzt wurde.";
+const char *const STR_TX_PaneNoMore = "Kein weiterer Eintrag unter diesem Filter.";
+const char *const STR_TX_Gad_GroupResults = "Pr\374fergebnis";
+const char *const STR_TX_Gad_ListFault = "Fehler";
+const char *const STR_TX_Cli_Warning = "Warnung:";
+const char *const STR_TX_Cli_SourceChanged = "\nDer Originaltext wurde ge\344ndert, seit \374bersetzt wurde.\n  \374bersetzt aus: <";
+const char *const STR_TX_Cli_SourceNow = ">\n  jetzt:         <";
 const char *const STR_TX_Err_NoDisplay = "%s: Keine Anzeige f\374r Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n";
 const char *const STR_TX_Err_DisplayCantOpen = "%s: Die Anzeige f\374r Fenster kann nicht ge\366ffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n";
 const char *const STR_TX_PrefsFileHint = "Die Einstellungen gelten sofort und werden beim Schlie\337en des Hauptfensters gespeichert in\n%s";
@@ -294,6 +315,27 @@ const TextDef gb_TextTable[] = {
     {1610, "STR_TX_Req_SaveCD", "Beschreibung speichern unter", 28, false},
     {1611, "STR_TX_UnknownKind", "Die Datei <%s>\nist von unbekannter Art; erwartet wird eine dieser Endungen:\n%s", 78, false},
     {1612, "STR_TX_WrongKindHere", "Die Datei <%s>\nkann hier nicht geschrieben werden; erwartet wird die Endung:\n%s", 79, false},
+    {1650, "STR_TX_Gad_Search", "_Suchen:", 8, false},
+    {1651, "STR_TX_Gad_Filter", "_Filter:", 8, false},
+    {1652, "STR_TX_FilterAll", "alle Eintr\344ge", 13, false},
+    {1653, "STR_TX_FilterUntranslated", "un\374bersetzte", 12, false},
+    {1654, "STR_TX_FilterFaulty", "fehlerhafte", 11, false},
+    {1655, "STR_TX_FilterChanged", "mit ge\344nderter Quelle", 21, false},
+    {1656, "STR_TX_Status", "%ld von %ld \374bersetzt, %ld fehlerhaft, %ld mit ge\344nderter Quelle, %ld angezeigt", 79, false},
+    {1657, "STR_TX_Gad_GroupPane", "\334bersetzen", 10, false},
+    {1658, "STR_TX_Gad_PaneOldSource", "Fr\374herer Text", 13, false},
+    {1659, "STR_TX_Gad_PaneConfirm", "Best\344tigen und _weiter", 22, false},
+    {1660, "STR_TX_Gad_PaneRevert", "_Zur\374cksetzen", 13, false},
+    {1661, "STR_TX_PaneLimits", "L\344nge %ld, Minl\344nge %ld, Maxl\344nge %ld", 37, false},
+    {1662, "STR_TX_PaneCheckOk", "Gepr\374ft: in Ordnung.", 20, false},
+    {1663, "STR_TX_PaneCheckFaulty", "Gepr\374ft:%s", 10, false},
+    {1664, "STR_TX_PaneSourceChanged", "\nDer Originaltext wurde ge\344ndert, seit \374bersetzt wurde.", 55, false},
+    {1665, "STR_TX_PaneNoMore", "Kein weiterer Eintrag unter diesem Filter.", 42, false},
+    {1666, "STR_TX_Gad_GroupResults", "Pr\374fergebnis", 12, false},
+    {1667, "STR_TX_Gad_ListFault", "Fehler", 6, false},
+    {1668, "STR_TX_Cli_Warning", "Warnung:", 8, false},
+    {1669, "STR_TX_Cli_SourceChanged", "\nDer Originaltext wurde ge\344ndert, seit \374bersetzt wurde.\n  \374bersetzt aus: <", 74, false},
+    {1670, "STR_TX_Cli_SourceNow", ">\n  jetzt:         <", 20, false},
     {1700, "STR_TX_Err_NoDisplay", "%s: Keine Anzeige f\374r Fenster (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); ohne Fenster arbeitet tolkwerk-cli.\n", 116, false},
     {1701, "STR_TX_Err_DisplayCantOpen", "%s: Die Anzeige f\374r Fenster kann nicht ge\366ffnet werden (%s); ohne Fenster arbeitet tolkwerk-cli.\n", 97, false},
     {1702, "STR_TX_PrefsFileHint", "Die Einstellungen gelten sofort und werden beim Schlie\337en des Hauptfensters gespeichert in\n%s", 93, false},

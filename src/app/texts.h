@@ -138,6 +138,27 @@ enum TextId : ULONG {
     STR_TX_Req_SaveCD_ID = 1610,
     STR_TX_UnknownKind_ID = 1611,
     STR_TX_WrongKindHere_ID = 1612,
+    STR_TX_Gad_Search_ID = 1650,
+    STR_TX_Gad_Filter_ID = 1651,
+    STR_TX_FilterAll_ID = 1652,
+    STR_TX_FilterUntranslated_ID = 1653,
+    STR_TX_FilterFaulty_ID = 1654,
+    STR_TX_FilterChanged_ID = 1655,
+    STR_TX_Status_ID = 1656,
+    STR_TX_Gad_GroupPane_ID = 1657,
+    STR_TX_Gad_PaneOldSource_ID = 1658,
+    STR_TX_Gad_PaneConfirm_ID = 1659,
+    STR_TX_Gad_PaneRevert_ID = 1660,
+    STR_TX_PaneLimits_ID = 1661,
+    STR_TX_PaneCheckOk_ID = 1662,
+    STR_TX_PaneCheckFaulty_ID = 1663,
+    STR_TX_PaneSourceChanged_ID = 1664,
+    STR_TX_PaneNoMore_ID = 1665,
+    STR_TX_Gad_GroupResults_ID = 1666,
+    STR_TX_Gad_ListFault_ID = 1667,
+    STR_TX_Cli_Warning_ID = 1668,
+    STR_TX_Cli_SourceChanged_ID = 1669,
+    STR_TX_Cli_SourceNow_ID = 1670,
     STR_TX_Err_NoDisplay_ID = 1700,
     STR_TX_Err_DisplayCantOpen_ID = 1701,
     STR_TX_PrefsFileHint_ID = 1702,
@@ -300,6 +321,27 @@ extern const char *const STR_TX_Req_SaveCatalog;
 extern const char *const STR_TX_Req_SaveCD;
 extern const char *const STR_TX_UnknownKind;
 extern const char *const STR_TX_WrongKindHere;
+extern const char *const STR_TX_Gad_Search;
+extern const char *const STR_TX_Gad_Filter;
+extern const char *const STR_TX_FilterAll;
+extern const char *const STR_TX_FilterUntranslated;
+extern const char *const STR_TX_FilterFaulty;
+extern const char *const STR_TX_FilterChanged;
+extern const char *const STR_TX_Status;
+extern const char *const STR_TX_Gad_GroupPane;
+extern const char *const STR_TX_Gad_PaneOldSource;
+extern const char *const STR_TX_Gad_PaneConfirm;
+extern const char *const STR_TX_Gad_PaneRevert;
+extern const char *const STR_TX_PaneLimits;
+extern const char *const STR_TX_PaneCheckOk;
+extern const char *const STR_TX_PaneCheckFaulty;
+extern const char *const STR_TX_PaneSourceChanged;
+extern const char *const STR_TX_PaneNoMore;
+extern const char *const STR_TX_Gad_GroupResults;
+extern const char *const STR_TX_Gad_ListFault;
+extern const char *const STR_TX_Cli_Warning;
+extern const char *const STR_TX_Cli_SourceChanged;
+extern const char *const STR_TX_Cli_SourceNow;
 extern const char *const STR_TX_Err_NoDisplay;
 extern const char *const STR_TX_Err_DisplayCantOpen;
 extern const char *const STR_TX_PrefsFileHint;

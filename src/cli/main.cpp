@@ -113,6 +113,30 @@ long CheckAll(twCat &cat, std::FILE *out) {
     return faulty;
 }
 
+// Prints a warning for every entry whose translation was made from another
+// text than its description has now; returns how many there were. They are
+// no faults: the translation may still fit.
+long WarnChangedSources(twCat &cat) {
+    List *entries;
+    cat.getDaten(nullptr, nullptr, nullptr, &entries);
+    long changed = 0;
+    const ULONG labelCodeset = cat.descriptionTextCodeset();
+    for (Node *n = GetHead(entries); n; n = GetSucc(n)) {
+        const TextNode *e = AsTextNode(n);
+        if (!cat.sourceChanged(e)) continue;
+        ++changed;
+        // The label and both texts are catalog text, the rest the program's own.
+        Printf("%s %s %ld ", TX(STR_TX_Cli_Warning), TX(STR_TX_TextLabel), AsLong(e->id));
+        PutCatalogStr(e->label, labelCodeset);
+        Printf("%s", TX(STR_TX_Cli_SourceChanged));
+        PutCatalogStr(cat.translatedFrom(e), labelCodeset);
+        Printf("%s", TX(STR_TX_Cli_SourceNow));
+        PutCatalogStr(e->text, labelCodeset);
+        Printf(">\n");
+    }
+    return changed;
+}
+
 }  // namespace
 
 // --- the commands ---------------------------------------------------------------
@@ -180,7 +204,9 @@ int Check(CliJob &job) {
         PrintErr(std::string(TX(STR_TX_FirstLoadCD)) + "\n");
         return CLI_USAGE;
     }
-    if (CheckAll(job.cat, stdout) > 0) return CLI_FAULTY;
+    const long faulty = CheckAll(job.cat, stdout);
+    WarnChangedSources(job.cat);
+    if (faulty > 0) return CLI_FAULTY;
     Printf("%s\n", TX(STR_TX_AllTextsOk));
     return CLI_DONE;
 }

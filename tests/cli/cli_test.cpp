@@ -300,6 +300,26 @@ TEST_F(Cli, CheckReportsFaultyEntries) {
         "Label 3 MSG_LONG\n\334bersetzter Text fehlt.\n");
 }
 
+// A translation made from another text than the description has now is a
+// warning: it is listed with both texts, and the exit code stays what the
+// faults make it.
+TEST_F(Cli, CheckWarnsOfChangedSources) {
+    std::string ct = ReadFile(file("ok.ct"));
+    ct.replace(ct.find("; Hello %s"), 10, "; Hi %s");
+    ASSERT_TRUE(WriteFile(file("changed.ct"), ct));
+    const std::string warning = "Warnung: Label 1 MSG_HELLO\nDer Originaltext wurde ge\344ndert, seit \374bersetzt wurde.\n"
+                                "  \374bersetzt aus: <Hi %s>\n"
+                                "  jetzt:         <Hello %s>\n";
+    Outcome r = run({"check", "app.cd", "changed.ct"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, warning + "Alle Texte sind vorhanden und korrekt.\n");
+    ct.replace(ct.find("L\344ng\n"), 5, "L\344nger\n");
+    ASSERT_TRUE(WriteFile(file("changed.ct"), ct));
+    r = run({"check", "app.cd", "changed.ct"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, LONG_FAULT + warning);
+}
+
 TEST_F(Cli, FilesThatCannotBeUsed) {
     struct Row {
         std::vector<std::string> args;
