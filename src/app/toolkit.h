@@ -248,12 +248,29 @@ struct LayoutChild {
     Object *child;
     const char *label = nullptr;  // a label in front, underscore marks the mnemonic
     bool minimumHeight = false;   // height weight 0: keep the minimum height
+    // The child's share of extra room against its siblings' (width in a
+    // horizontal group, height in a vertical one, for a child that can grow);
+    // 0 is the usual share of 1.
+    LONG weight = 0;
 };
 // Children are owned by the layout from now on. Null when the layout cannot
 // be made or a child is null; every child given is disposed of then.
 Object *NewLayout(const LayoutAttrs &attrs, std::initializer_list<LayoutChild> children);
 // A blank of at least this size.
 Object *NewSpace(LONG minWidth, LONG minHeight);
+
+// Pages: one child shown at a time under a strip of tabs with the pages'
+// labels. Choosing a tab reports a release; the children are owned by the
+// group from now on (null when it cannot be made or a page is null; every
+// page given is disposed of then).
+struct PageChild {
+    Object *page;
+    const char *label;  // an underscore marks the mnemonic
+};
+Object *NewPages(UWORD id, std::initializer_list<PageChild> pages);
+void SetPagesCurrent(Object *gadget, Window *win, LONG page);
+LONG GetPagesCurrent(Object *gadget);
+void SetPageLabel(Object *gadget, Window *win, LONG page, const char *label);
 
 // --- gadgets -----------------------------------------------------------------------------------
 // Every gadget reports its release (WMHI_GADGETUP with its ID); a window
@@ -268,6 +285,24 @@ void SetStringText(Object *gadget, Window *win, const char *text);
 // The field's text, copied into the gadget's own buffer now; valid until the
 // next call for this gadget.
 const char *GetStringText(Object *gadget);
+// With `on`, every change the user makes to the text reports a release at
+// once, not only the end of the edit (a search field that answers each key).
+void SetStringReportEdits(Object *gadget, bool on);
+
+// Ctrl + `key` in the gadget's window gives the gadget the keyboard focus,
+// its text selected, from wherever the focus was.
+void SetGadgetHotkey(Object *gadget, char key);
+
+// A text for reading only that the program changes (a status line, a
+// verdict). With `lines` above 1, long lines break at the gadget's width and
+// room for that many lines is kept, so the window need not grow for them.
+// Texts are the program's own.
+Object *NewTextDisplay(UWORD id, const char *text, LONG lines);
+void SetTextDisplay(Object *gadget, Window *win, const char *text);
+
+// A bar that fills to `level` out of `max` (a max of 0 shows it empty).
+Object *NewFuelGauge(UWORD id);
+void SetFuelGauge(Object *gadget, Window *win, ULONG level, ULONG max);
 
 // Integer field. A value set by the program is shown and given back as it
 // is, even outside the range, until the user edits the field; an edited
@@ -355,6 +390,15 @@ void TextEditorInsertTop(Object *gadget, Window *win, const char *text);
 // The whole text as a new block that belongs to the caller (FreeVec it);
 // null when no memory is left.
 char *TextEditorExport(Object *gadget);
+// With `on`, Ctrl+Return (or Ctrl+Enter) and Escape in the editor report a
+// release instead of editing; GetTextEditorKey tells which key it was for
+// the release last taken from WM_HandleInput.
+enum : ULONG { TEKEY_NONE = 0, TEKEY_CONFIRM = 1, TEKEY_REVERT = 2 };
+// The number of text lines the editor asks room for (0: the toolkit's
+// usual); it still grows with its window.
+void SetTextEditorRows(Object *gadget, LONG rows);
+void SetTextEditorKeys(Object *gadget, bool on);
+ULONG GetTextEditorKey(Object *gadget);
 
 // --- codesets --------------------------------------------------------------------------
 // A string field or a text editor shows its bytes as the characters of its
@@ -408,6 +452,7 @@ struct ListBrowserAttrs {
     LONG preferredVisible = 0;
     UWORD preferredColumn = 0;
     LONG preferredColumnChars = 0;
+    LONG minWidth = 0;            // pixels it can be narrowed to; 0: wide enough for a few words a column
     bool horizontalProp = false;  // horizontal scroll bar
     List *labels = nullptr;       // the rows; null: none
 };
@@ -426,7 +471,8 @@ void AttachListBrowser(Object *gadget, Window *win, List *labels, Node *select, 
 void SetListBrowserSelectedNode(Object *gadget, Window *win, Node *row);
 Node *GetListBrowserSelectedNode(Object *gadget);
 // What the release that was last taken from WM_HandleInput for this gadget
-// was: a plain click or a double-click.
+// was: a plain click or a double-click. A move of the selection with the
+// keyboard reports a plain click too.
 enum : ULONG { LBRE_NORMAL = 1, LBRE_DOUBLECLICK = 16 };
 ULONG GetListBrowserRelEvent(Object *gadget);
 // Redraws the rows, for cells changed while attached.
@@ -436,6 +482,16 @@ void RefreshListBrowser(Object *gadget, Window *win);
 // where it was after its rows changed.
 LONG GetListBrowserTop(Object *gadget);
 void SetListBrowserTop(Object *gadget, Window *win, LONG top);
+// Shows only the rows for which `show` returns true (null: every row), now
+// and whenever rows are attached again; `show` is asked once per row each
+// time. The selected row stays selected while it is shown. Asking again
+// with the same filter shows what the rows say now.
+using ListBrowserRowFilter = bool (*)(const Node *row, void *data);
+void SetListBrowserFilter(Object *gadget, Window *win, ListBrowserRowFilter show, void *data);
+// The number of rows shown now.
+ULONG GetListBrowserShownCount(Object *gadget);
+// Whether the row is one of those shown now.
+bool ListBrowserShowsRow(Object *gadget, const Node *row);
 
 // Rows. A row is a Node (so rows live in a List) with a user-data pointer and
 // cells. A reference cell is read whenever the row is drawn, so the buffer it

@@ -17,8 +17,10 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QValidator>
@@ -62,9 +64,40 @@ class CodesetTextEdit : public QPlainTextEdit {
   public:
     using QPlainTextEdit::QPlainTextEdit;
     Object *obj = nullptr;
+    int rows = 0;
+
+    QSize sizeHint() const override {
+        QSize hint = QPlainTextEdit::sizeHint();
+        // An editor of a few lines is asked to be about as wide as a few
+        // words more.
+        if (rows > 0) {
+            hint.setHeight(rows * fontMetrics().lineSpacing() + 2 * frameWidth() +
+                           int(document()->documentMargin() * 2));
+            hint.setWidth(std::min(hint.width(), 24 * fontMetrics().averageCharWidth()));
+        }
+        return hint;
+    }
+    QSize minimumSizeHint() const override {
+        QSize hint = QPlainTextEdit::minimumSizeHint();
+        if (rows > 0) hint.setHeight(std::min(hint.height(), sizeHint().height()));
+        return hint;
+    }
 
   protected:
     void keyPressEvent(QKeyEvent *e) override {
+        if (obj && obj->editorKeys) {
+            const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+            if (enter && (e->modifiers() & Qt::ControlModifier)) {
+                e->accept();
+                QueueGadgetUp(obj, TEKEY_CONFIRM);
+                return;
+            }
+            if (e->key() == Qt::Key_Escape && !(e->modifiers() & ~Qt::KeypadModifier)) {
+                e->accept();
+                QueueGadgetUp(obj, TEKEY_REVERT);
+                return;
+            }
+        }
         char32_t refused = 0;
         KeepHeld(codeset(), e->text(), &refused);
         if (refused) {
@@ -190,7 +223,7 @@ Object *NewLayout(const LayoutAttrs &attrs, std::initializer_list<LayoutChild> c
             // Extra height goes to the children that can use it; a row of a
             // single-line field would only gain a gap.
             const bool grows = c.child->widget->sizePolicy().verticalPolicy() & QSizePolicy::GrowFlag;
-            grid->setRowStretch(row, c.minimumHeight || !grows ? 0 : 1);
+            grid->setRowStretch(row, c.minimumHeight || !grows ? 0 : (c.weight > 0 ? int(c.weight) : 1));
             ++row;
         }
     } else {
@@ -200,7 +233,7 @@ Object *NewLayout(const LayoutAttrs &attrs, std::initializer_list<LayoutChild> c
         for (const LayoutChild &c : children) {
             place(c);
             if (c.label) box->addWidget(makeLabel(c), 0);
-            box->addWidget(c.child->widget, 1);
+            box->addWidget(c.child->widget, c.weight > 0 ? int(c.weight) : 1);
         }
     }
     return o;
@@ -211,6 +244,43 @@ Object *NewSpace(LONG minWidth, LONG minHeight) {
     auto *w = new QWidget;
     w->setMinimumSize(minWidth, minHeight);
     return NewObjectRecord(Kind::Space, 0, w);
+}
+
+// --- pages ---------------------------------------------------------------------------------------
+Object *NewPages(UWORD id, std::initializer_list<PageChild> pages) {
+    const bool complete = std::all_of(pages.begin(), pages.end(), [](const PageChild &p) { return p.page; });
+    if (!QtAlive() || !complete || ToolkitFails(TKFAIL_LAYOUT)) {
+        for (const PageChild &p : pages) DisposeObject(p.page);
+        return nullptr;
+    }
+    auto *tabs = new QTabWidget;
+    Object *o = NewObjectRecord(Kind::Pages, id, tabs);
+    o->tabs = tabs;
+    for (const PageChild &p : pages) {
+        UnregisterRoot(p.page);
+        p.page->parent = o;
+        o->children.push_back(p.page);
+        tabs->addTab(p.page->widget, Mnemonic(p.label));
+    }
+    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [o] { QueueGadgetUp(o); });
+    return o;
+}
+
+void SetPagesCurrent(Object *gadget, Window *, LONG page) {
+    Object *o = Gadget(gadget, Kind::Pages);
+    if (!o || !o->tabs || page < 0 || page >= o->tabs->count()) return;
+    QSignalBlocker block(o->tabs);
+    o->tabs->setCurrentIndex(int(page));
+}
+
+LONG GetPagesCurrent(Object *gadget) {
+    Object *o = Gadget(gadget, Kind::Pages);
+    return o && o->tabs ? o->tabs->currentIndex() : 0;
+}
+
+void SetPageLabel(Object *gadget, Window *, LONG page, const char *label) {
+    Object *o = Gadget(gadget, Kind::Pages);
+    if (o && o->tabs && page >= 0 && page < o->tabs->count()) o->tabs->setTabText(int(page), Mnemonic(label));
 }
 
 // --- buttons ------------------------------------------------------------------------------------
@@ -254,7 +324,78 @@ Object *NewString(UWORD id, const char *text, LONG maxChars) {
     o->line = e;
     e->setValidator(new CodesetValidator(o, e));
     QObject::connect(e, &QLineEdit::editingFinished, e, [o] { QueueGadgetUp(o); });
+    QObject::connect(e, &QLineEdit::textEdited, e, [o] {
+        if (o->reportEdits) QueueGadgetUp(o);
+    });
     return o;
+}
+
+void SetStringReportEdits(Object *gadget, bool on) {
+    if (Object *o = Gadget(gadget, Kind::String)) o->reportEdits = on;
+}
+
+void SetGadgetHotkey(Object *gadget, char key) {
+    if (!gadget || !gadget->widget || !QtAlive()) return;
+    int k = uchar(key);
+    if (k >= 'a' && k <= 'z') k -= 0x20;
+    // The shortcut belongs to the gadget's widget, so it works in whatever
+    // window the gadget ends up in, and only while that window is active.
+    auto *shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(k))),
+                                   gadget->widget, nullptr, nullptr, Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, shortcut, [gadget] {
+        QWidget *w = gadget->line     ? static_cast<QWidget *>(gadget->line.data())
+                     : gadget->editor ? static_cast<QWidget *>(gadget->editor.data())
+                                      : gadget->widget.data();
+        if (!w) return;
+        w->setFocus(Qt::ShortcutFocusReason);
+        if (gadget->line) gadget->line->selectAll();
+    });
+}
+
+// --- text displays and fuel gauges -------------------------------------------------------
+Object *NewTextDisplay(UWORD id, const char *text, LONG lines) {
+    if (!QtAlive()) return nullptr;
+    auto *l = new QLabel(FromBytes(text));
+    l->setTextFormat(Qt::PlainText);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (lines > 1) {
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setMinimumHeight(int(lines) * l->fontMetrics().lineSpacing());
+        // The width the window gives it, not the width of its longest line.
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    } else {
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    return NewObjectRecord(Kind::TextDisplay, id, l);
+}
+
+void SetTextDisplay(Object *gadget, Window *, const char *text) {
+    Object *o = Gadget(gadget, Kind::TextDisplay);
+    if (auto *l = o ? qobject_cast<QLabel *>(o->widget.data()) : nullptr) l->setText(FromBytes(text));
+}
+
+Object *NewFuelGauge(UWORD id) {
+    if (!QtAlive()) return nullptr;
+    auto *bar = new QProgressBar;
+    bar->setRange(0, 1);
+    bar->setValue(0);
+    bar->setTextVisible(true);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return NewObjectRecord(Kind::FuelGauge, id, bar);
+}
+
+void SetFuelGauge(Object *gadget, Window *, ULONG level, ULONG max) {
+    Object *o = Gadget(gadget, Kind::FuelGauge);
+    auto *bar = o ? qobject_cast<QProgressBar *>(o->widget.data()) : nullptr;
+    if (!bar) return;
+    // The bar counts in int; a project's entry count fits, scaled if not.
+    while (max > 0x7FFFFFFFu) {
+        max >>= 1;
+        level >>= 1;
+    }
+    bar->setRange(0, max ? int(max) : 1);
+    bar->setValue(max ? int(std::min(level, max)) : 0);
 }
 
 void SetStringText(Object *gadget, Window *, const char *text) {
@@ -498,7 +639,25 @@ Object *NewTextEditor(UWORD id, bool fixedFont) {
     Object *o = NewObjectRecord(Kind::TextEditor, id, e);
     o->editor = e;
     e->obj = o;
+    o->relEvent = TEKEY_NONE;
     return o;
+}
+
+void SetTextEditorRows(Object *gadget, LONG rows) {
+    Object *o = Gadget(gadget, Kind::TextEditor);
+    if (auto *e = o ? dynamic_cast<CodesetTextEdit *>(o->editor.data()) : nullptr) {
+        e->rows = int(rows);
+        e->updateGeometry();
+    }
+}
+
+void SetTextEditorKeys(Object *gadget, bool on) {
+    if (Object *o = Gadget(gadget, Kind::TextEditor)) o->editorKeys = on;
+}
+
+ULONG GetTextEditorKey(Object *gadget) {
+    Object *o = Gadget(gadget, Kind::TextEditor);
+    return o ? o->relEvent : TEKEY_NONE;
 }
 
 void TextEditorClear(Object *gadget, Window *) {

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
+#include <QTabWidget>
 #include <QTreeView>
 #include <QWidget>
 
@@ -33,13 +34,16 @@ enum class Kind {
     Chooser,
     GetFile,
     ListBrowser,
-    TextEditor
+    TextEditor,
+    TextDisplay,
+    FuelGauge,
+    Pages
 };
 
 struct QueuedEvent {
     ULONG code;
     Object *gadget;  // the gadget of a gadget up, else null
-    ULONG relEvent;  // a list browser's kind of release
+    ULONG relEvent;  // a list browser's kind of release, a text editor's key
 };
 
 struct MenuEntry {
@@ -62,6 +66,7 @@ struct Object {
     // string fields, file fields and integer fields: the editable text part
     QPointer<QLineEdit> line;
     std::string textBuffer;  // what GetStringText hands out
+    bool reportEdits = false;
 
     // integer fields
     LONG intValue = 0, intMin = 0, intMax = 0, intMaxChars = 0;
@@ -77,8 +82,12 @@ struct Object {
     std::string fileTitle, filePattern;
     std::string drawer, file;
 
-    // text editors
+    // text editors (relEvent holds the key of the last release)
     QPointer<QPlainTextEdit> editor;
+    bool editorKeys = false;
+
+    // pages
+    QPointer<QTabWidget> tabs;
 
     // list browsers
     QPointer<QTreeView> tree;

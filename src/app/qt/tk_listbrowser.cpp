@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -114,14 +115,18 @@ class LBModel : public QAbstractTableModel {
     }
 
     void setRows(List *labels) {
-        beginResetModel();
-        rows_.clear();
-        index_.clear();
-        attached_ = labels && labels != LB_DETACHED;
-        if (attached_)
-            for (Node *n = GetHead(labels); n; n = GetSucc(n)) rows_.push_back(n);
-        endResetModel();
+        labels_ = labels && labels != LB_DETACHED ? labels : nullptr;
+        rebuild();
     }
+
+    // Rebuilds the rows shown from the attached list through the filter;
+    // returns the new place of `track`, -1 when it is not shown.
+    int setFilter(ListBrowserRowFilter show, void *data, const Node *track) {
+        show_ = show;
+        showData_ = data;
+        return rebuild(track);
+    }
+    bool filtered() const { return show_ != nullptr; }
 
     // The place of a row, from an index made at the first look-up after the
     // rows changed: selecting stays quick in a long list.
@@ -137,15 +142,59 @@ class LBModel : public QAbstractTableModel {
         return r >= 0 && std::size_t(r) < rows_.size() ? rows_[std::size_t(r)] : nullptr;
     }
 
+    std::size_t shownCount() const { return rows_.size(); }
+
   private:
+    int rebuild(const Node *track = nullptr) {
+        int tracked = -1;
+        beginResetModel();
+        rows_.clear();
+        index_.clear();
+        if (labels_)
+            for (Node *n = GetHead(labels_); n; n = GetSucc(n)) {
+                if (show_ && !show_(n, showData_)) continue;
+                if (n == track) tracked = int(rows_.size());
+                rows_.push_back(n);
+            }
+        endResetModel();
+        return tracked;
+    }
+
     std::vector<QString> titles_;
     std::vector<ULONG> codesets_;
     std::vector<Node *> rows_;
     mutable std::unordered_map<const Node *, int> index_;
-    bool attached_ = false;
+    List *labels_ = nullptr;
+    ListBrowserRowFilter show_ = nullptr;
+    void *showData_ = nullptr;
 };
 
 namespace {
+
+// A move of the current row with the keyboard is the user's choice of a row
+// as much as a click, and reports like one; the program's own selecting
+// reports nothing.
+class BrowserView : public QTreeView {
+  public:
+    Object *record = nullptr;
+    QSize preferred;
+    int naturalWidth = 0;
+
+    QSize sizeHint() const override {
+        if (preferred.isValid()) return preferred;
+        QSize hint = QTreeView::sizeHint();
+        hint.setWidth(std::max(hint.width(), naturalWidth));
+        return hint;
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        const QModelIndex before = currentIndex();
+        QTreeView::keyPressEvent(e);
+        if (record && currentIndex() != before && currentIndex().isValid())
+            QueueGadgetUp(record, LBRE_NORMAL);
+    }
+};
 
 // A fixed column keeps its pixels; the weighted ones share what is left in
 // the proportion of their weights.
@@ -208,29 +257,27 @@ class BrowserFilter : public QObject {
 
 // A tree view that asks for the room its owner wished for, where the window
 // takes its natural size.
-class BrowserView : public QTreeView {
-  public:
-    QSize preferred;
-    QSize sizeHint() const override { return preferred.isValid() ? preferred : QTreeView::sizeHint(); }
-};
-
 void ScrollTopNoSelection(Object *o) {
     if (!o->tree || !o->tree->selectionModel()) return;
     o->tree->selectionModel()->clear();
     o->tree->scrollToTop();
 }
 
-void SelectRow(Object *o, Node *row) {
-    if (!o->tree || !o->model) return;
-    const int r = row ? o->model->rowOf(row) : -1;
+void SelectRowAt(Object *o, int r) {
+    if (!o->tree || !o->model || !o->tree->selectionModel()) return;
     if (r < 0) {
-        if (o->tree->selectionModel()) o->tree->selectionModel()->clear();
+        o->tree->selectionModel()->clear();
         return;
     }
     const QModelIndex index = o->model->index(r, 0);
     o->tree->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     o->tree->scrollTo(index);
+}
+
+void SelectRow(Object *o, Node *row) {
+    if (!o->tree || !o->model) return;
+    SelectRowAt(o, row ? o->model->rowOf(row) : -1);
 }
 
 }  // namespace
@@ -268,11 +315,13 @@ Object *NewListBrowser(UWORD id, const ListBrowserAttrs &attrs) {
         tree->setMinimumHeight(header + attrs.minVisible * rowHeight + 2 * tree->frameWidth());
     }
 
-    // Wide enough that every weighted column shows a few words.
+    // Wide enough that every weighted column shows a few words, at least at
+    // its natural size.
     int fixed = 0, weights = 0;
     for (const ColumnInfo *c = attrs.columnInfo; c && c->ci_Width != -1; ++c)
         (c->ci_Flags & CIF_FIXED ? fixed : weights) += c->ci_Width;
-    tree->setMinimumWidth(fixed + weights * 5 + 2 * tree->frameWidth());
+    tree->naturalWidth = fixed + weights * 4 + 2 * tree->frameWidth();
+    tree->setMinimumWidth(attrs.minWidth > 0 ? int(attrs.minWidth) : tree->naturalWidth);
 
     if (attrs.preferredVisible > 0 || attrs.preferredColumnChars > 0) {
         const int rowHeight = tree->fontMetrics().height() + 6 + attrs.spacing;
@@ -297,6 +346,7 @@ Object *NewListBrowser(UWORD id, const ListBrowserAttrs &attrs) {
     }
 
     Object *o = NewObjectRecord(Kind::ListBrowser, id, tree);
+    tree->record = o;
     o->tree = tree;
     o->model = model;
     o->columnInfo = attrs.columnInfo;
@@ -369,6 +419,30 @@ void SetListBrowserTop(Object *gadget, Window *, LONG top) {
 void RefreshListBrowser(Object *gadget, Window *) {
     Object *o = Browser(gadget);
     if (o && o->tree) o->tree->viewport()->update();
+}
+
+void SetListBrowserFilter(Object *gadget, Window *, ListBrowserRowFilter show, void *data) {
+    Object *o = Browser(gadget);
+    if (!o || !o->model) return;
+    // Without a filter before and after, the rows shown are the rows as
+    // attached, and nothing needs doing.
+    if (!show && !o->model->filtered()) return;
+    Node *selected = GetListBrowserSelectedNode(gadget);
+    const int row = o->model->setFilter(show, data, selected);
+    if (row >= 0)
+        SelectRowAt(o, row);
+    else
+        ScrollTopNoSelection(o);
+}
+
+ULONG GetListBrowserShownCount(Object *gadget) {
+    Object *o = Browser(gadget);
+    return o && o->model ? ULONG(o->model->shownCount()) : 0;
+}
+
+bool ListBrowserShowsRow(Object *gadget, const Node *row) {
+    Object *o = Browser(gadget);
+    return o && o->model && row && o->model->rowOf(row) >= 0;
 }
 
 // --- column info ---------------------------------------------------------------------------------

@@ -503,7 +503,8 @@ ULONG WM_HandleInput(Object *winObj) {
     }
     const QueuedEvent e = o->events.front();
     o->events.pop_front();
-    if (e.gadget && e.gadget->kind == Kind::ListBrowser) e.gadget->relEvent = e.relEvent;
+    if (e.gadget && (e.gadget->kind == Kind::ListBrowser || e.gadget->kind == Kind::TextEditor))
+        e.gadget->relEvent = e.relEvent;
     return e.code;
 }
 
