@@ -309,9 +309,14 @@ void twCat::setNodeData(TextNode *node, CatEntry *record) {
     node->minLen = record->minLen;
     node->maxLen = record->maxLen;
     if (CopyEdited(node->text, Demask(record->text))) changes_ |= CHANGED_TEXTS;
+    setNodeTranslation(node, record->translation);
+}
+
+void twCat::setNodeTranslation(TextNode *node, const char *edited) {
+    if (!node || !edited) return;
     // An edited translation is the user's own: a substitute a reader put in
     // is gone or chosen, and it is made from the text it stands beside now.
-    if (CopyEdited(node->translation, Demask(record->translation))) {
+    if (CopyEdited(node->translation, Demask(edited))) {
         changes_ |= CHANGED_TRANSLATIONS;
         node->codesetFault = false;
         confirmSource(node);
@@ -341,14 +346,14 @@ void twCat::confirmSource(TextNode *node) {
     node->oldSource = nullptr;
 }
 
-bool twCat::sourceChanged(const TextNode *node) const {
+bool twCat::sourceChanged(const TextNode *node) {
     // An entry without a text of its own (one that only a translation or a
     // binary catalog brought) has nothing its source could have changed to.
     return node && node->oldSource && node->text[0] && node->translation[0] &&
            !SameSourceText(node->oldSource, node->text);
 }
 
-const char *twCat::translatedFrom(const TextNode *node) const {
+const char *twCat::translatedFrom(const TextNode *node) {
     if (node->oldSource && node->translation[0] && !SameSourceText(node->oldSource, node->text))
         return node->oldSource;
     return node->text;

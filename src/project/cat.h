@@ -173,6 +173,9 @@ class twCat {
     // neither prints a line.
     CatEntry *getNodeData(TextNode *node, bool unmask);
     void setNodeData(TextNode *node, CatEntry *entry);
+    // Stores only the translation, given in the editor's form as setNodeData
+    // takes it; the entry's other fields stay as they are.
+    void setNodeTranslation(TextNode *node, const char *translation);
 
     // The ID and the label of an entry are lookup keys: change them only
     // through these, so the index stays in step with the list. Entries join
@@ -193,10 +196,10 @@ class twCat {
     // True when the entry's translation was made from another text than the
     // entry has now: a kept source that differs from a text, beside a
     // translation.
-    bool sourceChanged(const TextNode *node) const;
+    static bool sourceChanged(const TextNode *node);
     // What a written .ct names as the text the translation was made from:
     // the kept source while it differs, otherwise the entry's text.
-    const char *translatedFrom(const TextNode *node) const;
+    static const char *translatedFrom(const TextNode *node);
 
     // Number of entries (kept by the index; the list itself has no count).
     std::size_t entryCount() const { return index_.count(); }

@@ -94,7 +94,7 @@ const char *CheckFaultName(ULONG rule) {
     }
 }
 
-bool SourceChanged(const TextNode *) { return false; }
+bool SourceChanged(const TextNode *entry) { return twCat::sourceChanged(entry); }
 
 const char *CheckEntry(const TextNode *entry, ULONG codeset) {
     static char report[REPORT_BUFFER];

@@ -35,8 +35,7 @@ const char *CheckFaultMessage(const TextNode *entry, ULONG rule, ULONG codeset =
 const char *CheckFaultName(ULONG rule);
 
 // Whether the entry's source text changed since its translation was made
-// (a PO message of it is then marked fuzzy). The store keeps no such mark
-// yet, so no entry has changed.
+// (a PO message of it is then marked fuzzy): twCat::sourceChanged.
 bool SourceChanged(const TextNode *entry);
 
 // The entry's report (one message a line, each beginning with a line feed),

@@ -131,7 +131,10 @@ TEST(CompatCorpus, MatchedSetsGiveTheShippedStrings) {
             ASSERT_EQ(RunTool(dir, {"convert", "--compat", set.cd, t.ct, "-o", po}, log), 0) << ReadFile(log);
             ASSERT_EQ(std::system(("msgfmt --check-format -o /dev/null '" + po + "' 2>'" + log + "'").c_str()), 0)
                 << ReadFile(log);
-            ASSERT_EQ(RunTool(dir, {"convert", "--compat", set.cd, po, "-o", viaPo}, log), 0) << ReadFile(log);
+            // A translation made from an older text than the description has
+            // is marked fuzzy there; --fuzzy takes it back all the same.
+            ASSERT_EQ(RunTool(dir, {"convert", "--compat", "--fuzzy", set.cd, po, "-o", viaPo}, log), 0)
+                << ReadFile(log);
             EXPECT_TRUE(tw::test::CatalogStrings(ReadFile(viaPo)) == tw::test::CatalogStrings(ReadFile(built)));
         }
         std::printf("[ compat   ] %-12s %ld of %ld shipped strings reproduced\n", set.name, reproduced, shipped);

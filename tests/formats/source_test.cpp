@@ -139,3 +139,17 @@ TEST(ChangedSource, AnotherReadDecidesAnewAndEntriesTakeTheirTextsAlong) {
     p.cat.clearAll();
     EXPECT_EQ(p.cat.entryCount(), 0u);
 }
+
+// A PO file marks the message of a translation made from another text fuzzy,
+// as gettext's tools expect of a translation that needs a look.
+TEST(ChangedSource, MarksItsPoMessageFuzzy) {
+    PlacedProject p;
+    Described(p.cat);
+    ASSERT_TRUE(WriteFile(p.file(".ct"), "MSG_OK\nJa\n; Okay\n;\nMSG_TWO\nZwei\n; Line one\\\n; line two\n;\n"));
+    ASSERT_TRUE(p.cat.readCT());
+    ScriptedRequester req;
+    ASSERT_TRUE(p.cat.writePO());
+    const std::string po = ReadFile(p.file(".po"));
+    EXPECT_NE(po.find("#, fuzzy\nmsgctxt \"MSG_OK\""), std::string::npos) << po;
+    EXPECT_EQ(po.find("#, fuzzy\nmsgctxt \"MSG_TWO\""), std::string::npos) << po;
+}
