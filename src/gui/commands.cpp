@@ -199,6 +199,8 @@ LONG twGUI::doEditEntry(long id) {
 void twGUI::doCreateNode() {
     TextNode *node = gb_Cat.createEntry();
     if (!node) return;
+    // A filter or search that would hide the new entry is taken off.
+    revealEntry(node);
     SetListBrowserLabels(gadgets[GAD_List], window, LB_DETACHED);
     Node *row = CreateEntry(node);
     AttachListBrowser(gadgets[GAD_List], window, &listLabels, row);
@@ -209,6 +211,7 @@ void twGUI::doDelNode(TextNode *entry) {
     // The row that shows this very entry: another entry may carry the same
     // ID, and its row must not be left pointing at freed memory.
     Node *row = getListNodeOf(entry);
+    forgetEntry(entry);
     // The list stays where it was: the rows around the deleted one are the
     // ones the user is working on.
     const LONG top = GetListBrowserTop(gadgets[GAD_List]);

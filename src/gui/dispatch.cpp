@@ -33,6 +33,12 @@ bool ShowsTheVersionCut(const char *field) {
 
 BYTE twGUI::handleGadgetUp(UWORD id, BYTE state) {
     Object *gad = id < GAD_Count ? gadgets[id] : nullptr;
+    // What was typed in the editing pane goes into its entry before anything
+    // else is done, but for the pane's own keys and buttons.
+    const bool paneOwn = id == GAD_PaneTrans || id == GAD_PaneConfirm || id == GAD_PaneRevert;
+    const bool committed = !paneOwn && commitPane();
+    // What the view needs afterwards: most commands may change entries.
+    enum { REFRESH, FOLLOW, NOTHING } after = REFRESH;
     switch (id) {
     case GAD_Name:
         if (ClearAll(false)) {
@@ -76,7 +82,10 @@ BYTE twGUI::handleGadgetUp(UWORD id, BYTE state) {
         applyCodesets();
         break;
     case GAD_List:
-        if (GetListBrowserRelEvent(gad) == LBRE_DOUBLECLICK) doEditEntry(-1);
+        if (GetListBrowserRelEvent(gad) == LBRE_DOUBLECLICK)
+            doEditEntry(-1);
+        else
+            after = FOLLOW;
         break;
     case GAD_CatEdit:
         doEditEntry(-1);
@@ -111,13 +120,57 @@ BYTE twGUI::handleGadgetUp(UWORD id, BYTE state) {
     case GAD_WriteCatalog:
         if (doCheckTexts(false)) doWriteCatalog();
         break;
+    case GAD_Search:
+        setSearch(GetStringText(gad));
+        after = FOLLOW;
+        break;
+    case GAD_Filter:
+        setFilter(ULONG(GetChooserSelected(gad)));
+        after = FOLLOW;
+        break;
+    case GAD_PaneTrans:
+        if (GetTextEditorKey(gad) == TEKEY_CONFIRM)
+            confirmPane();
+        else if (GetTextEditorKey(gad) == TEKEY_REVERT)
+            loadPane(paneEntry);
+        after = NOTHING;
+        break;
+    case GAD_PaneConfirm:
+        confirmPane();
+        after = NOTHING;
+        break;
+    case GAD_PaneRevert:
+        loadPane(paneEntry);
+        after = NOTHING;
+        break;
+    case GAD_Results:
+        // A click shows the result's entry in the list; a double-click
+        // opens it in the editing pane as well.
+        if (TextNode *entry = selectedResult()) {
+            selectEntry(entry);
+            if (GetListBrowserRelEvent(gad) == LBRE_DOUBLECLICK) {
+                SetPagesCurrent(gadgets[GAD_Pages], window, PAGE_PANE);
+                loadPane(entry);
+                ActivateGadget(gadgets[GAD_PaneTrans], window);
+            }
+        }
+        after = FOLLOW;
+        break;
+    case GAD_Pages:
+        after = NOTHING;
+        break;
     default:
+        after = NOTHING;
         break;
     }
+    if (after == REFRESH || committed) refreshView();
+    if (after != NOTHING || committed) syncPane();
     return state;
 }
 
 BYTE twGUI::handleMenuPick(UWORD number, BYTE state) {
+    // What was typed in the editing pane goes into its entry first.
+    commitPane();
     switch (number) {
     case MENU_New:
         ClearAll(true);
@@ -180,5 +233,7 @@ BYTE twGUI::handleMenuPick(UWORD number, BYTE state) {
             if (number == MenuRecent(i)) openRecent(i);
         break;
     }
+    refreshView();
+    syncPane();
     return state;
 }

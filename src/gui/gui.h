@@ -31,7 +31,34 @@ enum : UWORD {
     GAD_WriteCD = 13,
     GAD_WriteCT = 14,
     GAD_WriteCatalog = 15,
-    GAD_Count = 16,  // size of the gadget array, which is indexed by ID
+    // Finding and translating: the search field, the filter, the status
+    // line, the editing pane beside the list and the check's results.
+    GAD_Search = 40,
+    GAD_Filter = 41,
+    GAD_Status = 42,
+    GAD_Progress = 43,
+    GAD_PaneText = 44,
+    GAD_PaneOldSource = 45,
+    GAD_PaneTrans = 46,
+    GAD_PaneLimits = 47,
+    GAD_PaneVerdict = 48,
+    GAD_PaneConfirm = 49,
+    GAD_PaneRevert = 50,
+    GAD_Results = 51,
+    GAD_Pages = 52,  // the editing pane and the results, one shown at a time
+    GAD_Count = 53,  // size of the gadget array, which is indexed by ID
+};
+
+// The pages beside the list.
+enum : LONG { PAGE_PANE = 0, PAGE_RESULTS = 1 };
+
+// What the list shows besides what the search finds.
+enum : ULONG {
+    FILTER_ALL = 0,
+    FILTER_UNTRANSLATED = 1,
+    FILTER_FAULTY = 2,
+    FILTER_CHANGED = 3,
+    FILTER_COUNT = 4
 };
 
 // What the version field takes; a longer version read from a file shows
@@ -196,6 +223,46 @@ class twGUI {
     BYTE handleGadgetUp(UWORD id, BYTE state);
     BYTE handleMenuPick(UWORD number, BYTE state);
 
+    // --- finding and filtering (finder.cpp) ---
+    // Whether the entry breaks a rule of the check; never without a .cd read.
+    bool entryFaulty(const TextNode *entry);
+    bool entryInFilter(const TextNode *entry, ULONG filter);
+    bool entryFound(const TextNode *entry);  // the search text is in its label, text or translation
+    bool entryShown(const TextNode *entry);  // the filter and the search let it through
+    void setSearch(const char *text);
+    void setFilter(ULONG filter);
+    // The list shows what the filter and the search let through.
+    void applyFilter();
+    // A filter and search that hide this entry are taken off, so it can be
+    // shown and selected.
+    void revealEntry(TextNode *entry);
+    // The counts of the status line from the whole project, and the line.
+    void countEntries();
+    void showStatus();
+    // After a command that may have changed entries: the filter, the
+    // counts and the check's results say what the entries say now.
+    void refreshView();
+
+    // --- the editing pane (pane.cpp) ---
+    void loadPane(TextNode *entry);  // null: nothing to edit
+    bool paneEdited();               // the user typed in the translation since it was loaded
+    bool commitPane();               // the typed translation goes into its entry; true when it did
+    void confirmPane();              // stored and confirmed, on to the next entry
+    void syncPane();                 // the pane shows the selected entry
+    // An entry is about to go: the pane and the check's results let go of it
+    // (null: every entry goes).
+    void forgetEntry(TextNode *entry);
+
+    // --- the check's results (results.cpp) ---
+    void clearResults();
+    // Runs the check over every entry into the results; returns the first
+    // faulty entry and its report, or null when all pass.
+    TextNode *collectResults(std::string *firstReport);
+    // Results whose entries pass now go; the others show their report anew.
+    void refreshResults();
+    void dropResult(TextNode *entry);
+    TextNode *selectedResult();
+
     // --- members, in order; the global instance starts zeroed ---
     Window *window = nullptr;
     Object *winObj = nullptr;
@@ -221,4 +288,18 @@ class twGUI {
     // Where the program was started from: file requesters start there while
     // the project names no place of its own.
     std::string startDirectory;
+
+    // View state of finding and translating; it belongs to the window, not
+    // to the project, and starts afresh with every run.
+    ULONG filterMode = FILTER_ALL;
+    std::string searchFolded;   // the search text in small letters; empty: no search
+    std::string searchEscaped;  // the same with its quotes as the store writes them
+    const char *filterLabels[FILTER_COUNT + 1] = {};
+    struct Counts {
+        ULONG total, translated, faulty, changed;
+    } counts = {};
+    TextNode *paneEntry = nullptr;  // the entry the pane shows
+    std::string paneLoaded;         // its translation as the pane gave it back when loaded
+    ColumnInfo *resultColumns = nullptr;
+    List resultLabels;  // the rows of the check's results; user data: the entry
 };

@@ -41,6 +41,7 @@ bool twGUI::ClearAll(bool ask) {
 }
 
 void twGUI::clearProject() {
+    forgetEntry(nullptr);
     SetListBrowserLabels(gadgets[GAD_List], window, LB_DETACHED);
     FreigebenListe();
     SetFileFullFile(gadgets[GAD_Name], window, "");
@@ -133,7 +134,11 @@ Node *twGUI::getListNodeOf(TextNode *entry) {
 }
 
 void twGUI::selectEntry(TextNode *entry) {
-    if (Node *row = getListNodeOf(entry)) SetListBrowserSelectedNode(gadgets[GAD_List], window, row);
+    Node *row = getListNodeOf(entry);
+    if (!row) return;
+    // An entry the filter or the search hides is shown first.
+    revealEntry(entry);
+    SetListBrowserSelectedNode(gadgets[GAD_List], window, row);
 }
 
 void twGUI::selectNode(unsigned long id, bool select) {
@@ -159,12 +164,11 @@ void twGUI::UpdateEntry(Node *row, CatEntry *entry) {
     Strlcpy(node->text, entry->text, node->textSize);
     Strlcpy(node->translation, entry->translation, node->translationSize);
 
-    char text[21], translation[21];
-    Strlcpy(text, entry->text, sizeof text);
-    Strlcpy(translation, entry->translation, sizeof translation);
+    // The row shows the whole texts, as a row built from the project does:
+    // a cut copy would look as if the rest had been lost.
     SetLBNodeNumberRef(row, 0, &node->id, LBJ_RIGHT);
-    SetLBNodeTextCopy(row, 2, text);
-    SetLBNodeTextCopy(row, 3, translation);
+    SetLBNodeTextRef(row, 2, node->text);
+    SetLBNodeTextRef(row, 3, node->translation);
     RefreshListBrowser(gadgets[GAD_List], window);
     SetListBrowserSelectedNode(gadgets[GAD_List], window, row);
 }

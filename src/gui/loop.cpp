@@ -47,6 +47,8 @@ BYTE twGUI::HandleWinMsg(BYTE state) {
     while ((result = WM_HandleInput(winObj)) != WMHI_LASTMSG) {
         switch (result & WMHI_CLASSMASK) {
         case WMHI_CLOSEWINDOW:
+            // What was typed in the editing pane counts as a change.
+            commitPane();
             if (askSaveChanges()) state = 0;
             break;
         case WMHI_GADGETUP:

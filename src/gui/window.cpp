@@ -119,7 +119,67 @@ bool twGUI::CreateAllWinObjects() {
     listAttrs.preferredColumn = 1;
     listAttrs.preferredColumnChars = 40;
     listAttrs.labels = &listLabels;
+    // Narrower than its columns would like, so that the editing pane finds
+    // room beside it in a small window.
+    listAttrs.minWidth = 300;
     g[GAD_List] = columnInfo ? NewListBrowser(GAD_List, listAttrs) : nullptr;
+
+    // Finding: the search field (Ctrl+F, answering every key) and the filter.
+    g[GAD_Search] = NewString(GAD_Search, "", 80);
+    SetStringReportEdits(g[GAD_Search], true);
+    SetGadgetHotkey(g[GAD_Search], 'F');
+    filterLabels[FILTER_ALL] = TX(STR_TX_FilterAll);
+    filterLabels[FILTER_UNTRANSLATED] = TX(STR_TX_FilterUntranslated);
+    filterLabels[FILTER_FAULTY] = TX(STR_TX_FilterFaulty);
+    filterLabels[FILTER_CHANGED] = TX(STR_TX_FilterChanged);
+    filterLabels[FILTER_COUNT] = nullptr;
+    ChooserAttrs filterAttrs;
+    filterAttrs.labels = filterLabels;
+    filterAttrs.selected = FILTER_ALL;
+    filterAttrs.maxLabels = FILTER_COUNT;
+    g[GAD_Filter] = NewChooser(GAD_Filter, filterAttrs);
+    filterMode = FILTER_ALL;
+    searchFolded.clear();
+    searchEscaped.clear();
+
+    // The editing pane: the text and what the translation was made from for
+    // reading, the translation for typing in, the limits and the verdict.
+    g[GAD_PaneText] = NewTextEditor(GAD_PaneText, false);
+    SetTextEditorRows(g[GAD_PaneText], 2);
+    SetGadgetReadOnly(g[GAD_PaneText], nullptr, true);
+    g[GAD_PaneOldSource] = NewTextEditor(GAD_PaneOldSource, false);
+    SetTextEditorRows(g[GAD_PaneOldSource], 1);
+    SetGadgetReadOnly(g[GAD_PaneOldSource], nullptr, true);
+    g[GAD_PaneTrans] = NewTextEditor(GAD_PaneTrans, false);
+    SetTextEditorRows(g[GAD_PaneTrans], 2);
+    SetTextEditorKeys(g[GAD_PaneTrans], true);
+    SetGadgetReadOnly(g[GAD_PaneTrans], nullptr, true);
+    g[GAD_PaneLimits] = NewTextDisplay(GAD_PaneLimits, "", 1);
+    g[GAD_PaneVerdict] = NewTextDisplay(GAD_PaneVerdict, "", 3);
+    g[GAD_PaneConfirm] = NewButton(GAD_PaneConfirm, TX(STR_TX_Gad_PaneConfirm));
+    g[GAD_PaneRevert] = NewButton(GAD_PaneRevert, TX(STR_TX_Gad_PaneRevert));
+    SetGadgetReadOnly(g[GAD_PaneConfirm], nullptr, true);
+    SetGadgetReadOnly(g[GAD_PaneRevert], nullptr, true);
+    paneEntry = nullptr;
+    paneLoaded.clear();
+
+    // The status line with the progress, and the check's results.
+    g[GAD_Progress] = NewFuelGauge(GAD_Progress);
+    g[GAD_Status] = NewTextDisplay(GAD_Status, "", 1);
+    counts = {};
+    NewList(&resultLabels);
+    resultColumns = AllocLBColumnInfo(3);
+    if (resultColumns) {
+        resultColumns[0] = ColumnInfo{50, TX(STR_TX_Gad_ListId), CIF_FIXED};
+        resultColumns[1] = ColumnInfo{15, TX(STR_TX_Gad_ListLabel), CIF_WEIGHTED};
+        resultColumns[2] = ColumnInfo{35, TX(STR_TX_Gad_ListFault), CIF_WEIGHTED};
+    }
+    ListBrowserAttrs resultAttrs = listAttrs;
+    resultAttrs.columnInfo = resultColumns;
+    resultAttrs.minVisible = 3;
+    resultAttrs.minWidth = 200;
+    resultAttrs.labels = &resultLabels;
+    g[GAD_Results] = resultColumns ? NewListBrowser(GAD_Results, resultAttrs) : nullptr;
 
     g[GAD_CatEdit] = NewButton(GAD_CatEdit, TX(STR_TX_Gad_CatEdit));
     g[GAD_CatNew] = NewButton(GAD_CatNew, TX(STR_TX_Gad_CatNew));
@@ -161,9 +221,36 @@ bool twGUI::CreateAllWinObjects() {
     Object *actionGroup = NewLayout(actionAttrs, {{cdColumn}, {ctColumn}, {catalogColumn}});
 
     Object *editRow = NewLayout(row, {{g[GAD_CatEdit]}, {g[GAD_CatNew]}, {g[GAD_CatDel]}});
+    // Above the list the search and the filter; beside it, on two pages,
+    // the editing pane and the check's results; below it the status line.
+    Object *findRow = NewLayout(row, {{g[GAD_Search], TX(STR_TX_Gad_Search), false, 3},
+                                      {g[GAD_Filter], TX(STR_TX_Gad_Filter), false, 1}});
+    Object *paneButtons = NewLayout(row, {{g[GAD_PaneConfirm]}, {g[GAD_PaneRevert]}});
+    LayoutAttrs pageAttrs = column;
+    pageAttrs.topSpacing = pageAttrs.bottomSpacing = 4;
+    Object *panePage =
+        NewLayout(pageAttrs, {
+                                 {g[GAD_PaneText], TX(STR_TX_Gad_ListText), false, 2},
+                                 {g[GAD_PaneOldSource], TX(STR_TX_Gad_PaneOldSource), false, 1},
+                                 {g[GAD_PaneTrans], TX(STR_TX_Gad_ListTrans), false, 2},
+                                 {g[GAD_PaneLimits], nullptr, true},
+                                 {g[GAD_PaneVerdict], nullptr, true},
+                                 {paneButtons, nullptr, true},
+                             });
+    Object *resultsPage = NewLayout(pageAttrs, {{g[GAD_Results]}});
+    g[GAD_Pages] = NewPages(
+        GAD_Pages, {{panePage, TX(STR_TX_Gad_GroupPane)}, {resultsPage, TX(STR_TX_Gad_GroupResults)}});
+    Object *workRow = NewLayout(row, {{g[GAD_List], nullptr, false, 3}, {g[GAD_Pages], nullptr, false, 2}});
+    Object *statusRow =
+        NewLayout(row, {{g[GAD_Progress], nullptr, false, 1}, {g[GAD_Status], nullptr, false, 3}});
     LayoutAttrs listGroupAttrs = group;
     listGroupAttrs.frameLabel = TX(STR_TX_Gad_GroupListe);
-    Object *listGroup = NewLayout(listGroupAttrs, {{g[GAD_List]}, {editRow, nullptr, true}});
+    Object *listGroup = NewLayout(listGroupAttrs, {
+                                                      {findRow, nullptr, true},
+                                                      {workRow},
+                                                      {statusRow, nullptr, true},
+                                                      {editRow, nullptr, true},
+                                                  });
 
     LayoutAttrs mainAttrs;
     mainAttrs.orientation = LAYOUT_VERTICAL;
@@ -229,14 +316,19 @@ bool twGUI::CreateAllWinObjects() {
         return false;
     }
     SetRequesterBusyHook(MainWindowBusy);
+    // The status line and the pane say what there is from the start.
+    countEntries();
+    showStatus();
+    loadPane(nullptr);
     return true;
 }
 
 void twGUI::DestroyAllWinObjects() {
     if (winObj) {
         SetRequesterBusyHook(nullptr);
-        // The rows leave the list browser before it goes.
+        // The rows leave the list browsers before they go.
         SetListBrowserLabels(gadgets[GAD_List], nullptr, LB_DETACHED);
+        SetListBrowserLabels(gadgets[GAD_Results], nullptr, LB_DETACHED);
         DisposeObject(winObj);
         winObj = nullptr;
     } else {
@@ -255,6 +347,14 @@ void twGUI::DestroyAllWinObjects() {
         FreeLBColumnInfo(columnInfo);
         columnInfo = nullptr;
     }
+    if (resultColumns) {
+        FreeLBColumnInfo(resultColumns);
+        resultColumns = nullptr;
+    }
+    if (resultLabels.lh_HeadNode.ln_Succ)
+        while (Node *row = RemHead(&resultLabels)) FreeListBrowserNode(row);
+    paneEntry = nullptr;
+    paneLoaded.clear();
     if (appIcon) {
         FreeDiskObject(appIcon);
         appIcon = nullptr;

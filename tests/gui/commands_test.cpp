@@ -304,7 +304,7 @@ TEST_F(CommandsTest, EditingAnExistingEntryChangesOnlyItsTranslation)
     EXPECT_STREQ(n->label, "MSG_ABOUT");
     Node *row = gb_GUI.getListNode(4);
     EXPECT_EQ(Cell(row, 2), "\xdc" "ber \\\"Demo\\\" ...");
-    EXPECT_EQ(Cell(row, 3), "About \\\"Demo\\\", the ");  // the first 20 characters
+    EXPECT_EQ(Cell(row, 3), "About \\\"Demo\\\", the program that shows");  // the whole translation
     EXPECT_EQ(gb_GUI.selectedId(), 4);
 
     // Cancelling keeps everything.

@@ -116,7 +116,9 @@ TEST_F(EntryList, SelectionById) {
     EXPECT_EQ(gb_GUI.selectedId(), -1);
 }
 
-TEST_F(EntryList, AnEditedRowShowsTwentyCharactersUntilTheNextRebuild) {
+// An edited row shows the whole texts, as a row built from the project does:
+// a row cut to its first characters would look like lost data.
+TEST_F(EntryList, AnEditedRowShowsTheWholeTexts) {
     TextNode *n = gb_Cat.CreateEntry(1, 0, 0, "MSG_LONG", "", "");
     gb_GUI.AktualisiereListe();
     CatEntry e{};
@@ -131,13 +133,13 @@ TEST_F(EntryList, AnEditedRowShowsTwentyCharactersUntilTheNextRebuild) {
     EXPECT_STREQ(n->translation, e.translation);
     EXPECT_EQ(n->minLen, 3);
     EXPECT_EQ(n->maxLen, 90);
-    EXPECT_EQ(Cell(0, 2), QString("Ein Text mit mehr al"));
-    EXPECT_EQ(Cell(0, 3), QString("A text of more than "));
+    EXPECT_EQ(Cell(0, 2), QString(e.text));
+    EXPECT_EQ(Cell(0, 3), QString(e.translation));
     EXPECT_EQ(gb_GUI.selectedId(), 1) << "the edited row is selected";
     gb_Cat.setNodeLabel(n, "MSG_RENAMED");
     EXPECT_EQ(Cell(0, 1), QString("MSG_RENAMED")) << "the label still refers to the entry";
-    gb_GUI.AktualisiereListe();
-    EXPECT_EQ(Cell(0, 2), QString(e.text));
+    Strlcpy(n->translation, "changed later", n->translationSize);
+    EXPECT_EQ(Cell(0, 3), QString("changed later")) << "the cells refer to the entry's texts";
 }
 
 int g_allocations = 0;

@@ -1,0 +1,143 @@
+// The editing pane beside the list: the selected entry's text, the text its
+// translation was made from when that has changed since, the translation
+// itself, the entry's limits and the check's verdict on it. Ctrl+Return
+// stores the translation, confirms it for the text as it is now and goes on
+// to the next entry the filter is about; Escape gives back the translation
+// as stored. Typed text is never lost: it goes into its entry as soon as
+// anything else is done in the window.
+#include "gui/globals.h"
+
+#include "app/textlookup.h"
+#include "platform/dos.h"
+#include "project/cat.h"
+#include "project/check.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The whole text of a text editor, as it would be read back.
+std::string EditorText(Object *editor) {
+    std::string out;
+    if (char *t = TextEditorExport(editor)) {
+        out = t;
+        FreeVec(t);
+    }
+    return out;
+}
+
+void ShowInEditor(Object *editor, Window *win, const char *text) {
+    TextEditorClear(editor, win);
+    TextEditorInsertTop(editor, win, text);
+}
+
+}  // namespace
+
+void twGUI::loadPane(TextNode *entry) {
+    Object **g = gadgets;
+    paneEntry = entry;
+    if (!entry) {
+        ShowInEditor(g[GAD_PaneText], window, "");
+        ShowInEditor(g[GAD_PaneOldSource], window, "");
+        ShowInEditor(g[GAD_PaneTrans], window, "");
+        SetGadgetReadOnly(g[GAD_PaneTrans], window, true);
+        SetGadgetReadOnly(g[GAD_PaneConfirm], window, true);
+        SetGadgetReadOnly(g[GAD_PaneRevert], window, true);
+        SetTextDisplay(g[GAD_PaneLimits], window, "");
+        SetTextDisplay(g[GAD_PaneVerdict], window, "");
+        paneLoaded.clear();
+        return;
+    }
+    // The editor's form, as the entry editor shows it: quotes without their
+    // backslash.
+    const CatEntry record = *gb_Cat.getNodeData(entry, true);
+    ShowInEditor(g[GAD_PaneText], window, record.text);
+    const bool changed = gb_Cat.sourceChanged(entry);
+    ShowInEditor(g[GAD_PaneOldSource], window, changed ? gb_Cat.Unmask(gb_Cat.translatedFrom(entry)) : "");
+    ShowInEditor(g[GAD_PaneTrans], window, record.translation);
+    SetGadgetReadOnly(g[GAD_PaneTrans], window, false);
+    SetGadgetReadOnly(g[GAD_PaneConfirm], window, false);
+    SetGadgetReadOnly(g[GAD_PaneRevert], window, false);
+    // What the editor gives back for what it was given: only a change from
+    // that is the user's.
+    paneLoaded = EditorText(g[GAD_PaneTrans]);
+
+    char limits[128];
+    std::snprintf(limits, sizeof limits, TX(STR_TX_PaneLimits), long(std::strlen(entry->translation)),
+                  long(entry->minLen), long(entry->maxLen));
+    SetTextDisplay(g[GAD_PaneLimits], window, limits);
+
+    std::string verdict;
+    if (loadedFiles & LOADED_CD) {
+        char line[300];
+        const char *report = CheckEntry(entry);
+        if (report)
+            std::snprintf(line, sizeof line, TX(STR_TX_PaneCheckFaulty), report);
+        else
+            Strlcpy(line, TX(STR_TX_PaneCheckOk), sizeof line);
+        verdict = line;
+    }
+    if (changed) verdict += TX(STR_TX_PaneSourceChanged);
+    // A verdict that begins with its own line end would show a gap.
+    if (!verdict.empty() && verdict[0] == '\n') verdict.erase(0, 1);
+    SetTextDisplay(g[GAD_PaneVerdict], window, verdict.c_str());
+}
+
+bool twGUI::paneEdited() {
+    return paneEntry && gadgets[GAD_PaneTrans] && EditorText(gadgets[GAD_PaneTrans]) != paneLoaded;
+}
+
+bool twGUI::commitPane() {
+    if (!paneEdited()) return false;
+    // The translation in the editor's form, stored as the entry editor's is.
+    gb_Cat.setNodeTranslation(paneEntry, EditorText(gadgets[GAD_PaneTrans]).c_str());
+    paneLoaded = EditorText(gadgets[GAD_PaneTrans]);
+    RefreshListBrowser(gadgets[GAD_List], window);
+    return true;
+}
+
+void twGUI::confirmPane() {
+    TextNode *entry = paneEntry;
+    if (!entry) return;
+    commitPane();
+    gb_Cat.confirmSource(entry);
+
+    // The next entry in list order that the filter is about (with every
+    // entry shown, the next untranslated one), after this one and then from
+    // the top; this one itself only when it still is.
+    auto wanted = [this](const TextNode *e) {
+        return entryShown(e) && entryInFilter(e, filterMode == FILTER_ALL ? FILTER_UNTRANSLATED : filterMode);
+    };
+    Node *row = getListNodeOf(entry);
+    Node *next = nullptr;
+    for (Node *r = row ? GetSucc(row) : nullptr; r && !next; r = GetSucc(r))
+        if (wanted(static_cast<TextNode *>(GetLBNodeUserData(r)))) next = r;
+    for (Node *r = GetHead(&listLabels); r && r != row && !next; r = GetSucc(r))
+        if (wanted(static_cast<TextNode *>(GetLBNodeUserData(r)))) next = r;
+
+    refreshView();
+    if (next) {
+        SetListBrowserSelectedNode(gadgets[GAD_List], window, next);
+        loadPane(static_cast<TextNode *>(GetLBNodeUserData(next)));
+    } else {
+        loadPane(entryShown(entry) ? entry : nullptr);
+        if (paneEntry) SetListBrowserSelectedNode(gadgets[GAD_List], window, row);
+        SetTextDisplay(gadgets[GAD_PaneVerdict], window, TX(STR_TX_PaneNoMore));
+    }
+    ActivateGadget(gadgets[GAD_PaneTrans], window);
+}
+
+void twGUI::syncPane() {
+    if (paneEdited()) return;
+    loadPane(selectedNode());
+}
+
+void twGUI::forgetEntry(TextNode *entry) {
+    if (!entry || entry == paneEntry) loadPane(nullptr);
+    if (entry)
+        dropResult(entry);
+    else
+        clearResults();
+}
