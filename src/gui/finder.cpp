@@ -5,6 +5,7 @@
 #include "gui/globals.h"
 
 #include "app/textlookup.h"
+#include "platform/codeset.h"
 #include "platform/dos.h"
 #include "project/cat.h"
 #include "project/check.h"
@@ -14,30 +15,67 @@
 
 namespace {
 
-// Letter case folded as label lookups fold it, a table since every byte of
-// every entry may go through it on each key.
+// Letter case folded as label lookups fold it, for the codesets whose upper
+// half is that of ISO-8859-1; in the others only ASCII letters have a case
+// here. Tables, since every byte of every entry may go through one on each
+// key.
 struct FoldTable {
     unsigned char lower[256];
-    FoldTable() {
-        for (int c = 0; c < 256; ++c) lower[c] = ToLower8(static_cast<unsigned char>(c));
+    explicit FoldTable(bool latin1) {
+        for (int c = 0; c < 256; ++c) {
+            const auto b = static_cast<unsigned char>(c);
+            lower[c] = latin1 || c < 0x80 ? ToLower8(b) : b;
+        }
     }
 };
-const FoldTable FOLD;
+const FoldTable FOLD_LATIN1(true);
+const FoldTable FOLD_ASCII(false);
+
+const unsigned char *FoldOf(ULONG codeset) {
+    return codeset == MIB_ISO_8859_1 || codeset == MIB_ISO_8859_15 || codeset == MIB_WINDOWS_1252
+               ? FOLD_LATIN1.lower
+               : FOLD_ASCII.lower;
+}
 
 // Whether `needle` (folded, not empty) stands in `text`, letter case aside.
-bool ContainsFolded(const char *text, const std::string &needle) {
+bool ContainsFolded(const char *text, const std::string &needle, const unsigned char *fold) {
     const auto *t = reinterpret_cast<const unsigned char *>(text);
     const auto *n = reinterpret_cast<const unsigned char *>(needle.data());
     const std::size_t length = needle.size();
     const unsigned char first = n[0];
     for (; *t; ++t) {
-        if (FOLD.lower[*t] != first) continue;
+        if (fold[*t] != first) continue;
         std::size_t i = 1;
-        while (i < length && t[i] && FOLD.lower[t[i]] == n[i]) ++i;
+        while (i < length && t[i] && fold[t[i]] == n[i]) ++i;
         if (i == length) return true;
         if (!t[i]) return false;
     }
     return false;
+}
+
+bool Finds(const SearchNeedle &needle, const char *text) {
+    if (needle.none) return false;
+    if (ContainsFolded(text, needle.plain, needle.fold)) return true;
+    return needle.escaped != needle.plain && ContainsFolded(text, needle.escaped, needle.fold);
+}
+
+// The search text as the bytes of a codeset.
+SearchNeedle NeedleFor(const std::string &utf8, ULONG codeset) {
+    SearchNeedle needle;
+    needle.fold = FoldOf(codeset);
+    std::string bytes;
+    if (!Utf8ToCodeset(codeset, utf8, &bytes)) {
+        needle.none = true;
+        return needle;
+    }
+    for (char c : bytes) needle.plain += char(needle.fold[static_cast<unsigned char>(c)]);
+    // The store keeps a quote with a backslash before it, as the files do;
+    // a quote typed in the search means that one too.
+    for (char c : needle.plain) {
+        if (c == '"') needle.escaped += '\\';
+        needle.escaped += c;
+    }
+    return needle;
 }
 
 bool RowShown(const Node *row, void *gui) {
@@ -66,14 +104,9 @@ bool twGUI::entryInFilter(const TextNode *entry, ULONG filter) {
 }
 
 bool twGUI::entryFound(const TextNode *entry) {
-    if (searchFolded.empty()) return true;
-    for (const std::string *needle : {&searchFolded, &searchEscaped}) {
-        if (needle->empty() || (needle == &searchEscaped && *needle == searchFolded)) continue;
-        if (ContainsFolded(entry->label, *needle) || ContainsFolded(entry->text, *needle) ||
-            ContainsFolded(entry->translation, *needle))
-            return true;
-    }
-    return false;
+    if (searchText.empty()) return true;
+    return Finds(searchInTexts, entry->label) || Finds(searchInTexts, entry->text) ||
+           Finds(searchInTranslations, entry->translation);
 }
 
 bool twGUI::entryShown(const TextNode *entry) {
@@ -81,20 +114,16 @@ bool twGUI::entryShown(const TextNode *entry) {
 }
 
 void twGUI::setSearch(const char *text) {
-    std::string folded;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : ""); *p; ++p)
-        folded += char(FOLD.lower[*p]);
-    // The store keeps a quote with a backslash before it, as the files do;
-    // a quote typed in the search means that one too.
-    std::string escaped;
-    for (char c : folded) {
-        if (c == '"') escaped += '\\';
-        escaped += c;
-    }
-    if (folded == searchFolded) return;
-    searchFolded = folded;
-    searchEscaped = escaped;
-    applyFilter();
+    searchText = text ? text : "";
+    const SearchNeedle inTexts = NeedleFor(searchText, gb_Cat.descriptionTextCodeset());
+    const SearchNeedle inTranslations = NeedleFor(searchText, gb_Cat.translationCodeset());
+    const bool same =
+        inTexts.plain == searchInTexts.plain && inTexts.none == searchInTexts.none &&
+        inTexts.fold == searchInTexts.fold && inTranslations.plain == searchInTranslations.plain &&
+        inTranslations.none == searchInTranslations.none && inTranslations.fold == searchInTranslations.fold;
+    searchInTexts = inTexts;
+    searchInTranslations = inTranslations;
+    if (!same) applyFilter();
 }
 
 void twGUI::setFilter(ULONG filter) {
@@ -104,7 +133,7 @@ void twGUI::setFilter(ULONG filter) {
 }
 
 void twGUI::applyFilter() {
-    const bool all = filterMode == FILTER_ALL && searchFolded.empty();
+    const bool all = filterMode == FILTER_ALL && searchText.empty();
     SetListBrowserFilter(gadgets[GAD_List], window, all ? nullptr : RowShown, this);
     showStatus();
 }
@@ -112,8 +141,8 @@ void twGUI::applyFilter() {
 void twGUI::revealEntry(TextNode *entry) {
     if (!entry || entryShown(entry)) return;
     filterMode = FILTER_ALL;
-    searchFolded.clear();
-    searchEscaped.clear();
+    searchText.clear();
+    searchInTexts = searchInTranslations = SearchNeedle{};
     SetChooserSelected(gadgets[GAD_Filter], window, FILTER_ALL);
     SetStringText(gadgets[GAD_Search], window, "");
     applyFilter();
@@ -141,7 +170,7 @@ void twGUI::showStatus() {
 
 void twGUI::refreshView() {
     // Entries may have joined or left the filter.
-    if (filterMode != FILTER_ALL || !searchFolded.empty())
+    if (filterMode != FILTER_ALL || !searchText.empty())
         SetListBrowserFilter(gadgets[GAD_List], window, RowShown, this);
     RefreshListBrowser(gadgets[GAD_List], window);
     countEntries();

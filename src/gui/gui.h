@@ -49,6 +49,14 @@ enum : UWORD {
     GAD_Count = 53,  // size of the gadget array, which is indexed by ID
 };
 
+// The search text as bytes of one codeset, in small letters, and with its
+// quotes as the store keeps them; `none` when the codeset cannot hold it.
+struct SearchNeedle {
+    std::string plain, escaped;
+    const unsigned char *fold = nullptr;  // the letter case folding of the codeset
+    bool none = false;
+};
+
 // The pages beside the list.
 enum : LONG { PAGE_PANE = 0, PAGE_RESULTS = 1 };
 
@@ -229,6 +237,8 @@ class twGUI {
     bool entryInFilter(const TextNode *entry, ULONG filter);
     bool entryFound(const TextNode *entry);  // the search text is in its label, text or translation
     bool entryShown(const TextNode *entry);  // the filter and the search let it through
+    // The search text, UTF-8 as the search field gives it; also again when
+    // the project's codesets change.
     void setSearch(const char *text);
     void setFilter(ULONG filter);
     // The list shows what the filter and the search let through.
@@ -292,8 +302,10 @@ class twGUI {
     // View state of finding and translating; it belongs to the window, not
     // to the project, and starts afresh with every run.
     ULONG filterMode = FILTER_ALL;
-    std::string searchFolded;   // the search text in small letters; empty: no search
-    std::string searchEscaped;  // the same with its quotes as the store writes them
+    // The search text as typed (UTF-8; empty: no search), and as the bytes it
+    // is in the description's texts (and labels) and in the translations.
+    std::string searchText;
+    SearchNeedle searchInTexts, searchInTranslations;
     const char *filterLabels[FILTER_COUNT + 1] = {};
     struct Counts {
         ULONG total, translated, faulty, changed;

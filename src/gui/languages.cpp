@@ -63,6 +63,13 @@ void twGUI::applyCodesets() {
     SetLBColumnCodeset(gadgets[GAD_List], window, 1, texts);
     SetLBColumnCodeset(gadgets[GAD_List], window, 2, texts);
     SetLBColumnCodeset(gadgets[GAD_List], window, 3, translations);
+    // The editing pane and the check's results show the same texts.
+    SetGadgetCodeset(gadgets[GAD_PaneText], window, texts);
+    SetGadgetCodeset(gadgets[GAD_PaneOldSource], window, texts);
+    SetGadgetCodeset(gadgets[GAD_PaneTrans], window, translations);
+    SetLBColumnCodeset(gadgets[GAD_Results], window, 1, texts);
+    // The search looks for its text as each codeset has it.
+    setSearch(searchText.c_str());
 }
 
 void twGUI::erstelleLang(ULONG number, const char *name) {

@@ -5,6 +5,7 @@
 #include "app/requester.h"
 #include "app/startup.h"
 #include "app/textlookup.h"
+#include "platform/codeset.h"
 #include "platform/dos.h"
 #include "platform/icon.h"
 
@@ -126,6 +127,9 @@ bool twGUI::CreateAllWinObjects() {
 
     // Finding: the search field (Ctrl+F, answering every key) and the filter.
     g[GAD_Search] = NewString(GAD_Search, "", 80);
+    // Any character can be searched for; it is looked for in each text as
+    // that text's codeset has it.
+    SetGadgetCodeset(g[GAD_Search], nullptr, MIB_UTF_8);
     SetStringReportEdits(g[GAD_Search], true);
     SetGadgetHotkey(g[GAD_Search], 'F');
     filterLabels[FILTER_ALL] = TX(STR_TX_FilterAll);
@@ -139,8 +143,8 @@ bool twGUI::CreateAllWinObjects() {
     filterAttrs.maxLabels = FILTER_COUNT;
     g[GAD_Filter] = NewChooser(GAD_Filter, filterAttrs);
     filterMode = FILTER_ALL;
-    searchFolded.clear();
-    searchEscaped.clear();
+    searchText.clear();
+    searchInTexts = searchInTranslations = SearchNeedle{};
 
     // The editing pane: the text and what the translation was made from for
     // reading, the translation for typing in, the limits and the verdict.

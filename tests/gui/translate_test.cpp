@@ -12,6 +12,7 @@
 #include "app/requester.h"
 #include "app/textlookup.h"
 #include "gui/globals.h"
+#include "platform/codeset.h"
 #include "project/cat.h"
 #include "scenario_support.h"
 
@@ -54,17 +55,17 @@ std::string TextOf(UWORD id) {
     return l ? l->text().toLatin1().toStdString() : "<none>";
 }
 
-// Types the bytes one key at a time, as a keyboard with those characters
-// would (the test library maps only ASCII to keys).
-void TypeInto(QWidget *w, const char *text) {
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
-        const QString ch{QChar(char16_t(*p))};
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
+// Types the characters one key at a time, as a keyboard with them would
+// (the test library maps only ASCII to keys).
+void TypeText(QWidget *w, const QString &text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &press);
         QApplication::sendEvent(w, &release);
     }
 }
+void TypeInto(QWidget *w, const char *latin1) { TypeText(w, QString::fromLatin1(latin1)); }
 
 QPlainTextEdit *Editor(UWORD id) { return FindTextEditor(MainWin(), id); }
 std::string EditorText(UWORD id) { return Editor(id)->toPlainText().toLatin1().toStdString(); }
@@ -360,4 +361,30 @@ TEST_F(Translate, TheCheckListsEveryFaultyEntryAndAClickSelectsIt) {
     EXPECT_EQ(Shown(GAD_Results), (std::vector<std::string>{"MSG_QUIT", "MSG_COUNT"}));
     EXPECT_EQ(gb_GUI.paneEntry, nullptr);
     EXPECT_EQ(EditorText(GAD_PaneText), "");
+}
+
+// In a project of another codeset the search looks for what was typed as
+// that codeset has it, and the pane shows and takes its characters.
+TEST_F(Translate, SearchAndPaneFollowTheProjectsCodeset) {
+    Strlcpy(entry("MSG_QUIT")->translation, "Wyj\266cie", entry("MSG_QUIT")->translationSize);  // ISO-8859-2
+    QLineEdit *codeset = FindLineEdit(MainWin(), GAD_Codeset);
+    codeset->setFocus();
+    codeset->selectAll();
+    QTest::keyClicks(codeset, "5");
+    QTest::keyClick(codeset, Qt::Key_Return);
+    Handle();
+    ASSERT_EQ(gb_Cat.translationCodeset(), ULONG(MIB_ISO_8859_2));
+
+    QLineEdit *search = FindLineEdit(MainWin(), GAD_Search);
+    search->setFocus();
+    TypeText(search, QString::fromUtf8("\u015Bcie"));
+    Handle();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"MSG_QUIT"});
+
+    clickRow("MSG_QUIT");
+    EXPECT_EQ(Editor(GAD_PaneTrans)->toPlainText(), QString::fromUtf8("Wyj\u015Bcie"));
+    retype("");
+    TypeText(Editor(GAD_PaneTrans), QString::fromUtf8("Zako\u0144cz"));
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_STREQ(entry("MSG_QUIT")->translation, "Zako\361cz");
 }
