@@ -117,12 +117,9 @@ long CheckAll(twCat &cat, std::FILE *out) {
 // text than its description has now; returns how many there were. They are
 // no faults: the translation may still fit.
 long WarnChangedSources(twCat &cat) {
-    List *entries;
-    cat.getDaten(nullptr, nullptr, nullptr, &entries);
     long changed = 0;
     const ULONG labelCodeset = cat.descriptionTextCodeset();
-    for (Node *n = GetHead(entries); n; n = GetSucc(n)) {
-        const TextNode *e = AsTextNode(n);
+    for (const TextNode *e : cat.walkEntries()) {
         if (!cat.sourceChanged(e)) continue;
         ++changed;
         // The label and both texts are catalog text, the rest the program's own.
