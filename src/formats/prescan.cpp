@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -43,12 +45,12 @@ void ShowRefusal(const char *format, const char *kindName, const char *fileName,
     DisplayRequester(REQ_KIND_INFO, format, TX(STR_TX_Ok), kindName, fileName, number);
 }
 
-bool IsUtf16(const std::vector<UBYTE> &b) {
-    if (b.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) return true;
+bool IsUtf16(const UBYTE *b, std::size_t size) {
+    if (size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) return true;
     // Without a byte-order mark: ASCII text in UTF-16 has a NUL beside every
     // character; a source file of ours never starts with two such pairs.
-    return b.size() >= 4 && ((b[0] != 0 && b[1] == 0 && b[2] != 0 && b[3] == 0) ||
-                             (b[0] == 0 && b[1] != 0 && b[2] == 0 && b[3] != 0));
+    return size >= 4 && ((b[0] != 0 && b[1] == 0 && b[2] != 0 && b[3] == 0) ||
+                         (b[0] == 0 && b[1] != 0 && b[2] == 0 && b[3] != 0));
 }
 
 // A .ct label is the whole line. A blank in it means the line is no label:
@@ -102,9 +104,22 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
         result.status = PrescanResult::Refused;
         return result;
     }
-    std::vector<UBYTE> bytes;
-    bool read = ChangeFilePosition(fh, 0, OFFSET_BEGINNING) && ReadWholeFile(fh, bytes);
-    LONG error = IoErr();
+    // The bytes go into a buffer that is not cleared first: the file fills
+    // it, and clearing tens of megabytes would cost as much as reading them.
+    const std::size_t room = size > 0 ? std::size_t(size) : 0;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[room + 1]);
+    std::size_t got = 0;
+    bool read = buffer && ChangeFilePosition(fh, 0, OFFSET_BEGINNING);
+    while (read && got < room) {
+        // Only the beginning is needed where the syntax is not looked at.
+        const std::size_t want = syntax ? room - got : std::min<std::size_t>(room - got, 4);
+        LONG n = Read(fh, buffer.get() + got, LONG(std::min<std::size_t>(want, 1u << 30)));
+        if (n < 0) read = false;
+        if (n <= 0) break;
+        got += std::size_t(n);
+        if (!syntax && got >= 4) break;
+    }
+    LONG error = buffer ? IoErr() : ERROR_NO_FREE_STORE;
     Close(fh);
     if (!read) {
         if (error == ERROR_NO_FREE_STORE)
@@ -114,7 +129,7 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
         result.status = PrescanResult::Refused;
         return result;
     }
-    if (IsUtf16(bytes)) {
+    if (IsUtf16(reinterpret_cast<const UBYTE *>(buffer.get()), got)) {
         ShowRefusal(TX(STR_TX_FileIsUtf16), kindName, fileName);
         result.status = PrescanResult::Refused;
         return result;
@@ -124,8 +139,8 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
     // The .cd reader's walk through the lines, with only what decides
     // whether a line is a label line: the header, comments, and texts with
     // their continuation lines.
-    const char *p = reinterpret_cast<const char *>(bytes.data());
-    const char *end = p + bytes.size();
+    const char *p = buffer.get();
+    const char *end = p + got;
     if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
     bool header = true, expectLabel = true;
     long number = 0;
