@@ -203,6 +203,10 @@ void twGUI::openFiles(std::vector<std::string> files) {
         return OpeningRank(a) < OpeningRank(b);
     });
     for (const std::string &file : files) openFile(file.c_str());
+    // Files of the start and files dropped come in outside a command, after
+    // which the view is brought up to date: the counts, the filter, the pane.
+    refreshView();
+    syncPane();
 }
 
 void twGUI::doOpen() {

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -379,12 +380,17 @@ TEST_F(UnsavedChanges, TheBreakSignalSavesNothing) {
 TEST_F(UnsavedChanges, FilesOfTheStartAndFilesDroppedOnTheWindow) {
     ASSERT_TRUE(WriteFile(work("notes.txt"), "x\n"));
     gb_StartFiles = {work("locale/english.ct"), work("locale/app.cd")};
-    bool startRead = false;
+    bool startRead = false, startCounted = false;
     const BYTE result = Run([&] {
         When([] { return gb_GUI.loadedFiles == (LOADED_CD | LOADED_CT); },
              [&] {
                  startRead = std::string(gb_Cat.getNodeFromID(1)->translation) == "Hello world" &&
                              !gb_Cat.isChanged() && requester.count() == 0;
+                 // The progress counts the project the files made.
+                 int entries = 0;
+                 for (const TextNode *e : gb_Cat.walkEntries()) entries += e != nullptr;
+                 auto *gauge = qobject_cast<QProgressBar *>(FindGadget(Main(), GAD_Progress));
+                 startCounted = gauge && entries > 0 && gauge->maximum() == entries;
                  QMimeData mime;
                  mime.setUrls(
                      {QUrl::fromLocalFile(QString::fromStdString(work("Catalogs/english/app.catalog"))),
@@ -402,6 +408,7 @@ TEST_F(UnsavedChanges, FilesOfTheStartAndFilesDroppedOnTheWindow) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(startRead);
+    EXPECT_TRUE(startCounted);
     ASSERT_EQ(requester.count(), 1u) << "the unknown file is named";
     EXPECT_EQ(requester.last().body,
               Format(TX(STR_TX_UnknownKind), work("notes.txt").c_str(), FileKindExtensions(0)));
