@@ -257,6 +257,9 @@ TEXTS = [
     (1910, "STR_TX_FileIsUtf16",
      "%s-Datei <%s>\nist in UTF-16 geschrieben und wird nicht gelesen;\nsie muss zuerst nach UTF-8 oder in den Zeichensatz ihrer Sprache umgewandelt werden."),
     (1911, "STR_TX_Fault_NoCtLabel", "keine Label-Zeile: ein Label hat keine Leerzeichen"),
+
+    # Memory that runs out in the window
+    (1922, "STR_TX_Err_NoMemoryCommand", "Nicht genug Speicher: der Befehl wurde abgebrochen."),
 ]
 
 MENU_ITEMS = {1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116,

@@ -181,6 +181,7 @@ const char *const STR_TX_LabelTooLongLine = "%s-Datei <%s>\nZeile %ld: Das Label
 const char *const STR_TX_FileTooLarge = "%s-Datei <%s>\nist gr\366\337er als %ld MiB und wird nicht gelesen.";
 const char *const STR_TX_FileIsUtf16 = "%s-Datei <%s>\nist in UTF-16 geschrieben und wird nicht gelesen;\nsie muss zuerst nach UTF-8 oder in den Zeichensatz ihrer Sprache umgewandelt werden.";
 const char *const STR_TX_Fault_NoCtLabel = "keine Label-Zeile: ein Label hat keine Leerzeichen";
+const char *const STR_TX_Err_NoMemoryCommand = "Nicht genug Speicher: der Befehl wurde abgebrochen.";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -362,6 +363,7 @@ const TextDef gb_TextTable[] = {
     {1909, "STR_TX_FileTooLarge", "%s-Datei <%s>\nist gr\366\337er als %ld MiB und wird nicht gelesen.", 60, false},
     {1910, "STR_TX_FileIsUtf16", "%s-Datei <%s>\nist in UTF-16 geschrieben und wird nicht gelesen;\nsie muss zuerst nach UTF-8 oder in den Zeichensatz ihrer Sprache umgewandelt werden.", 148, false},
     {1911, "STR_TX_Fault_NoCtLabel", "keine Label-Zeile: ein Label hat keine Leerzeichen", 50, false},
+    {1922, "STR_TX_Err_NoMemoryCommand", "Nicht genug Speicher: der Befehl wurde abgebrochen.", 51, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

@@ -185,6 +185,7 @@ enum TextId : ULONG {
     STR_TX_FileTooLarge_ID = 1909,
     STR_TX_FileIsUtf16_ID = 1910,
     STR_TX_Fault_NoCtLabel_ID = 1911,
+    STR_TX_Err_NoMemoryCommand_ID = 1922,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -368,6 +369,7 @@ extern const char *const STR_TX_LabelTooLongLine;
 extern const char *const STR_TX_FileTooLarge;
 extern const char *const STR_TX_FileIsUtf16;
 extern const char *const STR_TX_Fault_NoCtLabel;
+extern const char *const STR_TX_Err_NoMemoryCommand;
 
 struct TextDef {
     ULONG id;

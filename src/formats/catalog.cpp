@@ -159,92 +159,102 @@ bool twCat::writeCatalog(const char *file) {
     const char *fileName = FileFor(FILE_CATALOG, FILENAME_WRITE, file);
     if (!fileName) return false;
     note.file(fileName);
-    BPTR fh = Open(fileName, MODE_NEWFILE);
-    if (!fh) {
-        ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_CATALOG, fileName, IoErr());
-        return false;
-    }
-    if (gb_Debug & DEBUG_SAVER) Printf("Schreiben Catalog <%s> ...\n", fileName);
+    const bool written = EndsWithoutMemory(TX(STR_TX_WriteFileFailed), KIND_NAME_CATALOG, fileName, [&] {
+        FileGuard guard(Open(fileName, MODE_NEWFILE));
+        BPTR fh = guard.get();
+        if (!fh) {
+            ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_CATALOG, fileName, IoErr());
+            return false;
+        }
+        if (gb_Debug & DEBUG_SAVER) Printf("Schreiben Catalog <%s> ...\n", fileName);
 
-    Write(fh, "FORM", 4);
-    WriteBE32(fh, 0);
-    Write(fh, "CTLG", 4);
-    ULONG formSize = 4;
+        Write(fh, "FORM", 4);
+        WriteBE32(fh, 0);
+        Write(fh, "CTLG", 4);
+        ULONG formSize = 4;
 
-    formSize += WriteStringChunk(fh, ID_FVER, versionString);
-    formSize += WriteStringChunk(fh, ID_LANG, language);
+        formSize += WriteStringChunk(fh, ID_FVER, versionString);
+        formSize += WriteStringChunk(fh, ID_LANG, language);
 
-    std::string cset;
-    AppendBE32(cset, ID_CSET);
-    AppendBE32(cset, CSET_SIZE);
-    AppendBE32(cset, ULONG(AtolRule(codeset)));
-    cset.append(CSET_SIZE - 4, '\0');
-    Write(fh, cset.data(), LONG(cset.size()));
-    formSize += 8 + CSET_SIZE;
+        std::string cset;
+        AppendBE32(cset, ID_CSET);
+        AppendBE32(cset, CSET_SIZE);
+        AppendBE32(cset, ULONG(AtolRule(codeset)));
+        cset.append(CSET_SIZE - 4, '\0');
+        Write(fh, cset.data(), LONG(cset.size()));
+        formSize += 8 + CSET_SIZE;
 
-    Write(fh, "STRS", 4);
-    std::int64_t strsSizeAt = GetFilePosition(fh);
-    WriteBE32(fh, 0);
-    ULONG strsSize = 0;
+        Write(fh, "STRS", 4);
+        std::int64_t strsSizeAt = GetFilePosition(fh);
+        WriteBE32(fh, 0);
+        ULONG strsSize = 0;
 
-    // Each record is built in place: ID and L, then the binary form, which
-    // is never longer than the escaped one, then up to four zero bytes.
-    std::vector<char> record;
-    for (const TextNode *e : walkEntries()) {
-        if (FileHasError(fh)) break;
-        if (!e->translation[0]) continue;
-        std::size_t room = 8 + std::strlen(e->translation) + 4;
-        if (record.size() < room) record.resize(room);
-        char *data = record.data() + 8;
-        ULONG length = ULONG(ChangeToWrite(e->translation, data));
+        // Each record is built in place: ID and L, then the binary form, which
+        // is never longer than the escaped one, then up to four zero bytes.
+        std::vector<char> record;
+        for (const TextNode *e : walkEntries()) {
+            if (FileHasError(fh)) break;
+            if (!e->translation[0]) continue;
+            std::size_t room = 8 + std::strlen(e->translation) + 4;
+            if (record.size() < room) record.resize(room);
+            char *data = record.data() + 8;
+            ULONG length = ULONG(ChangeToWrite(e->translation, data));
 
-        // L is never a multiple of 4: a string whose length is one counts
-        // its terminating NUL. The data area then ends on a longword. A text
-        // that ends in a NUL of its own ("...\0") always counts the
-        // terminator too, so that the NUL it asked for stays part of the
-        // string for a reader that takes the last NUL of a record as the end.
-        bool ownNul = length > 0 && data[length - 1] == '\0';
-        ULONG L = (length % 4 && !ownNul) ? length : length + 1;
-        ULONG zeros = (4 - L % 4) % 4;
-        PutBE32(reinterpret_cast<unsigned char *>(record.data()), e->id);
-        PutBE32(reinterpret_cast<unsigned char *>(record.data()) + 4, L);
-        std::memset(data + length, 0, L - length + zeros);
-        Write(fh, record.data(), LONG(8 + L + zeros));
-        strsSize += 8 + L + zeros;
-    }
+            // L is never a multiple of 4: a string whose length is one counts
+            // its terminating NUL. The data area then ends on a longword. A
+            // text that ends in a NUL of its own ("...\0") always counts the
+            // terminator too, so that the NUL it asked for stays part of the
+            // string for a reader that takes the last NUL of a record as the
+            // end.
+            bool ownNul = length > 0 && data[length - 1] == '\0';
+            ULONG L = (length % 4 && !ownNul) ? length : length + 1;
+            ULONG zeros = (4 - L % 4) % 4;
+            PutBE32(reinterpret_cast<unsigned char *>(record.data()), e->id);
+            PutBE32(reinterpret_cast<unsigned char *>(record.data()) + 4, L);
+            std::memset(data + length, 0, L - length + zeros);
+            Write(fh, record.data(), LONG(8 + L + zeros));
+            strsSize += 8 + L + zeros;
+        }
 
-    ChangeFilePosition(fh, strsSizeAt, OFFSET_BEGINNING);
-    WriteBE32(fh, strsSize);
-    formSize += 8 + strsSize;
-    if (gb_Debug & DEBUG_SAVER)
-        Printf("len = %ld, Dateigr\366\337e = %ld\n", AsLong(formSize), AsLong(formSize + 8));
-    ChangeFilePosition(fh, 4, OFFSET_BEGINNING);
-    WriteBE32(fh, formSize);
+        ChangeFilePosition(fh, strsSizeAt, OFFSET_BEGINNING);
+        WriteBE32(fh, strsSize);
+        formSize += 8 + strsSize;
+        if (gb_Debug & DEBUG_SAVER)
+            Printf("len = %ld, Dateigr\366\337e = %ld\n", AsLong(formSize), AsLong(formSize + 8));
+        ChangeFilePosition(fh, 4, OFFSET_BEGINNING);
+        WriteBE32(fh, formSize);
 
-    // Every failed write and seek above is kept by the handle and reported here.
-    return note.done(FinishWrite(fh, KIND_NAME_CATALOG, fileName));
+        // Every failed write and seek above is kept by the handle and
+        // reported here.
+        return CloseWritten(guard.release(), KIND_NAME_CATALOG, fileName);
+    });
+    note.done(written);
+    if (written) ShowWritten(KIND_NAME_CATALOG, fileName);
+    return written;
 }
 
 bool twCat::readCatalog(const char *file) {
     FileNote note(*this, FILE_CATALOG, true);
     const char *fileName = FileFor(FILE_CATALOG, FILENAME_READ, file);
     note.file(fileName);
-    BPTR fh = Open(fileName, MODE_OLDFILE);
-    if (!fh) {
-        ShowFileError(TX(STR_TX_OpenFile), KIND_NAME_CATALOG, fileName, IoErr());
-        return false;
-    }
-    if (gb_Debug & DEBUG_SCANNER) Printf("Lesen Catalog <%s> ...\n", fileName);
+    return note.done(EndsWithoutMemory(TX(STR_TX_ReadFileFailed), KIND_NAME_CATALOG, fileName, [&] {
+        FileGuard fh(Open(fileName, MODE_OLDFILE));
+        if (!fh) {
+            ShowFileError(TX(STR_TX_OpenFile), KIND_NAME_CATALOG, fileName, IoErr());
+            return false;
+        }
+        if (gb_Debug & DEBUG_SCANNER) Printf("Lesen Catalog <%s> ...\n", fileName);
 
-    // The whole file is read first, so that every size in it can be checked
-    // against what is really there before anything is taken.
-    std::vector<UBYTE> bytes;
-    bool read = ReadWholeFile(fh, bytes);
-    LONG readError = IoErr();
-    Close(fh);
-    if (!read) {
-        ShowFileError(TX(STR_TX_ReadFileFailed), KIND_NAME_CATALOG, fileName, readError);
-        return false;
-    }
-    return note.done(ReadCatalogBytes(*this, bytes, fileName));
+        // The whole file is read first, so that every size in it can be
+        // checked against what is really there before anything is taken.
+        std::vector<UBYTE> bytes;
+        bool read = ReadWholeFile(fh.get(), bytes);
+        LONG readError = IoErr();
+        Close(fh.release());
+        if (!read) {
+            ShowFileError(TX(STR_TX_ReadFileFailed), KIND_NAME_CATALOG, fileName, readError);
+            return false;
+        }
+        return ReadCatalogBytes(*this, bytes, fileName);
+    }));
 }

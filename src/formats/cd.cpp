@@ -23,29 +23,12 @@ bool IsCdComment(const char *line, bool header) {
     return line[0] == ';' || line[0] == '\0' || (line[0] == '#' && header);
 }
 
-}  // namespace
-
-UBYTE twCat::readCD(const char *file) {
-    FileNote note(*this, FILE_CD, true);
-    const char *fileName = FileFor(FILE_CD, FILENAME_READ, file);
-    note.file(fileName);
-    // The whole file is looked at first, so that a file the default syntax
-    // cannot read in full leaves the project as it was.
-    if (!ReadWholeOrRefuse(*this, FILE_CD, fileName)) return 0;
-    if (compat) return note.done(CompatReadCD(*this, fileName));
-    BPTR fh = FOpen(fileName, MODE_OLDFILE, 0);
-    if (!fh) {
-        ShowFileError(TX(STR_TX_OpenFile), KIND_NAME_CD, fileName, IoErr());
-        return 0;
-    }
-    FReadLineData *lineData = AllocDosObject(DOS_FREADLINEDATA);
-    if (!lineData) {
-        FClose(fh);
-        return 0;
-    }
+UBYTE ReadDefaultCD(twCat &cat, const char *fileName) {
+    SourceFile file;
+    if (!file.open(fileName, KIND_NAME_CD)) return 0;
     // The texts now come from this file: what an earlier one said of its
     // own no longer holds.
-    descriptionLanguage[0] = descriptionCodeset[0] = '\0';
+    cat.descriptionLanguage[0] = cat.descriptionCodeset[0] = '\0';
 
     CatEntry scratch;
     std::memset(&scratch, 0, sizeof(scratch));
@@ -58,20 +41,20 @@ UBYTE twCat::readCD(const char *file) {
     LONG length = 0;
     long lineNumber = 0, labelLine = 0;
 
-    while (goOn && (length = ReadSourceLine(fh, lineData, line)) > 0) {
+    while (goOn && (length = ReadSourceLine(file.fh, file.lineData, line)) > 0) {
         const char *l = line.c_str();
         ++lineNumber;
 
         if (IsCdComment(l, header)) {
-            if (TakeDescriptionCommand(*this, l)) continue;
-            TakeVersionComment(*this, l);
+            if (TakeDescriptionCommand(cat, l)) continue;
+            TakeVersionComment(cat, l);
             continue;
         }
         header = false;
 
         if (expectLabel) {
             // A line that is no label line ends the reading; what came before stays.
-            if (splitLabelLine(l, &scratch)) {
+            if (cat.splitLabelLine(l, &scratch)) {
                 expectLabel = false;
                 labelLine = lineNumber;
             } else {
@@ -81,7 +64,7 @@ UBYTE twCat::readCD(const char *file) {
         }
 
         gathered += line.size();
-        if (!getTextLine(l, &scratch)) continue;
+        if (!cat.getTextLine(l, &scratch)) continue;
 
         // Said as the compiler's syntax says it: the catalog would otherwise
         // carry a shortened string without a word.
@@ -95,7 +78,7 @@ UBYTE twCat::readCD(const char *file) {
         }
         expectLabel = true;
         lastId = scratch.id;
-        MergeDescription(*this, scratch);
+        MergeDescription(cat, scratch);
         ClearScratchEntry(&scratch);
         gathered = 0;
     }
@@ -104,20 +87,26 @@ UBYTE twCat::readCD(const char *file) {
     if (goOn && length == 0 && !expectLabel && gathered > 0) {
         FinishCutOffText(scratch.text, gathered);
         if (scratch.id == 0) scratch.id = lastId + 1;
-        MergeDescription(*this, scratch);
+        MergeDescription(cat, scratch);
     }
 
-    bool readFailed = length < 0;
-    LONG readError = IoErr();
-    FreeDosObject(DOS_FREADLINEDATA, lineData);
-    FClose(fh);
     // What was merged before a read error stays, but the file was not read
     // to its end and must not pass for read.
-    if (readFailed) {
-        ShowFileError(TX(STR_TX_ReadFileFailed), KIND_NAME_CD, fileName, readError);
-        return 0;
-    }
-    return note.done(UBYTE(1));
+    return file.close(length, KIND_NAME_CD, fileName) ? 1 : 0;
+}
+
+}  // namespace
+
+UBYTE twCat::readCD(const char *file) {
+    FileNote note(*this, FILE_CD, true);
+    const char *fileName = FileFor(FILE_CD, FILENAME_READ, file);
+    note.file(fileName);
+    return note.done(EndsWithoutMemory(TX(STR_TX_ReadFileFailed), KIND_NAME_CD, fileName, [&]() -> UBYTE {
+        // The whole file is looked at first, so that a file the default
+        // syntax cannot read in full leaves the project as it was.
+        if (!ReadWholeOrRefuse(*this, FILE_CD, fileName)) return 0;
+        return compat ? CompatReadCD(*this, fileName) : ReadDefaultCD(*this, fileName);
+    }));
 }
 
 UBYTE twCat::writeCD(const char *file) {
@@ -130,35 +119,39 @@ UBYTE twCat::writeCD(const char *file) {
     const char *fileName = FileFor(FILE_CD, FILENAME_WRITE, file);
     if (!fileName) return 0;
     note.file(fileName);
-    BPTR fh = Open(fileName, MODE_NEWFILE);
-    if (!fh) {
-        ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_CD, fileName, IoErr());
-        return 0;
-    }
+    const bool written = EndsWithoutMemory(TX(STR_TX_WriteFileFailed), KIND_NAME_CD, fileName, [&] {
+        FileGuard fh(Open(fileName, MODE_NEWFILE));
+        if (!fh) {
+            ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_CD, fileName, IoErr());
+            return false;
+        }
 
-    if (versionString[0]) FPrintf(fh, "; %s\n", versionString);
-    if (language[0]) FPrintf(fh, "; language %s\n", language);
-    if (codeset[0]) FPrintf(fh, "; codeset %s\n", codeset);
-    FPuts(fh, ";\n");
+        if (versionString[0]) FPrintf(fh.get(), "; %s\n", versionString);
+        if (language[0]) FPrintf(fh.get(), "; language %s\n", language);
+        if (codeset[0]) FPrintf(fh.get(), "; codeset %s\n", codeset);
+        FPuts(fh.get(), ";\n");
 
-    // After a failed write the file is lost anyway; FinishWrite reports it.
-    for (const TextNode *e : walkEntries()) {
-        if (FileHasError(fh)) break;
-        if (e->label[0])
-            FPrintf(fh, "%s (%ld/", e->label, AsLong(e->id));
-        else
-            FPrintf(fh, "MSG_%04ld (%ld/", AsLong(e->id), AsLong(e->id));
-        if (e->minLen)
-            FPrintf(fh, "%ld/", static_cast<long>(e->minLen));
-        else
-            FPuts(fh, "/");
-        if (e->maxLen)
-            FPrintf(fh, "%ld)\n", static_cast<long>(e->maxLen));
-        else
-            FPuts(fh, ")\n");
-        FPrintf(fh, "%s\n", e->text);
-        FPuts(fh, ";\n");
-    }
-
-    return note.done(UBYTE(FinishWrite(fh, KIND_NAME_CD, fileName) ? 1 : 0));
+        // After a failed write the file is lost anyway; CloseWritten reports it.
+        for (const TextNode *e : walkEntries()) {
+            if (FileHasError(fh.get())) break;
+            if (e->label[0])
+                FPrintf(fh.get(), "%s (%ld/", e->label, AsLong(e->id));
+            else
+                FPrintf(fh.get(), "MSG_%04ld (%ld/", AsLong(e->id), AsLong(e->id));
+            if (e->minLen)
+                FPrintf(fh.get(), "%ld/", static_cast<long>(e->minLen));
+            else
+                FPuts(fh.get(), "/");
+            if (e->maxLen)
+                FPrintf(fh.get(), "%ld)\n", static_cast<long>(e->maxLen));
+            else
+                FPuts(fh.get(), ")\n");
+            FPrintf(fh.get(), "%s\n", e->text);
+            FPuts(fh.get(), ";\n");
+        }
+        return CloseWritten(fh.release(), KIND_NAME_CD, fileName);
+    });
+    note.done(written);
+    if (written) ShowWritten(KIND_NAME_CD, fileName);
+    return written ? 1 : 0;
 }

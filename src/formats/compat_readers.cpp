@@ -78,36 +78,6 @@ void ShowBadLine(const char *kindName, const char *fileName, long lineNumber, co
                      shown.c_str());
 }
 
-// Opens a source file with its line reader, with the default readers'
-// message when it cannot be opened.
-struct SourceFile {
-    BPTR fh = 0;
-    FReadLineData *lineData = nullptr;
-    bool open(const char *fileName, const char *kindName) {
-        fh = FOpen(fileName, MODE_OLDFILE, 0);
-        if (!fh) {
-            ShowFileError(TX(STR_TX_OpenFile), kindName, fileName, IoErr());
-            return false;
-        }
-        lineData = AllocDosObject(DOS_FREADLINEDATA);
-        if (!lineData) {
-            FClose(fh);
-            fh = 0;
-            return false;
-        }
-        return true;
-    }
-    // Closes the file; a read error is reported and makes the result false.
-    bool close(LONG lastLength, const char *kindName, const char *fileName) {
-        bool readFailed = lastLength < 0;
-        LONG readError = IoErr();
-        FreeDosObject(DOS_FREADLINEDATA, lineData);
-        FClose(fh);
-        if (readFailed) ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, readError);
-        return !readFailed;
-    }
-};
-
 }  // namespace
 
 UBYTE CompatReadCD(twCat &cat, const char *fileName) {

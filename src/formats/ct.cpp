@@ -24,24 +24,11 @@ enum : long { STATE_LABEL = 0, STATE_TRANSLATION = 1 };
 
 }  // namespace
 
-bool twCat::readCT(const char *file) {
-    FileNote note(*this, FILE_CT, true);
-    const char *fileName = FileFor(FILE_CT, FILENAME_READ, file);
-    note.file(fileName);
-    // A line where a label is expected that is none, or a label longer than
-    // an entry keeps, refuses the whole file in the default syntax.
-    if (!ReadWholeOrRefuse(*this, FILE_CT, fileName)) return false;
-    if (compat) return note.done(CompatReadCT(*this, fileName));
-    BPTR fh = FOpen(fileName, MODE_OLDFILE, 0);
-    if (!fh) {
-        ShowFileError(TX(STR_TX_OpenFile), KIND_NAME_CT, fileName, IoErr());
-        return false;
-    }
-    FReadLineData *lineData = AllocDosObject(DOS_FREADLINEDATA);
-    if (!lineData) {
-        FClose(fh);
-        return false;
-    }
+namespace {
+
+bool ReadDefaultCT(twCat &cat, const char *fileName) {
+    SourceFile file;
+    if (!file.open(fileName, KIND_NAME_CT)) return false;
 
     CatEntry scratch;
     std::memset(&scratch, 0, sizeof(scratch));
@@ -54,15 +41,15 @@ bool twCat::readCT(const char *file) {
     SourceComment comment;
     LONG length;
 
-    while ((length = ReadSourceLine(fh, lineData, line)) > 0) {
+    while ((length = ReadSourceLine(file.fh, file.lineData, line)) > 0) {
         const char *l = line.c_str();
         ++lineCount;
         if (gb_Debug & DEBUG_SCANNER) Printf("LINE %ld <%.20s>\n", lineCount, l);
-        if (comment.awaited() && comment.take(*this, l, line.size())) continue;
+        if (comment.awaited() && comment.take(cat, l, line.size())) continue;
 
         // Header lines count anywhere, also inside an entry, and leave the
         // state alone.
-        if (TakeCtHeader(*this, l, line.size())) continue;
+        if (TakeCtHeader(cat, l, line.size())) continue;
         if (l[0] == ';' || l[0] == '\0' || (l[0] == '#' && header)) continue;
         header = false;
 
@@ -76,12 +63,11 @@ bool twCat::readCT(const char *file) {
         }
 
         gathered += line.size();
-        if (!getTextLine(l, &scratch)) continue;
+        if (!cat.getTextLine(l, &scratch)) continue;
 
         FinishGatheredText(scratch.text, gathered);
         state = STATE_LABEL;
-        if (TextNode *node = MergeTranslation(*this, scratch.label, scratch.text, ++position))
-            comment.await(*this, node);
+        comment.await(cat, MergeTranslation(cat, scratch.label, scratch.text, ++position));
         ClearScratchEntry(&scratch);
         gathered = 0;
     }
@@ -89,21 +75,27 @@ bool twCat::readCT(const char *file) {
     // as it goes.
     if (length == 0 && state == STATE_TRANSLATION && gathered > 0) {
         FinishCutOffText(scratch.text, gathered);
-        MergeTranslation(*this, scratch.label, scratch.text, ++position);
+        MergeTranslation(cat, scratch.label, scratch.text, ++position);
     }
 
-    comment.finish(*this);
-    bool readFailed = length < 0;
-    LONG readError = IoErr();
-    FreeDosObject(DOS_FREADLINEDATA, lineData);
-    FClose(fh);
+    comment.finish(cat);
     // What was merged before a read error stays, but the file was not read
     // to its end and must not pass for read.
-    if (readFailed) {
-        ShowFileError(TX(STR_TX_ReadFileFailed), KIND_NAME_CT, fileName, readError);
-        return false;
-    }
-    return note.done(true);
+    return file.close(length, KIND_NAME_CT, fileName);
+}
+
+}  // namespace
+
+bool twCat::readCT(const char *file) {
+    FileNote note(*this, FILE_CT, true);
+    const char *fileName = FileFor(FILE_CT, FILENAME_READ, file);
+    note.file(fileName);
+    return note.done(EndsWithoutMemory(TX(STR_TX_ReadFileFailed), KIND_NAME_CT, fileName, [&] {
+        // A line where a label is expected that is none, or a label longer
+        // than an entry keeps, refuses the whole file in the default syntax.
+        if (!ReadWholeOrRefuse(*this, FILE_CT, fileName)) return false;
+        return compat ? CompatReadCT(*this, fileName) : ReadDefaultCT(*this, fileName);
+    }));
 }
 
 bool twCat::writeCT(const char *file) {
@@ -116,36 +108,40 @@ bool twCat::writeCT(const char *file) {
     const char *fileName = FileFor(FILE_CT, FILENAME_WRITE, file);
     if (!fileName) return false;
     note.file(fileName);
-    BPTR fh = Open(fileName, MODE_NEWFILE);
-    if (!fh) {
-        ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_CT, fileName, IoErr());
-        return false;
-    }
+    const bool written = EndsWithoutMemory(TX(STR_TX_WriteFileFailed), KIND_NAME_CT, fileName, [&] {
+        FileGuard fh(Open(fileName, MODE_NEWFILE));
+        if (!fh) {
+            ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_CT, fileName, IoErr());
+            return false;
+        }
 
-    FPrintf(fh, "## version %s\n", versionString);
-    FPrintf(fh, "## language %s\n", language);
-    FPrintf(fh, "## codeset %s\n", codeset);
-    FPuts(fh, ";\n");
+        FPrintf(fh.get(), "## version %s\n", versionString);
+        FPrintf(fh.get(), "## language %s\n", language);
+        FPrintf(fh.get(), "## codeset %s\n", codeset);
+        FPuts(fh.get(), ";\n");
 
-    // The text the translation was made from goes out as comment lines, "; "
-    // before each of them, whatever its length; the buffer grows to the
-    // longest text. A source that changed since is kept, so that the mark
-    // comes back when the file is read.
-    std::vector<char> comment(2 + EscapedRoom(TEXT_BUFFER));
-    comment[0] = ';';
-    comment[1] = ' ';
-    // After a failed write the file is lost anyway; FinishWrite reports it.
-    for (const TextNode *e : walkEntries()) {
-        if (FileHasError(fh)) break;
-        const char *source = translatedFrom(e);
-        std::size_t room = EscapedRoom(std::strlen(source));
-        if (comment.size() < 2 + room) comment.resize(2 + room);
-        CommentLines(source, comment.data() + 2, comment.size() - 2);
-        FPrintf(fh, "%s\n", e->label);
-        FPrintf(fh, "%s\n", e->translation);
-        FPrintf(fh, "%s\n", comment.data());
-        FPuts(fh, ";\n");
-    }
-
-    return note.done(FinishWrite(fh, KIND_NAME_CT, fileName));
+        // The text the translation was made from goes out as comment lines,
+        // "; " before each of them, whatever its length; the buffer grows to
+        // the longest text. A source that changed since is kept, so that the
+        // mark comes back when the file is read.
+        std::vector<char> comment(2 + EscapedRoom(TEXT_BUFFER));
+        comment[0] = ';';
+        comment[1] = ' ';
+        // After a failed write the file is lost anyway; CloseWritten reports it.
+        for (const TextNode *e : walkEntries()) {
+            if (FileHasError(fh.get())) break;
+            const char *source = translatedFrom(e);
+            std::size_t room = EscapedRoom(std::strlen(source));
+            if (comment.size() < 2 + room) comment.resize(2 + room);
+            CommentLines(source, comment.data() + 2, comment.size() - 2);
+            FPrintf(fh.get(), "%s\n", e->label);
+            FPrintf(fh.get(), "%s\n", e->translation);
+            FPrintf(fh.get(), "%s\n", comment.data());
+            FPuts(fh.get(), ";\n");
+        }
+        return CloseWritten(fh.release(), KIND_NAME_CT, fileName);
+    });
+    note.done(written);
+    if (written) ShowWritten(KIND_NAME_CT, fileName);
+    return written;
 }

@@ -63,6 +63,32 @@ LONG ReadSourceLine(BPTR fh, FReadLineData *data, SourceLine &line) {
     return out.size() > std::size_t(INT32_MAX) ? INT32_MAX : LONG(out.size());
 }
 
+SourceFile::~SourceFile() {
+    FreeDosObject(DOS_FREADLINEDATA, lineData);
+    if (fh) FClose(fh);
+}
+
+bool SourceFile::open(const char *fileName, const char *kindName) {
+    fh = FOpen(fileName, MODE_OLDFILE, 0);
+    if (!fh) {
+        ShowFileError(TX(STR_TX_OpenFile), kindName, fileName, IoErr());
+        return false;
+    }
+    lineData = AllocDosObject(DOS_FREADLINEDATA);
+    return lineData != nullptr;
+}
+
+bool SourceFile::close(LONG lastLength, const char *kindName, const char *fileName) {
+    bool readFailed = lastLength < 0;
+    LONG readError = IoErr();
+    FreeDosObject(DOS_FREADLINEDATA, lineData);
+    lineData = nullptr;
+    FClose(fh);
+    fh = nullptr;
+    if (readFailed) ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, readError);
+    return !readFailed;
+}
+
 void FinishGatheredText(char *text, std::size_t gathered) {
     std::size_t len = std::strlen(text);
     if (len > 0 && text[len - 1] == '\n') text[--len] = '\0';
@@ -144,13 +170,20 @@ void ShowNoCatalog(const char *fileName) {
     DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FileNoCatalog), TX(STR_TX_Ok), fileName);
 }
 
-bool FinishWrite(BPTR fh, const char *kindName, const char *fileName) {
-    if (!Close(fh)) {
-        LONG code = IoErr();
-        ShowFileError(TX(STR_TX_WriteFileFailed), kindName, fileName, code);
-        return false;
-    }
+bool CloseWritten(BPTR fh, const char *kindName, const char *fileName) {
+    if (Close(fh)) return true;
+    LONG code = IoErr();
+    ShowFileError(TX(STR_TX_WriteFileFailed), kindName, fileName, code);
+    return false;
+}
+
+void ShowWritten(const char *kindName, const char *fileName) {
     DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WriteFileOk), TX(STR_TX_Ok), kindName, fileName);
+}
+
+bool FinishWrite(BPTR fh, const char *kindName, const char *fileName) {
+    if (!CloseWritten(fh, kindName, fileName)) return false;
+    ShowWritten(kindName, fileName);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/types.h"
 
 #include <cstddef>
+#include <new>
 #include <string>
 
 struct CatEntry;
@@ -51,6 +52,26 @@ inline bool StartsWithBom(const char *s, std::size_t size) {
 // a read error (IoErr set). Most lines stay in the line reader's own buffer
 // and are not copied again.
 LONG ReadSourceLine(BPTR fh, FReadLineData *data, SourceLine &line);
+
+// A .cd or .ct file open for line reading, with its line reader. Whatever
+// is still open when it goes is closed, also on the way out of a reader
+// that ran out of memory.
+class SourceFile {
+  public:
+    SourceFile() = default;
+    ~SourceFile();
+    SourceFile(const SourceFile &) = delete;
+    SourceFile &operator=(const SourceFile &) = delete;
+    // Opens the file and gets its line reader. When the file cannot be
+    // opened the message says why; the result is false then, and also
+    // (without a message) when no line reader can be had.
+    bool open(const char *fileName, const char *kindName);
+    // Closes the file; a read error (`lastLength` below 0) is reported and
+    // makes the result false.
+    bool close(LONG lastLength, const char *kindName, const char *fileName);
+    BPTR fh = nullptr;
+    FReadLineData *lineData = nullptr;
+};
 
 // Ends a text gathered with getTextLine: takes off its final line end and,
 // when the text was cut at its buffer (`gathered` counts the bytes of all its
@@ -112,8 +133,30 @@ void ShowNoCatalog(const char *fileName);
 // Closes a file that was written and tells the user how it went: the success
 // message, or the message that the file could not be written completely
 // (the old file is then left as it was). True when everything reached the
-// file.
+// file. CloseWritten and ShowWritten are its two halves, for a writer that
+// must not take a failure of the success message for one of the file.
 bool FinishWrite(BPTR fh, const char *kindName, const char *fileName);
+bool CloseWritten(BPTR fh, const char *kindName, const char *fileName);
+void ShowWritten(const char *kindName, const char *fileName);
+
+// Runs the body of a reader or writer. Memory that runs out inside it
+// (std::bad_alloc, which the merges throw as well when the store has no
+// room for an entry) ends it: the body's handles are scoped, so the file is
+// closed on the way out, and a file being written is abandoned with the old
+// one left as it was. The user is then told with `format`
+// (STR_TX_ReadFileFailed or STR_TX_WriteFileFailed) that the file could not
+// be read or written completely for want of memory, and the result is 0: a
+// reader keeps what it merged before, but nothing passes for read or written.
+template <typename Body>
+auto EndsWithoutMemory(const char *format, const char *kindName, const char *fileName, Body body)
+    -> decltype(body()) {
+    try {
+        return body();
+    } catch (const std::bad_alloc &) {
+        ShowFileError(format, kindName, fileName, ERROR_NO_FREE_STORE);
+        return decltype(body())(0);
+    }
+}
 
 // A .cd or .ct file holds each text as lines that must read back as text: a
 // line that begins with ";" is a comment wherever it stands, and in a .ct a

@@ -146,7 +146,9 @@ bool twCat::writeHeader(const char *file) {
     // project, so the project's marks of unsaved changes stay as they are.
     const char *fileName = FileFor(FILE_HEADER, FILENAME_WRITE, file);
     if (!fileName) return false;
-    BPTR fh = Open(fileName, MODE_NEWFILE);
+    // Held by a guard: memory that runs out while the text is put together
+    // abandons the file, and the old one stays as it was.
+    FileGuard fh(Open(fileName, MODE_NEWFILE));
     if (!fh) {
         ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_HEADER, fileName, IoErr());
         return false;
@@ -172,6 +174,6 @@ bool twCat::writeHeader(const char *file) {
            (block.empty() ? std::string("    \"\"\n") : block) + "};\n\n#endif /* CATCOMP_BLOCK */\n\n";
     out += "#endif /* " + guard + " */\n";
 
-    Write(fh, out.data(), LONG(out.size()));
-    return FinishWrite(fh, KIND_NAME_HEADER, fileName);
+    Write(fh.get(), out.data(), LONG(out.size()));
+    return FinishWrite(fh.release(), KIND_NAME_HEADER, fileName);
 }

@@ -15,10 +15,18 @@
 
 #include <cstddef>
 #include <cstring>
+#include <new>
+
+// An entry the store has no memory for ends the reading (EndsWithoutMemory):
+// a reader that went on would pass the file for read without it.
+inline TextNode *Created(TextNode *node) {
+    if (!node) throw std::bad_alloc();
+    return node;
+}
 
 // A finished .cd entry: the entry that holds its ID takes its label, limits
-// and text (its translation stays); without one, or with `asNew`, it becomes
-// a new entry at the end of the list. Without memory it is skipped.
+// and text (its translation stays); without one, or with `asNew`, it
+// becomes a new entry at the end of the list.
 inline void MergeDescription(twCat &cat, const CatEntry &entry, bool asNew = false) {
     if (gb_Debug & DEBUG_SCANNER)
         Printf("ENTRY %ld <%s> complete <%s> [min=%ld max=%ld]\n", AsLong(entry.id), entry.label, entry.text,
@@ -35,14 +43,14 @@ inline void MergeDescription(twCat &cat, const CatEntry &entry, bool asNew = fal
         CopyIntoBuffer(node->text, node->textSize, entry.text);
     } else {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
-        cat.CreateEntry(entry.id, entry.minLen, entry.maxLen, entry.label, entry.text, "");
+        Created(cat.CreateEntry(entry.id, entry.minLen, entry.maxLen, entry.label, entry.text, ""));
     }
 }
 
 // A finished translation: the entry with its label takes it; without one it
 // becomes a new entry at the end, with `position` (its place among the
 // file's translations) as its ID and no text. Returns the entry that took
-// it; without memory it is lost and the result is null.
+// it.
 inline TextNode *MergeTranslation(twCat &cat, const char *label, const char *translation, ULONG position) {
     if (gb_Debug & DEBUG_SCANNER)
         Printf("ENTRY (%ld) label <%s> <%.30s>\n", AsLong(position), label, translation);
@@ -53,12 +61,12 @@ inline TextNode *MergeTranslation(twCat &cat, const char *label, const char *tra
         return node;
     }
     if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
-    return cat.CreateEntry(position, 0, 0, label, "", translation);
+    return Created(cat.CreateEntry(position, 0, 0, label, "", translation));
 }
 
 // A string of a binary catalog in the escaped form: the entry with its ID
 // takes it as its translation; without one it becomes a new entry at the
-// end with an empty label and text. Without memory it is lost.
+// end with an empty label and text.
 inline void MergeCatalogString(twCat &cat, ULONG id, const char *text) {
     if (gb_Debug & DEBUG_SCANNER) Printf("ENTRY %ld <%.30s>\n", AsLong(id), text);
     if (TextNode *node = cat.getNodeFromID(id)) {
@@ -67,7 +75,7 @@ inline void MergeCatalogString(twCat &cat, ULONG id, const char *text) {
         CopyIntoBuffer(node->translation, node->translationSize, text);
     } else {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
-        cat.CreateEntry(id, 0, 0, "", "", text);
+        Created(cat.CreateEntry(id, 0, 0, "", "", text));
     }
 }
 

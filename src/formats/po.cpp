@@ -609,11 +609,11 @@ bool twCat::readPO(UBYTE kind, const char *file) {
             bool textCut = false;
             Strlcpy(entry.text, StoredFromBinary(compat, BinaryFromPo(msgid), &textCut).c_str(),
                     sizeof(entry.text));
-            std::size_t before = entryCount();
+            // Without memory for the entry this throws, and the command
+            // ends with its message: the file does not pass for read.
             MergeDescription(*this, entry, true);
-            // Without memory this translation is lost and reading goes on.
-            node = entryCount() > before ? AsTextNode(GetTail(&entries)) : nullptr;
-            if (node) CopyIntoBuffer(node->translation, node->translationSize, translation.c_str());
+            node = AsTextNode(GetTail(&entries));
+            CopyIntoBuffer(node->translation, node->translationSize, translation.c_str());
         }
         if (node) node->codesetFault = !clean;
     }

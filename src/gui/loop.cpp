@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 BYTE twGUI::rungui() {
     BYTE state = 1;
@@ -52,10 +53,21 @@ BYTE twGUI::HandleWinMsg(BYTE state) {
             if (askSaveChanges()) state = 0;
             break;
         case WMHI_GADGETUP:
-            state = handleGadgetUp(UWORD(result & WMHI_GADGETMASK), state);
-            break;
         case WMHI_MENUPICK:
-            state = handleMenuPick(UWORD(result & WMHI_MENUMASK), state);
+            // A command that runs out of memory where nothing below it can
+            // tell the user (the check, the list, a requester's text) stops
+            // there; the window goes on with the project as the command left
+            // it and shows its list again. The readers and writers stop and
+            // say so on their own.
+            try {
+                state = (result & WMHI_CLASSMASK) == WMHI_GADGETUP
+                            ? handleGadgetUp(UWORD(result & WMHI_GADGETMASK), state)
+                            : handleMenuPick(UWORD(result & WMHI_MENUMASK), state);
+            } catch (const std::bad_alloc &) {
+                SetWindowBusy(winObj, false);
+                DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_NoMemoryCommand), TX(STR_TX_Ok));
+                AttachListBrowser(gadgets[GAD_List], window, &listLabels, nullptr);
+            }
             break;
         case WMHI_ICONIFY:
             CloseWin(true);

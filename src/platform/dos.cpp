@@ -424,8 +424,10 @@ static BPTR OpenFile(const char *name, LONG mode, ULONG bufSize) {
             return nullptr;
         }
         fh->fd.reset(fd);
-        fh->tempPath = tmpl;
-        fh->tempSlot = ClaimTempSlot(tmpl);
+        // Moved, not copied: from here on the handle removes the file when it
+        // goes, so nothing that can fail for memory may come between.
+        fh->tempPath = std::move(tmpl);
+        fh->tempSlot = ClaimTempSlot(fh->tempPath);
         if (replacing) {
             if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
                 // Only the owner's rights matter to the user; a foreign group is lost.

@@ -40,5 +40,7 @@ bool SourceChanged(const TextNode *entry);
 
 // The entry's report (one message a line, each beginning with a line feed),
 // in a static 250-byte buffer valid until the next call, or null when the
-// entry passes all rules of CheckEntryFaults.
+// entry passes all rules of CheckEntryFaults. Without memory for a UTF-8
+// translation's characters the check throws std::bad_alloc: a check that
+// cannot look at an entry must not pass it.
 const char *CheckEntry(const TextNode *entry, ULONG codeset = MIB_ISO_8859_1);

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -146,15 +147,29 @@ const char *twCat::FileFor(UBYTE kind, ULONG mode, const char *file) {
 
 const char *twCat::fileOf(UBYTE kind) const { return kind < FILE_KIND_SLOTS ? files_[kind].c_str() : ""; }
 
+namespace {
+
+// The notes are taken as a reader or writer ends, also on its way out
+// after memory ran out: a name there is no room for is forgotten instead.
+void KeepFileName(std::string &slot, const char *file) noexcept {
+    try {
+        slot = file;
+    } catch (const std::bad_alloc &) {
+        slot.clear();
+    }
+}
+
+}  // namespace
+
 void twCat::noteRead(UBYTE kind, const char *file, bool read, ULONG marksBefore) {
     if (!read) return;
     changes_ = marksBefore;
-    if (kind < FILE_KIND_SLOTS && file) files_[kind] = file;
+    if (kind < FILE_KIND_SLOTS && file) KeepFileName(files_[kind], file);
 }
 
 void twCat::noteWritten(UBYTE kind, const char *file, bool written) {
     if (!written) return;
-    if (kind < FILE_KIND_SLOTS && file) files_[kind] = file;
+    if (kind < FILE_KIND_SLOTS && file) KeepFileName(files_[kind], file);
     const FileKindDef *k = FindFileKind(kind);
     if (!k) return;
     // A translation file holds the translations, a description the texts;
