@@ -258,7 +258,10 @@ TEXTS = [
      "%s-Datei <%s>\nist in UTF-16 geschrieben und wird nicht gelesen;\nsie muss zuerst nach UTF-8 oder in den Zeichensatz ihrer Sprache umgewandelt werden."),
     (1911, "STR_TX_Fault_NoCtLabel", "keine Label-Zeile: ein Label hat keine Leerzeichen"),
 
-    # Memory that runs out in the window
+    # Entries only a translation has, and memory that runs out in the window
+    (1920, "STR_TX_TextNotInDescription", "\nDer Eintrag steht nicht in der Beschreibung (CD), seine Id ist nur seine Stelle in der CT-Datei."),
+    (1921, "STR_TX_SameIdNotWritten",
+     "Catalog-Datei <%s>:\nDie Id dieser Einträge hat schon ein früherer Eintrag;\nihre Übersetzungen (%ld) wurden nicht geschrieben:\n%s"),
     (1922, "STR_TX_Err_NoMemoryCommand", "Nicht genug Speicher: der Befehl wurde abgebrochen."),
 ]
 

@@ -181,6 +181,8 @@ const char *const STR_TX_LabelTooLongLine = "%s-Datei <%s>\nZeile %ld: Das Label
 const char *const STR_TX_FileTooLarge = "%s-Datei <%s>\nist gr\366\337er als %ld MiB und wird nicht gelesen.";
 const char *const STR_TX_FileIsUtf16 = "%s-Datei <%s>\nist in UTF-16 geschrieben und wird nicht gelesen;\nsie muss zuerst nach UTF-8 oder in den Zeichensatz ihrer Sprache umgewandelt werden.";
 const char *const STR_TX_Fault_NoCtLabel = "keine Label-Zeile: ein Label hat keine Leerzeichen";
+const char *const STR_TX_TextNotInDescription = "\nDer Eintrag steht nicht in der Beschreibung (CD), seine Id ist nur seine Stelle in der CT-Datei.";
+const char *const STR_TX_SameIdNotWritten = "Catalog-Datei <%s>:\nDie Id dieser Eintr\344ge hat schon ein fr\374herer Eintrag;\nihre \334bersetzungen (%ld) wurden nicht geschrieben:\n%s";
 const char *const STR_TX_Err_NoMemoryCommand = "Nicht genug Speicher: der Befehl wurde abgebrochen.";
 
 const TextDef gb_TextTable[] = {
@@ -363,6 +365,8 @@ const TextDef gb_TextTable[] = {
     {1909, "STR_TX_FileTooLarge", "%s-Datei <%s>\nist gr\366\337er als %ld MiB und wird nicht gelesen.", 60, false},
     {1910, "STR_TX_FileIsUtf16", "%s-Datei <%s>\nist in UTF-16 geschrieben und wird nicht gelesen;\nsie muss zuerst nach UTF-8 oder in den Zeichensatz ihrer Sprache umgewandelt werden.", 148, false},
     {1911, "STR_TX_Fault_NoCtLabel", "keine Label-Zeile: ein Label hat keine Leerzeichen", 50, false},
+    {1920, "STR_TX_TextNotInDescription", "\nDer Eintrag steht nicht in der Beschreibung (CD), seine Id ist nur seine Stelle in der CT-Datei.", 97, false},
+    {1921, "STR_TX_SameIdNotWritten", "Catalog-Datei <%s>:\nDie Id dieser Eintr\344ge hat schon ein fr\374herer Eintrag;\nihre \334bersetzungen (%ld) wurden nicht geschrieben:\n%s", 128, false},
     {1922, "STR_TX_Err_NoMemoryCommand", "Nicht genug Speicher: der Befehl wurde abgebrochen.", 51, false},
 };
 

@@ -185,6 +185,8 @@ enum TextId : ULONG {
     STR_TX_FileTooLarge_ID = 1909,
     STR_TX_FileIsUtf16_ID = 1910,
     STR_TX_Fault_NoCtLabel_ID = 1911,
+    STR_TX_TextNotInDescription_ID = 1920,
+    STR_TX_SameIdNotWritten_ID = 1921,
     STR_TX_Err_NoMemoryCommand_ID = 1922,
 };
 
@@ -369,6 +371,8 @@ extern const char *const STR_TX_LabelTooLongLine;
 extern const char *const STR_TX_FileTooLarge;
 extern const char *const STR_TX_FileIsUtf16;
 extern const char *const STR_TX_Fault_NoCtLabel;
+extern const char *const STR_TX_TextNotInDescription;
+extern const char *const STR_TX_SameIdNotWritten;
 extern const char *const STR_TX_Err_NoMemoryCommand;
 
 struct TextDef {

@@ -6,6 +6,7 @@
 #include "project/cat.h"
 
 #include "app/debug.h"
+#include "app/requester.h"
 #include "app/textlookup.h"
 #include "formats/catalog.h"
 #include "formats/fileio.h"
@@ -154,6 +155,13 @@ bool ReadCatalogBytes(twCat &cat, ByteSpan file, const char *fileName) {
     return true;
 }
 
+namespace {
+
+// How many of the entries a catalog leaves out for their ID the message names.
+constexpr long SAME_ID_NAMED = 10;
+
+}  // namespace
+
 bool twCat::writeCatalog(const char *file) {
     FileNote note(*this, FILE_CATALOG, false);
     const char *fileName = FileFor(FILE_CATALOG, FILENAME_WRITE, file);
@@ -189,12 +197,31 @@ bool twCat::writeCatalog(const char *file) {
         WriteBE32(fh, 0);
         ULONG strsSize = 0;
 
+        // A catalog holds one string per ID, and the one it holds is the
+        // first entry's in list order, as a lookup by ID finds it: a second
+        // record would be a second answer for that ID (an entry of a
+        // translation whose label the description lacks takes its place in
+        // the .ct as its ID). The translations left out are named.
+        long leftOut = 0;
+        std::string named;
         // Each record is built in place: ID and L, then the binary form, which
         // is never longer than the escaped one, then up to four zero bytes.
         std::vector<char> record;
         for (const TextNode *e : walkEntries()) {
             if (FileHasError(fh)) break;
             if (!e->translation[0]) continue;
+            if (getNodeFromID(e->id) != e) {
+                if (++leftOut <= SAME_ID_NAMED) {
+                    char head[64];
+                    std::snprintf(head, sizeof head, "%s %ld ", TX(STR_TX_TextLabel), AsLong(e->id));
+                    named += head;
+                    named += e->label;
+                    named += '\n';
+                } else if (leftOut == SAME_ID_NAMED + 1) {
+                    named += "...\n";
+                }
+                continue;
+            }
             std::size_t room = 8 + std::strlen(e->translation) + 4;
             if (record.size() < room) record.resize(room);
             char *data = record.data() + 8;
@@ -224,6 +251,9 @@ bool twCat::writeCatalog(const char *file) {
         ChangeFilePosition(fh, 4, OFFSET_BEGINNING);
         WriteBE32(fh, formSize);
 
+        if (!named.empty() && !FileHasError(fh))
+            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_SameIdNotWritten), TX(STR_TX_Ok), fileName, leftOut,
+                             named.c_str());
         // Every failed write and seek above is kept by the handle and
         // reported here.
         return CloseWritten(guard.release(), KIND_NAME_CATALOG, fileName);

@@ -25,8 +25,9 @@ inline TextNode *Created(TextNode *node) {
 }
 
 // A finished .cd entry: the entry that holds its ID takes its label, limits
-// and text (its translation stays); without one, or with `asNew`, it
-// becomes a new entry at the end of the list.
+// and text (its translation stays), and is the description's from then on;
+// without one, or with `asNew`, it becomes a new entry at the end of the
+// list.
 inline void MergeDescription(twCat &cat, const CatEntry &entry, bool asNew = false) {
     if (gb_Debug & DEBUG_SCANNER)
         Printf("ENTRY %ld <%s> complete <%s> [min=%ld max=%ld]\n", AsLong(entry.id), entry.label, entry.text,
@@ -41,6 +42,7 @@ inline void MergeDescription(twCat &cat, const CatEntry &entry, bool asNew = fal
         node->maxLen = entry.maxLen;
         cat.setNodeLabel(node, entry.label);
         CopyIntoBuffer(node->text, node->textSize, entry.text);
+        node->onlyInTranslation = false;
     } else {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
         Created(cat.CreateEntry(entry.id, entry.minLen, entry.maxLen, entry.label, entry.text, ""));
@@ -49,8 +51,8 @@ inline void MergeDescription(twCat &cat, const CatEntry &entry, bool asNew = fal
 
 // A finished translation: the entry with its label takes it; without one it
 // becomes a new entry at the end, with `position` (its place among the
-// file's translations) as its ID and no text. Returns the entry that took
-// it.
+// file's translations) as its ID and no text, marked as one that only the
+// translation has. Returns the entry that took it.
 inline TextNode *MergeTranslation(twCat &cat, const char *label, const char *translation, ULONG position) {
     if (gb_Debug & DEBUG_SCANNER)
         Printf("ENTRY (%ld) label <%s> <%.30s>\n", AsLong(position), label, translation);
@@ -61,7 +63,9 @@ inline TextNode *MergeTranslation(twCat &cat, const char *label, const char *tra
         return node;
     }
     if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
-    return Created(cat.CreateEntry(position, 0, 0, label, "", translation));
+    TextNode *node = Created(cat.CreateEntry(position, 0, 0, label, "", translation));
+    node->onlyInTranslation = true;
+    return node;
 }
 
 // A string of a binary catalog in the escaped form: the entry with its ID

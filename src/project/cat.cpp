@@ -219,6 +219,7 @@ TextNode *twCat::CreateEntry(ULONG id, UWORD minLen, UWORD maxLen, const char *l
     node->translationSize = static_cast<UWORD>(transSize);
     node->codesetFault = false;
     node->oldSource = nullptr;
+    node->onlyInTranslation = false;
 
     AddTail(&entries, &node->tn_Node);
     index_.add(node);

@@ -34,6 +34,10 @@ struct TextNode {
     // the translation gave it, while it differs from `text`; null otherwise.
     // A block of its own, owned by the entry; only twCat changes it.
     char *oldSource;
+    // The entry came from a translation alone: no entry of a description
+    // had its label, so its ID is only its place in the .ct. The readers
+    // set it, and clear it when a description's entry takes the entry over.
+    bool onlyInTranslation;
 
     // Lookup index bookkeeping, owned by twIndex: entries with the same ID and
     // entries with the same case-folded label are chained in list order. The

@@ -1,6 +1,7 @@
 // The translation check of one entry: length limits, a missing translation,
-// the number of "%" placeholders, in UTF-8 bytes that are no UTF-8, and
-// characters a reader found no place for in the codeset. Pure project code;
+// the number of "%" placeholders, in UTF-8 bytes that are no UTF-8,
+// characters a reader found no place for in the codeset, and entries that
+// only a translation has. Pure project code;
 // the main window and the command-line tool both show its report their own
 // way.
 
@@ -40,6 +41,8 @@ const char *RuleMessage(const TextNode *entry, ULONG rule, ULONG codeset) {
     }
     case CHECK_CODESET:
         return TX(STR_TX_TextCodeset);
+    case CHECK_NOT_IN_DESCRIPTION:
+        return TX(STR_TX_TextNotInDescription);
     default:
         return "";
     }
@@ -67,6 +70,7 @@ ULONG CheckEntryFaults(const TextNode *entry, ULONG codeset) {
     if (zaehlePlatzhalter(entry->text) != zaehlePlatzhalter(entry->translation)) faults |= CHECK_PLACEHOLDERS;
     if (!ValidInCodeset(codeset, {entry->translation, bytes})) faults |= CHECK_NOT_UTF8;
     if (entry->codesetFault) faults |= CHECK_CODESET;
+    if (entry->onlyInTranslation) faults |= CHECK_NOT_IN_DESCRIPTION;
     return faults;
 }
 
@@ -89,6 +93,8 @@ const char *CheckFaultName(ULONG rule) {
         return "not-utf8";
     case CHECK_CODESET:
         return "codeset";
+    case CHECK_NOT_IN_DESCRIPTION:
+        return "not-in-description";
     default:
         return "";
     }

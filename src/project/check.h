@@ -18,9 +18,12 @@ enum : ULONG {
     CHECK_PLACEHOLDERS = 8,
     CHECK_NOT_UTF8 = 16,  // a translation in UTF-8 with bytes that are no UTF-8
     CHECK_CODESET = 32,   // a reader put a substitute in for a character the codeset lacks
+    // An entry only a translation has: its ID is its place in the .ct and
+    // may be another entry's.
+    CHECK_NOT_IN_DESCRIPTION = 64,
 };
-constexpr ULONG CHECK_RULES[] = {CHECK_TOO_SHORT,    CHECK_TOO_LONG, CHECK_MISSING,
-                                 CHECK_PLACEHOLDERS, CHECK_NOT_UTF8, CHECK_CODESET};
+constexpr ULONG CHECK_RULES[] = {CHECK_TOO_SHORT, CHECK_TOO_LONG, CHECK_MISSING,           CHECK_PLACEHOLDERS,
+                                 CHECK_NOT_UTF8,  CHECK_CODESET,  CHECK_NOT_IN_DESCRIPTION};
 
 // The rules the entry fails; 0 when it passes them all. `codeset` is the
 // project's (platform/codeset.h). Lengths count bytes of the stored, escaped
@@ -31,7 +34,7 @@ ULONG CheckEntryFaults(const TextNode *entry, ULONG codeset = MIB_ISO_8859_1);
 // filled in; in a static buffer valid until the next call.
 const char *CheckFaultMessage(const TextNode *entry, ULONG rule, ULONG codeset = MIB_ISO_8859_1);
 // A short fixed name of one rule for scripts: "too-short", "too-long",
-// "missing", "placeholders", "not-utf8", "codeset".
+// "missing", "placeholders", "not-utf8", "codeset", "not-in-description".
 const char *CheckFaultName(ULONG rule);
 
 // Whether the entry's source text changed since its translation was made

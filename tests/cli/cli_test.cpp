@@ -320,6 +320,54 @@ TEST_F(Cli, CheckWarnsOfChangedSources) {
     EXPECT_EQ(r.out, LONG_FAULT + warning);
 }
 
+// A translation with labels its description lacks (tests/data/formats/orphans):
+// MSG_OLD takes its place 1 in the .ct as its ID, which is MSG_B's.
+TEST_F(Cli, EntriesOnlyTheTranslationHasAreFaulty) {
+    for (const char *f : {"app.cd", "app.ct"})
+        ASSERT_TRUE(WriteFile(file(std::string("orphans") + (f + 3)),
+                              ReadFile(tw::test::TestDataDir() + "/formats/orphans/" + f)));
+    const std::string notInDescription =
+        "Der Eintrag steht nicht in der Beschreibung (CD), seine Id ist nur seine Stelle in der CT-Datei.\n";
+    const std::string faults =
+        "Label 1 MSG_OLD\n" + notInDescription + "Label 4 MSG_NEW\n" + notInDescription;
+    const std::string leftOut =
+        "Catalog-Datei <lax.catalog>:\nDie Id dieser Eintr\344ge hat schon ein fr\374herer "
+        "Eintrag;\nihre \334bersetzungen (1) wurden nicht geschrieben:\nLabel 1 MSG_OLD\n\n";
+    struct Row {
+        std::vector<std::string> args;
+        int exit;
+        std::string out, err;
+        const char *written;  // the file that must exist afterwards, or the one that must not
+        bool exists;
+    };
+    const Row rows[] = {
+        {{"check", "orphans.cd", "orphans.ct"}, 1, faults, "", "", false},
+        {{"check", "--compat", "orphans.cd", "orphans.ct"}, 1, faults, "", "", false},
+        {{"convert", "orphans.cd", "orphans.ct", "-o", "strict.catalog", "--strict"},
+         1,
+         "",
+         faults + "Fehlerhafte Eintr\344ge gefunden: <strict.catalog> wurde nicht geschrieben\n",
+         "strict.catalog",
+         false},
+        {{"convert", "orphans.cd", "orphans.ct", "-o", "lax.catalog"},
+         0,
+         "",
+         faults + leftOut + "Catalog-Datei <lax.catalog>\nwurde korrekt gespeichert.\n",
+         "lax.catalog",
+         true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.args[0] + " " + row.args[1] + " ... " + row.args.back());
+        Outcome r = run(row.args);
+        EXPECT_EQ(r.exit, row.exit);
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(r.err, row.err);
+        if (row.written[0]) {
+            EXPECT_EQ(FileExists(file(row.written)), row.exists);
+        }
+    }
+}
+
 TEST_F(Cli, FilesThatCannotBeUsed) {
     struct Row {
         std::vector<std::string> args;

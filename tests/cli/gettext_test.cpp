@@ -139,8 +139,11 @@ TEST_F(Gettext, CheckJsonNamesEveryFaultyEntry) {
         "bersetzter Text fehlt.\"}]},\n"
         "  {\"id\": 5, \"label\": \"MSG_FIVE\", \"reasons\": [{\"rule\": \"missing\", \"message\": "
         "\"\xC3\x9C"
-        "bersetzter Text fehlt.\"}]}\n"
-        "], \"count\": 4}\n");
+        "bersetzter Text fehlt.\"}]},\n"
+        // The .ct's label the description lacks, at its place 4 in the .ct.
+        "  {\"id\": 4, \"label\": \"MSG_GONE\", \"reasons\": [{\"rule\": \"not-in-description\", \"message\": "
+        "\"Der Eintrag steht nicht in der Beschreibung (CD), seine Id ist nur seine Stelle in der CT-Datei.\"}]}\n"
+        "], \"count\": 5}\n");
 
     ASSERT_TRUE(
         WriteFile(file("good.ct"), "MSG_ONE\n1\nMSG_TWO\n%s\nMSG_THREE\n3\nMSG_FOUR\n4\nMSG_FIVE\n5\n"));
