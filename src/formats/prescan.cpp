@@ -122,10 +122,9 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
     LONG error = buffer ? IoErr() : ERROR_NO_FREE_STORE;
     Close(fh);
     if (!read) {
-        if (error == ERROR_NO_FREE_STORE)
-            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Err_NoMemory), TX(STR_TX_Ok), fileName);
-        else
-            ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, error);
+        // Without memory for the bytes this says "not enough memory" as the
+        // readers do.
+        ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, error);
         result.status = PrescanResult::Refused;
         return result;
     }
