@@ -482,16 +482,13 @@ void RefreshListBrowser(Object *gadget, Window *win);
 // where it was after its rows changed.
 LONG GetListBrowserTop(Object *gadget);
 void SetListBrowserTop(Object *gadget, Window *win, LONG top);
-// Shows only the rows for which `show` returns true (null: every row), now
-// and whenever rows are attached again; `show` is asked once per row each
-// time. The selected row stays selected while it is shown. Asking again
-// with the same filter shows what the rows say now.
-using ListBrowserRowFilter = bool (*)(const Node *row, void *data);
-void SetListBrowserFilter(Object *gadget, Window *win, ListBrowserRowFilter show, void *data);
+// Shows only these rows, in this order (each one of the attached rows, in
+// the order of the list), or every attached row again for null; attaching
+// rows anew shows every row. The selected row stays selected while it is
+// shown.
+void SetListBrowserShown(Object *gadget, Window *win, Node *const *rows, ULONG count);
 // The number of rows shown now.
 ULONG GetListBrowserShownCount(Object *gadget);
-// Whether the row is one of those shown now.
-bool ListBrowserShowsRow(Object *gadget, const Node *row);
 
 // Rows. A row is a Node (so rows live in a List) with a user-data pointer and
 // cells. A reference cell is read whenever the row is drawn, so the buffer it

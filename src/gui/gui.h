@@ -53,8 +53,28 @@ enum : UWORD {
 // quotes as the store keeps them; `none` when the codeset cannot hold it.
 struct SearchNeedle {
     std::string plain, escaped;
+    std::string firsts, escapedFirsts;    // the bytes that fold to the first of each
     const unsigned char *fold = nullptr;  // the letter case folding of the codeset
     bool none = false;
+};
+
+// What the filter asks of an entry, gathered for each row (FindCache).
+enum : UBYTE { FIND_UNTRANSLATED = 1, FIND_FAULTY = 2, FIND_CHANGED = 4 };
+
+// What the search and the filter look at, gathered from the rows in one pass
+// whenever the entries may have changed, so that a key in the search field
+// or a choice in the filter reads contiguous memory instead of every entry's
+// block: the rows in list order, FIND_* of each, and their texts one after
+// the other, each ended by a NUL byte.
+struct FindCache {
+    ULONG generation = ~0u;  // of the rows it was gathered from (twGUI::listGeneration)
+    std::vector<Node *> rows;
+    std::vector<UBYTE> marks;
+    std::string texts;                           // each row's label and text
+    std::string translations;                    // each row's translation
+    std::vector<ULONG> textsAt, translationsAt;  // where each row's part begins; one more at the end
+    std::vector<UBYTE> found;                    // what the search found, per row
+    std::vector<Node *> shown;                   // the rows shown
 };
 
 // The pages beside the list.
@@ -246,7 +266,8 @@ class twGUI {
     // A filter and search that hide this entry are taken off, so it can be
     // shown and selected.
     void revealEntry(TextNode *entry);
-    // The counts of the status line from the whole project, and the line.
+    // The counts of the status line and the find cache from every row, and
+    // the line.
     void countEntries();
     void showStatus();
     // After a command that may have changed entries: the filter, the
@@ -314,4 +335,6 @@ class twGUI {
     std::string paneLoaded;         // its translation as the pane gave it back when loaded
     ColumnInfo *resultColumns = nullptr;
     List resultLabels;  // the rows of the check's results; user data: the entry
+    FindCache finder;
+    ULONG listGeneration = 0;  // counts every change of the rows of listLabels
 };

@@ -75,6 +75,7 @@ void twGUI::AktualisiereListe() {
 }
 
 void twGUI::BaueTextListe(List *entries) {
+    ++listGeneration;
     Node *first = entries ? GetHead(entries) : nullptr;
     FreigebenListe();
     for (Node *n = first; n; n = GetSucc(n)) CreateEntry(AsTextNode(n));
@@ -82,6 +83,7 @@ void twGUI::BaueTextListe(List *entries) {
 
 Node *twGUI::CreateEntry(TextNode *node) {
     EnsureList(&listLabels);
+    ++listGeneration;
     Node *row = AllocListBrowserNode(4, node);
     if (row) {
         SetLBNodeNumberRef(row, 0, &node->id, LBJ_RIGHT);
@@ -97,12 +99,14 @@ Node *twGUI::CreateEntry(TextNode *node) {
 
 void twGUI::DeleteEntry(Node *row) {
     if (!row) return;
+    ++listGeneration;
     Remove(row);
     FreeListBrowserNode(row);
 }
 
 void twGUI::FreigebenListe() {
     EnsureList(&listLabels);
+    ++listGeneration;
     while (!IsListEmpty(&listLabels)) DeleteEntry(GetHead(&listLabels));
 }
 

@@ -359,6 +359,8 @@ void twGUI::DestroyAllWinObjects() {
         while (Node *row = RemHead(&resultLabels)) FreeListBrowserNode(row);
     paneEntry = nullptr;
     paneLoaded.clear();
+    // The rows go: what was gathered from them goes too.
+    finder = FindCache{};
     if (appIcon) {
         FreeDiskObject(appIcon);
         appIcon = nullptr;

@@ -116,17 +116,28 @@ class LBModel : public QAbstractTableModel {
 
     void setRows(List *labels) {
         labels_ = labels && labels != LB_DETACHED ? labels : nullptr;
+        subset_ = false;
         rebuild();
     }
 
-    // Rebuilds the rows shown from the attached list through the filter;
-    // returns the new place of `track`, -1 when it is not shown.
-    int setFilter(ListBrowserRowFilter show, void *data, const Node *track) {
-        show_ = show;
-        showData_ = data;
-        return rebuild(track);
+    // Shows these rows (every attached row for null); returns the new place
+    // of `track`, -1 when it is not shown.
+    int setShown(Node *const *rows, std::size_t count, const Node *track) {
+        if (!rows) {
+            subset_ = false;
+            return rebuild(track);
+        }
+        int tracked = -1;
+        beginResetModel();
+        rows_.assign(rows, rows + count);
+        index_.clear();
+        for (std::size_t i = 0; i < count && track; ++i)
+            if (rows_[i] == track) tracked = int(i);
+        subset_ = true;
+        endResetModel();
+        return tracked;
     }
-    bool filtered() const { return show_ != nullptr; }
+    bool showsSubset() const { return subset_; }
 
     // The place of a row, from an index made at the first look-up after the
     // rows changed: selecting stays quick in a long list.
@@ -152,7 +163,6 @@ class LBModel : public QAbstractTableModel {
         index_.clear();
         if (labels_)
             for (Node *n = GetHead(labels_); n; n = GetSucc(n)) {
-                if (show_ && !show_(n, showData_)) continue;
                 if (n == track) tracked = int(rows_.size());
                 rows_.push_back(n);
             }
@@ -165,8 +175,7 @@ class LBModel : public QAbstractTableModel {
     std::vector<Node *> rows_;
     mutable std::unordered_map<const Node *, int> index_;
     List *labels_ = nullptr;
-    ListBrowserRowFilter show_ = nullptr;
-    void *showData_ = nullptr;
+    bool subset_ = false;
 };
 
 namespace {
@@ -421,14 +430,13 @@ void RefreshListBrowser(Object *gadget, Window *) {
     if (o && o->tree) o->tree->viewport()->update();
 }
 
-void SetListBrowserFilter(Object *gadget, Window *, ListBrowserRowFilter show, void *data) {
+void SetListBrowserShown(Object *gadget, Window *, Node *const *rows, ULONG count) {
     Object *o = Browser(gadget);
     if (!o || !o->model) return;
-    // Without a filter before and after, the rows shown are the rows as
-    // attached, and nothing needs doing.
-    if (!show && !o->model->filtered()) return;
+    // Every row before and after: nothing changes.
+    if (!rows && !o->model->showsSubset()) return;
     Node *selected = GetListBrowserSelectedNode(gadget);
-    const int row = o->model->setFilter(show, data, selected);
+    const int row = o->model->setShown(rows, count, selected);
     if (row >= 0)
         SelectRowAt(o, row);
     else
@@ -438,11 +446,6 @@ void SetListBrowserFilter(Object *gadget, Window *, ListBrowserRowFilter show, v
 ULONG GetListBrowserShownCount(Object *gadget) {
     Object *o = Browser(gadget);
     return o && o->model ? ULONG(o->model->shownCount()) : 0;
-}
-
-bool ListBrowserShowsRow(Object *gadget, const Node *row) {
-    Object *o = Browser(gadget);
-    return o && o->model && row && o->model->rowOf(row) >= 0;
 }
 
 // --- column info ---------------------------------------------------------------------------------
