@@ -1,9 +1,12 @@
 // The main window's benchmarks on the offscreen platform: the entry list
-// rebuilt from the project (until the view has drawn it), the main window
-// built and opened, and the program started as a whole process until its
-// main window is open (TOLKWERK_QUIT_WHEN_OPEN makes it close right then).
+// rebuilt from the project (until the view has drawn it), a key typed into
+// the search field and the faulty entries chosen in the filter (each until
+// the list has drawn what they let through), the main window built and
+// opened, and the program started as a whole process until its main window
+// is open (TOLKWERK_QUIT_WHEN_OPEN makes it close right then).
 //
-// `tolkwerk_bench_gui --once rebuild ENTRIES` rebuilds once for callgrind.
+// `tolkwerk_bench_gui --once rebuild|search ENTRIES` rebuilds once or types
+// one key for callgrind.
 
 #include "benchsupport.h"
 
@@ -12,7 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -93,6 +100,76 @@ void BM_ListRebuildScript(benchmark::State &state) {
 }
 BENCHMARK(BM_ListRebuildScript)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The search field of the open main window.
+QLineEdit *SearchField() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMainWindow *>(w))
+            if (auto *field = m->findChild<QLineEdit *>(QStringLiteral("gadget-%1").arg(GAD_Search))) return field;
+    return nullptr;
+}
+
+// The project and the window of PrepareRebuild with the list shown, and the
+// first letters of a word typed into the search field.
+QLineEdit *PrepareSearch(std::size_t entries) {
+    if (!PrepareRebuild(entries)) return nullptr;
+    Rebuild();
+    QLineEdit *field = SearchField();
+    if (!field) return nullptr;
+    field->setText(QStringLiteral("windo"));
+    gb_GUI.setSearch("windo");
+    Pump();
+    return field;
+}
+
+// One key into the search field, as the keyboard gives it, taken through the
+// window's input like any other, until the list has drawn what it shows
+// then: the next letter of the word, or a backspace that takes it away.
+void Keystroke(QLineEdit *field) {
+    static bool letter = true;
+    QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_W : Qt::Key_Backspace, Qt::NoModifier,
+                    letter ? QStringLiteral("w") : QString());
+    QApplication::sendEvent(field, &press);
+    letter = !letter;
+    gb_GUI.HandleWinMsg(1);
+    Pump();
+}
+
+void BM_SearchKeystroke(benchmark::State &state) {
+    const std::size_t entries = std::size_t(state.range(0));
+    QLineEdit *field = PrepareSearch(entries);
+    if (!field) {
+        state.SkipWithError("the project or the main window could not be made");
+        FinishRebuild();
+        return;
+    }
+    for (auto _ : state) Keystroke(field);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * state.range(0));
+    FinishRebuild();
+}
+BENCHMARK(BM_SearchKeystroke)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The filter chosen: every entry checked against the rules of the check,
+// and the list drawn with the faulty ones; then every entry again.
+void BM_FilterFaulty(benchmark::State &state) {
+    const std::size_t entries = std::size_t(state.range(0));
+    if (!PrepareRebuild(entries)) {
+        state.SkipWithError("the project or the main window could not be made");
+        FinishRebuild();
+        return;
+    }
+    Rebuild();
+    for (auto _ : state) {
+        gb_GUI.setFilter(FILTER_FAULTY);
+        Pump();
+        state.PauseTiming();
+        gb_GUI.setFilter(FILTER_ALL);
+        Pump();
+        state.ResumeTiming();
+    }
+    FinishRebuild();
+}
+BENCHMARK(BM_FilterFaulty)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The main window built, opened and drawn, then closed and taken down, in
 // the running program.
 void BM_MainWindowOpen(benchmark::State &state) {
@@ -122,6 +199,10 @@ void BM_StartProcess(benchmark::State &state) {
 BENCHMARK(BM_StartProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
 
 MeasuredFn Prepare(const std::string &op, std::size_t entries) {
+    if (op == "search") {
+        if (!PrepareSearch(entries)) throw std::runtime_error("the project or the main window could not be made");
+        return [] { Keystroke(SearchField()); };
+    }
     if (op != "rebuild") return nullptr;
     if (!PrepareRebuild(entries)) throw std::runtime_error("the project or the main window could not be made");
     return [] { Rebuild(); };

@@ -30,6 +30,7 @@ OPERATIONS = [
     ("writeCatalog", "BM_Write/writeCatalog/{n}/real_time", "writecatalog", "core"),
     ("check of all entries", "BM_Check/{n}/real_time", "check", "core"),
     ("list rebuild (drawn)", "BM_ListRebuild/{n}/real_time", "rebuild", "gui"),
+    ("search field, one key (drawn)", "BM_SearchKeystroke/{n}/real_time", "search", "gui"),
     ("tolkwerk-cli convert (process)", "BM_ConvertProcess/{n}/real_time", "convert", "cli"),
 ]
 
@@ -38,6 +39,8 @@ TARGETS_MS = [
     ("tolkwerk-cli convert, 20,000 entries", "BM_ConvertProcess/20000/real_time", 100.0),
     ("tolkwerk-cli convert, 200,000 entries", "BM_ConvertProcess/200000/real_time", 1000.0),
     ("list rebuild, 200,000 entries", "BM_ListRebuild/200000/real_time", 300.0),
+    ("search field, one key, 200,000 entries", "BM_SearchKeystroke/200000/real_time", 100.0),
+    ("filter \"faulty\" chosen, 200,000 entries", "BM_FilterFaulty/200000/real_time", 100.0),
     ("start-up to the open main window", "BM_StartProcess/real_time", 500.0),
 ]
 
