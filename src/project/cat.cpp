@@ -77,6 +77,9 @@ const char *SkipContinuations(const char *p) {
 }
 
 bool SameSourceText(const char *a, const char *b) {
+    // Nearly always the comment is the text as it stands: the library's
+    // comparison settles that many bytes at a time.
+    if (std::strcmp(a, b) == 0) return true;
     for (;;) {
         a = SkipContinuations(a);
         b = SkipContinuations(b);
