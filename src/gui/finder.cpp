@@ -38,6 +38,17 @@ const unsigned char *FoldOf(ULONG codeset) {
                : FOLD_ASCII.lower;
 }
 
+// Whether the folded needle `n` of `length` bytes stands at `p` (whose first
+// byte is known to fold to the needle's first), before `end`.
+bool MatchesFoldedAt(const char *p, const char *end, const unsigned char *n, std::size_t length,
+                     const unsigned char *fold) {
+    if (std::size_t(end - p) < length) return false;
+    const auto *t = reinterpret_cast<const unsigned char *>(p);
+    for (std::size_t i = 1; i < length; ++i)
+        if (fold[t[i]] != n[i]) return false;
+    return true;
+}
+
 // Whether `needle` (folded, not empty) stands in `text`, letter case aside.
 // The places where it may begin are found by the C library's scans for the
 // bytes that fold to its first (almost always one or two: a letter and its
@@ -47,13 +58,7 @@ bool ContainsFolded(const char *text, const std::string &folded, const std::stri
     const auto *n = reinterpret_cast<const unsigned char *>(folded.data());
     const std::size_t length = folded.size();
     const char *end = text + std::strlen(text);
-    auto matchesAt = [&](const char *p) {
-        if (std::size_t(end - p) < length) return false;
-        const auto *t = reinterpret_cast<const unsigned char *>(p);
-        for (std::size_t i = 1; i < length; ++i)
-            if (fold[t[i]] != n[i]) return false;
-        return true;
-    };
+    auto matchesAt = [&](const char *p) { return MatchesFoldedAt(p, end, n, length, fold); };
     if (firsts.size() > 2) {
         for (const char *p = text + std::strcspn(text, firsts.c_str()); p < end;
              p += 1 + std::strcspn(p + 1, firsts.c_str()))
@@ -135,13 +140,7 @@ void MarkFound(const std::string &blob, const std::vector<ULONG> &at, const std:
     const char *end = base + blob.size();
     const auto *n = reinterpret_cast<const unsigned char *>(folded.data());
     const std::size_t length = folded.size();
-    auto matchesAt = [&](const char *p) {
-        if (std::size_t(end - p) < length) return false;
-        const auto *t = reinterpret_cast<const unsigned char *>(p);
-        for (std::size_t i = 1; i < length; ++i)
-            if (fold[t[i]] != n[i]) return false;
-        return true;
-    };
+    auto matchesAt = [&](const char *p) { return MatchesFoldedAt(p, end, n, length, fold); };
     // The next place at or after `from` where a byte of `firsts` stands.
     bool isFirst[256] = {};
     for (char c : firsts) isFirst[static_cast<unsigned char>(c)] = true;
