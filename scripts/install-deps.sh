@@ -12,6 +12,9 @@ PACKAGES=(
   clang libclang-rt-14-dev
   valgrind xvfb
   libgettextpo-dev gettext
+  libhunspell-dev hunspell-de-de hunspell-en-us
+  qt6-translations-l10n
+  bash-completion zsh fish
 )
 PACKAGE_TOOLS=(dpkg-dev file lintian man-db groff-base)
 if [ "${1:-}" = "--package" ]; then
