@@ -263,6 +263,11 @@ TEXTS = [
     (1921, "STR_TX_SameIdNotWritten",
      "Catalog-Datei <%s>:\nDie Id dieser Einträge hat schon ein früherer Eintrag;\nihre Übersetzungen (%ld) wurden nicht geschrieben:\n%s"),
     (1922, "STR_TX_Err_NoMemoryCommand", "Nicht genug Speicher: der Befehl wurde abgebrochen."),
+    # The check: placeholders by the arguments they take
+    (2250, "STR_TX_TextFormatKind", "\nPlatzhalter %.12s passt nicht zu %.12s im Originaltext (Argument %ld)."),
+    (2251, "STR_TX_TextFormatMixed", "\nPlatzhalter mit und ohne Position (N$) sind gemischt: %.12s"),
+    (2252, "STR_TX_TextFormatNoArgument", "\nPlatzhalter %.12s: der Originaltext hat kein Argument %ld."),
+    (2253, "STR_TX_TextFormatUnused", "\nArgument %ld des Originaltexts (%.12s) liest kein Platzhalter."),
 ]
 
 MENU_ITEMS = {1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116,

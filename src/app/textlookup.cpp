@@ -7,123 +7,44 @@
 
 #include "app/textlookup.h"
 
+#include "platform/format.h"
 #include "platform/locale.h"
 
 #include <algorithm>
 #include <cstring>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-// What one conversion of a format takes from the argument list. Integer
-// conversions of the same width take the same argument whatever their base
-// or sign; "h" and "hh" arguments arrive promoted to int.
-enum class Arg : char {
-    Int = 'i',
-    Long = 'l',
-    LongLong = 'q',
-    WideChar = 'C',
-    String = 's',
-    WideString = 'S',
-    Pointer = 'p',
-    Double = 'f',
-    Invalid = '?',  // an unknown conversion or a lone "%" at the end
-};
-
-struct Conversion {
-    Arg arg;
-    char detail;  // for Invalid: the offending character (0 for the end)
-    bool operator==(const Conversion &) const = default;
-};
-
-enum class Length { None, H, HH, L, LL };
-
-Conversion Classify(Length length, char c) {
-    switch (c) {
-    case 'd':
-    case 'i':
-    case 'u':
-    case 'x':
-    case 'X':
-    case 'o':
-        if (length == Length::L) return {Arg::Long, 0};
-        if (length == Length::LL) return {Arg::LongLong, 0};
-        return {Arg::Int, 0};
-    case 'c':
-        if (length == Length::None) return {Arg::Int, 0};
-        if (length == Length::L) return {Arg::WideChar, 0};
-        break;
-    case 's':
-        if (length == Length::None) return {Arg::String, 0};
-        if (length == Length::L) return {Arg::WideString, 0};
-        break;
-    case 'p':
-        if (length == Length::None) return {Arg::Pointer, 0};
-        break;
-    case 'e':
-    case 'E':
-    case 'f':
-    case 'g':
-    case 'G':
-        if (length == Length::None || length == Length::L) return {Arg::Double, 0};
-        break;
-    default:
-        break;
-    }
-    return {Arg::Invalid, c};
+// The C library prints the program's own texts, so a catalog string must not
+// only pass the locale system's rule but also be read alike by the C library:
+// only the integer letters it knows, with or without "l", and "s" and "c"
+// without it ("%lc" and "%ls" are wide there, "%D" it does not know). A "%"
+// that starts no conversion of the locale system (the "% P" of "Anzahl %
+// Platzhalter") may well start one of the C library's, so such a stray one
+// must be spelled as the default's, as far as the C library reads it.
+std::string_view CLibrarySpelling(std::string_view text, std::size_t percent) {
+    std::size_t q = percent + 1;
+    while (q < text.size() && std::string_view("-+ #0'I123456789$.*hlLqjzZt").find(text[q]) != std::string_view::npos)
+        ++q;
+    return text.substr(percent, std::min(q + 1, text.size()) - percent);
 }
 
-// The arguments a format consumes, in order.
-std::vector<Conversion> Conversions(const char *format) {
-    std::vector<Conversion> out;
-    const char *p = format;
-    while ((p = std::strchr(p, '%')) != nullptr) {
-        ++p;
-        if (*p == '%') {
-            ++p;
-            continue;
-        }
-        while (*p && std::strchr("-+ #0'", *p)) ++p;
-        if (*p == '*') {
-            out.push_back({Arg::Int, 0});
-            ++p;
-        } else {
-            while (*p >= '0' && *p <= '9') ++p;
-        }
-        if (*p == '.') {
-            ++p;
-            if (*p == '*') {
-                out.push_back({Arg::Int, 0});
-                ++p;
-            } else {
-                while (*p >= '0' && *p <= '9') ++p;
+bool ReadAlikeByCLibrary(std::string_view a, std::string_view b) {
+    std::vector<std::string_view> stray[2];
+    const std::string_view texts[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        for (const FormatConversion &c : FormatConversions(texts[i])) {
+            if (c.kind == FormatKind::Invalid) {
+                stray[i].push_back(CLibrarySpelling(texts[i], c.offset));
+                continue;
             }
+            if (c.kind == FormatKind::Bcpl || c.type == 'D' || c.type == 'U') return false;
+            if (c.isLong && (c.kind == FormatKind::String || c.kind == FormatKind::Character)) return false;
         }
-        Length length = Length::None;
-        if (*p == 'h') {
-            ++p;
-            length = Length::H;
-            if (*p == 'h') {
-                ++p;
-                length = Length::HH;
-            }
-        } else if (*p == 'l') {
-            ++p;
-            length = Length::L;
-            if (*p == 'l') {
-                ++p;
-                length = Length::LL;
-            }
-        }
-        if (*p == '\0') {
-            out.push_back({Arg::Invalid, 0});
-            break;
-        }
-        out.push_back(Classify(length, *p));
-        ++p;
     }
-    return out;
+    return stray[0] == stray[1];
 }
 
 }  // namespace
@@ -142,7 +63,9 @@ void CloseOwnCatalog() {
     gb_Catalog = nullptr;
 }
 
-bool ConversionsMatch(const char *a, const char *b) { return Conversions(a) == Conversions(b); }
+bool ConversionsMatch(const char *a, const char *b) {
+    return MatchFormats(a, b) && ReadAlikeByCLibrary(a, b);
+}
 
 const TextDef *FindTextDef(ULONG id) {
     const TextDef *begin = gb_TextTable;

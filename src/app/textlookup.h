@@ -24,6 +24,9 @@ const char *GetText(ULONG id);
 
 const TextDef *FindTextDef(ULONG id);  // null for an unknown ID
 
-// True when both formats consume the same arguments in the same order
-// ("%s" and "%.20s" match, "%ld" and "%s" do not; "%%" consumes nothing).
+// True when the catalog string `b` takes the arguments of the default `a`
+// by the locale system's rule (platform/format.h: "%s" and "%.20s" match,
+// "%ld" and "%s" do not, "%2$ld %1$s" matches "%s %ld", "%%" takes nothing)
+// and both use only conversions the C library, which prints them, reads the
+// same way.
 bool ConversionsMatch(const char *a, const char *b);

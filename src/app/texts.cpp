@@ -184,6 +184,10 @@ const char *const STR_TX_Fault_NoCtLabel = "keine Label-Zeile: ein Label hat kei
 const char *const STR_TX_TextNotInDescription = "\nDer Eintrag steht nicht in der Beschreibung (CD), seine Id ist nur seine Stelle in der CT-Datei.";
 const char *const STR_TX_SameIdNotWritten = "Catalog-Datei <%s>:\nDie Id dieser Eintr\344ge hat schon ein fr\374herer Eintrag;\nihre \334bersetzungen (%ld) wurden nicht geschrieben:\n%s";
 const char *const STR_TX_Err_NoMemoryCommand = "Nicht genug Speicher: der Befehl wurde abgebrochen.";
+const char *const STR_TX_TextFormatKind = "\nPlatzhalter %.12s passt nicht zu %.12s im Originaltext (Argument %ld).";
+const char *const STR_TX_TextFormatMixed = "\nPlatzhalter mit und ohne Position (N$) sind gemischt: %.12s";
+const char *const STR_TX_TextFormatNoArgument = "\nPlatzhalter %.12s: der Originaltext hat kein Argument %ld.";
+const char *const STR_TX_TextFormatUnused = "\nArgument %ld des Originaltexts (%.12s) liest kein Platzhalter.";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -368,6 +372,10 @@ const TextDef gb_TextTable[] = {
     {1920, "STR_TX_TextNotInDescription", "\nDer Eintrag steht nicht in der Beschreibung (CD), seine Id ist nur seine Stelle in der CT-Datei.", 97, false},
     {1921, "STR_TX_SameIdNotWritten", "Catalog-Datei <%s>:\nDie Id dieser Eintr\344ge hat schon ein fr\374herer Eintrag;\nihre \334bersetzungen (%ld) wurden nicht geschrieben:\n%s", 128, false},
     {1922, "STR_TX_Err_NoMemoryCommand", "Nicht genug Speicher: der Befehl wurde abgebrochen.", 51, false},
+    {2250, "STR_TX_TextFormatKind", "\nPlatzhalter %.12s passt nicht zu %.12s im Originaltext (Argument %ld).", 71, false},
+    {2251, "STR_TX_TextFormatMixed", "\nPlatzhalter mit und ohne Position (N$) sind gemischt: %.12s", 60, false},
+    {2252, "STR_TX_TextFormatNoArgument", "\nPlatzhalter %.12s: der Originaltext hat kein Argument %ld.", 59, false},
+    {2253, "STR_TX_TextFormatUnused", "\nArgument %ld des Originaltexts (%.12s) liest kein Platzhalter.", 63, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

@@ -188,6 +188,10 @@ enum TextId : ULONG {
     STR_TX_TextNotInDescription_ID = 1920,
     STR_TX_SameIdNotWritten_ID = 1921,
     STR_TX_Err_NoMemoryCommand_ID = 1922,
+    STR_TX_TextFormatKind_ID = 2250,
+    STR_TX_TextFormatMixed_ID = 2251,
+    STR_TX_TextFormatNoArgument_ID = 2252,
+    STR_TX_TextFormatUnused_ID = 2253,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -374,6 +378,10 @@ extern const char *const STR_TX_Fault_NoCtLabel;
 extern const char *const STR_TX_TextNotInDescription;
 extern const char *const STR_TX_SameIdNotWritten;
 extern const char *const STR_TX_Err_NoMemoryCommand;
+extern const char *const STR_TX_TextFormatKind;
+extern const char *const STR_TX_TextFormatMixed;
+extern const char *const STR_TX_TextFormatNoArgument;
+extern const char *const STR_TX_TextFormatUnused;
 
 struct TextDef {
     ULONG id;

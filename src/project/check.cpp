@@ -1,5 +1,5 @@
 // The translation check of one entry: length limits, a missing translation,
-// the number of "%" placeholders, in UTF-8 bytes that are no UTF-8,
+// placeholders that do not take the arguments the text passes (platform/format.h), in UTF-8 bytes that are no UTF-8,
 // characters a reader found no place for in the codeset, and entries that
 // only a translation has. Pure project code;
 // the main window and the command-line tool both show its report their own
@@ -8,10 +8,12 @@
 #include "project/check.h"
 
 #include "app/textlookup.h"
+#include "platform/format.h"
 #include "project/cat.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -31,8 +33,29 @@ const char *RuleMessage(const TextNode *entry, ULONG rule, ULONG codeset) {
         return message;
     case CHECK_MISSING:
         return TX(STR_TX_TextMissing);
-    case CHECK_PLACEHOLDERS:
-        return TX(STR_TX_TextPlaceholder);
+    case CHECK_PLACEHOLDERS: {
+        const FormatVerdict verdict = MatchFormats(entry->text, entry->translation);
+        const std::string translation(verdict.translationCode), description(verdict.descriptionCode);
+        switch (verdict.fault) {
+        case FormatFault::Kind:
+            std::snprintf(message, sizeof(message), TX(STR_TX_TextFormatKind), translation.c_str(),
+                          description.c_str(), static_cast<long>(verdict.argument));
+            return message;
+        case FormatFault::Mixed:
+            std::snprintf(message, sizeof(message), TX(STR_TX_TextFormatMixed), translation.c_str());
+            return message;
+        case FormatFault::NoArgument:
+            std::snprintf(message, sizeof(message), TX(STR_TX_TextFormatNoArgument), translation.c_str(),
+                          static_cast<long>(verdict.argument));
+            return message;
+        case FormatFault::Unused:
+            std::snprintf(message, sizeof(message), TX(STR_TX_TextFormatUnused), static_cast<long>(verdict.argument),
+                          description.c_str());
+            return message;
+        default:
+            return TX(STR_TX_TextPlaceholder);
+        }
+    }
     case CHECK_NOT_UTF8: {
         std::size_t bad = 0;
         ValidInCodeset(codeset, entry->translation, &bad);
@@ -67,7 +90,7 @@ ULONG CheckEntryFaults(const TextNode *entry, ULONG codeset) {
     if (entry->minLen != 0 && length < entry->minLen) faults |= CHECK_TOO_SHORT;
     if (entry->maxLen != 0 && length > entry->maxLen) faults |= CHECK_TOO_LONG;
     if (length == 0) faults |= CHECK_MISSING;
-    if (zaehlePlatzhalter(entry->text) != zaehlePlatzhalter(entry->translation)) faults |= CHECK_PLACEHOLDERS;
+    if (!MatchFormats(entry->text, entry->translation)) faults |= CHECK_PLACEHOLDERS;
     if (!ValidInCodeset(codeset, {entry->translation, bytes})) faults |= CHECK_NOT_UTF8;
     if (entry->codesetFault) faults |= CHECK_CODESET;
     if (entry->onlyInTranslation) faults |= CHECK_NOT_IN_DESCRIPTION;

@@ -7,7 +7,8 @@
 
 struct TextNode;
 
-// The number of "%" characters in text ("%%" counts 2).
+// The number of "%" characters in text ("%%" counts 2). The check itself
+// goes by the arguments each conversion takes (platform/format.h).
 LONG zaehlePlatzhalter(const char *text);
 
 // The rules an entry can fail, one bit each, in the order of the report.
@@ -15,7 +16,7 @@ enum : ULONG {
     CHECK_TOO_SHORT = 1,
     CHECK_TOO_LONG = 2,
     CHECK_MISSING = 4,
-    CHECK_PLACEHOLDERS = 8,
+    CHECK_PLACEHOLDERS = 8,  // conversions that do not take the arguments the text passes
     CHECK_NOT_UTF8 = 16,  // a translation in UTF-8 with bytes that are no UTF-8
     CHECK_CODESET = 32,   // a reader put a substitute in for a character the codeset lacks
     // An entry only a translation has: its ID is its place in the .ct and

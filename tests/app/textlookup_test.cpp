@@ -92,25 +92,32 @@ TEST(TextLookup, ConversionsMatch) {
         {"%ld", "%s", false},
         {"%ld %s", "%s %ld", false},
         {"%ld", "%-8lx", true},
-        {"%d", "%hd", true},
+        {"%d", "%hd", false},  // no size letter of the locale system
         {"%ld", "%lld", false},
         {"%d", "%ld", false},
-        {"%c", "%d", true},
-        {"%e", "%10.3g", true},
-        {"%f", "%lf", true},
+        {"%c", "%d", false},  // a character is no number
+        {"%e", "%10.3g", false},
+        {"%f", "%lf", false},
         {"%p", "%s", false},
-        {"%*d", "%d %d", true},  // the width takes an int
+        {"%*d", "%d %d", false},
         {"%.*s", "%s", false},
         {"100%% %s", "%s", true},
         {"plain", "", true},
         {"%", "", false},
-        {"%", "%", true},
-        {"abc %q", "%q", true},
+        {"abc %q", "%q", true},  // a stray "%" spelled alike is read alike
+        {"abc % P", "% p", false},  // the C library reads "% p" as a pointer
         {"%q", "%s", false},
         {"%hs", "%s", false},
-        {"%+05d", "% #d", true},
+        {"%+05d", "% #d", false},
         {"", "%n", false},  // would write through an argument
-        {"%s", "%1$s", false},
+        {"%s %ld", "%2$ld %1$s", true},
+        {"%s %s", "%1$s %s", false},
+        // the locale system knows these, the C library that prints the
+        // program's texts does not
+        {"%ld", "%lD", false},
+        {"%lu", "%lU", false},
+        {"%b", "%b", false},
+        {"%s", "%ls", false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ConversionsMatch(c.a, c.b), c.match) << c.a << " / " << c.b;

@@ -41,6 +41,13 @@ TEST(Check, RulesInTheirOrder) {
         {"Hello", "", 0, 0, kMissing},
         {"Wert %ld", "", 5, 0, kShort + "5 Zeichen haben." + kMissing + kPlaceholder},
         {"100%%", "100%", 0, 0, kPlaceholder},
+        // the same number of placeholders, but a number where a string is passed
+        {"File %s has %ld bytes", "Datei %ld hat %s Bytes", 0, 0,
+         "\nPlatzhalter %ld passt nicht zu %s im Originaltext (Argument 1)."},
+        {"File %s has %ld bytes", "%2$ld Bytes hat die Datei %1$s", 0, 0, ""},
+        {"%s %ld", "%1$s %ld", 0, 0, "\nPlatzhalter mit und ohne Position (N$) sind gemischt: %ld"},
+        {"%s %ld", "%1$s", 0, 0, "\nArgument 2 des Originaltexts (%ld) liest kein Platzhalter."},
+        {"%s", "%2$s", 0, 0, "\nPlatzhalter %2$s: der Originaltext hat kein Argument 2."},
         {"Line\\nbreak", "ab\\n", 0, 3, kLong + "3 Zeichen haben."},  // an escape counts both bytes
         {"Many", "x", 300, 0, kShort + "300 Zeichen haben."},
     };
