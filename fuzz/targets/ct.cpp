@@ -19,7 +19,7 @@
 // - a binary catalog holds only non-empty translations, in binary form: an
 //   escape the writer does not know stays as its characters, a continued
 //   line is joined, and a final NUL byte of the string stays (the writer
-//   counts a terminator after it). The reader holds at most 1003
+//   counts a terminator after it). An entry holds at most TEXT_MAX_CHARS
 //   characters of escaped text, so a longer one comes back cut there.
 //
 // The same file is also read in the syntax of the established catalog
@@ -109,7 +109,7 @@ int ReadCT(const std::uint8_t *data, std::size_t size) {
         std::string bytes = BinaryOf(binary, e.translation.c_str());
         std::string escaped = EscapeBinary(bytes);
         bool whole = got.translation == escaped;
-        bool cut = got.translation.size() >= TEXT_BUFFER - 2 &&
+        bool cut = got.translation.size() >= TEXT_MAX_CHARS - 1 &&
                    escaped.compare(0, got.translation.size(), got.translation) == 0;
         if (got.id != e.id || !(whole || cut) || !got.label.empty() || !got.text.empty())
             Fail(T, "the .catalog round trip lost the string of ID %u", e.id);

@@ -11,7 +11,7 @@
 // Where the files cannot carry what the project holds, the writer refuses
 // with a message instead, and the check ends there:
 // - one label on two entries (a PO tool would take them for one message);
-// - bytes the codeset does not have (a text cut at its 1003 characters in
+// - bytes the codeset does not have (a text cut at its TEXT_MAX_CHARS in
 //   the middle of a UTF-8 character, in a project whose codeset is UTF-8).
 //
 // The same file is also read in the syntax of the established catalog

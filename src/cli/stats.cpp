@@ -46,7 +46,7 @@ bool CountTranslation(const CliOptions &options, const Place &description, const
     if (!ReadFile(*cat, description)) return false;
     std::size_t described = cat->entryCount();
     for (Node *n = GetHead(&cat->entries); n; n = GetSucc(n))
-        CopyIntoBuffer(AsTextNode(n)->translation, AsTextNode(n)->translationSize, UNMENTIONED);
+        if (!cat->storeTranslation(AsTextNode(n), UNMENTIONED)) throw std::bad_alloc();
     if (!ReadFile(*cat, translation)) return false;
 
     *codeset = cat->translationCodeset();

@@ -141,15 +141,19 @@ bool ReadCatalogBytes(twCat &cat, ByteSpan file, const char *fileName) {
     long count = 0;
     IffStrings records(strs.data);
     IffString record;
+    // A string in the escaped form, cut where an entry's text is.
+    std::vector<char> escaped;
     while (records.Next(&record)) {
         const char *bytes = reinterpret_cast<const char *>(record.text.data());
-        std::size_t length = record.text.size() < TEXT_MAX ? record.text.size() : TEXT_MAX;
+        std::size_t length = record.text.size() < TEXT_MAX_CHARS ? record.text.size() : TEXT_MAX_CHARS;
+        std::size_t room = EscapedRoom(length) < TEXT_MAX_CHARS + 1 ? EscapedRoom(length) : TEXT_MAX_CHARS + 1;
+        if (escaped.size() < room) escaped.resize(room);
         if (cat.compat)
-            CompatEscapeBinary(bytes, length, text, sizeof(text));
+            CompatEscapeBinary(bytes, length, escaped.data(), room);
         else
-            EscapeBytes(bytes, length, ESCAPE_BINARY, text, sizeof(text));
+            EscapeBytes(bytes, length, ESCAPE_BINARY, escaped.data(), room);
         ++count;
-        MergeCatalogString(cat, record.id, text);
+        MergeCatalogString(cat, record.id, escaped.data());
     }
     if (gb_Debug & DEBUG_SCANNER) Printf("%ld Texte gefunden.\n", count);
     return true;

@@ -30,8 +30,7 @@ UBYTE ReadDefaultCD(twCat &cat, const char *fileName) {
     // own no longer holds.
     cat.descriptionLanguage[0] = cat.descriptionCodeset[0] = '\0';
 
-    CatEntry scratch;
-    std::memset(&scratch, 0, sizeof(scratch));
+    CatEntry scratch{};
     bool header = true;
     bool expectLabel = true;
     bool goOn = true;
@@ -68,9 +67,9 @@ UBYTE ReadDefaultCD(twCat &cat, const char *fileName) {
 
         // Said as the compiler's syntax says it: the catalog would otherwise
         // carry a shortened string without a word.
-        if (gathered > TEXT_BUFFER)
+        if (gathered > TEXT_MAX_CHARS + 1)
             DisplayRequester(REQ_KIND_INFO, TX(STR_TX_TextCut), TX(STR_TX_Ok), KIND_NAME_CD, fileName,
-                             labelLine, scratch.label, static_cast<long>(TEXT_BUFFER - 1));
+                             labelLine, scratch.label, static_cast<long>(TEXT_MAX_CHARS));
         FinishGatheredText(scratch.text, gathered);
         if (scratch.id == 0) {
             scratch.id = lastId + 1;

@@ -55,8 +55,7 @@ LONG ReadCompatLine(BPTR fh, FReadLineData *data, std::string &line) {
 bool AppendTextLine(const std::string &line, CatEntry *record) {
     std::size_t end = line.size() - 1;  // the line feed
     bool continued = TrailingBackslashes(line.c_str(), end) % 2 == 1;
-    record->text[sizeof(record->text) - 1] = '\0';
-    Strlcat(record->text, line.c_str(), sizeof(record->text));
+    record->text.append(line.data(), line.size());
     return !continued;
 }
 
@@ -67,9 +66,9 @@ bool AppendTextLine(const std::string &line, CatEntry *record) {
 // the file ended in.
 void WarnIfCut(const char *kindName, const char *fileName, long labelLine, const CatEntry &record,
                std::size_t gathered, std::size_t tail) {
-    if (gathered <= TEXT_BUFFER - 1 + tail) return;
+    if (gathered <= TEXT_MAX_CHARS + tail) return;
     DisplayRequester(REQ_KIND_INFO, TX(STR_TX_TextCut), TX(STR_TX_Ok), kindName, fileName, labelLine,
-                     record.label, static_cast<long>(TEXT_BUFFER - 1));
+                     record.label, static_cast<long>(TEXT_MAX_CHARS));
 }
 
 void ShowBadLine(const char *kindName, const char *fileName, long lineNumber, const std::string &line) {
@@ -85,8 +84,7 @@ UBYTE CompatReadCD(twCat &cat, const char *fileName) {
     if (!file.open(fileName, KIND_NAME_CD)) return 0;
     cat.descriptionLanguage[0] = cat.descriptionCodeset[0] = '\0';
 
-    CatEntry scratch;
-    std::memset(&scratch, 0, sizeof(scratch));
+    CatEntry scratch{};
     CompatIdCounter ids;
     bool expectLabel = true;
     bool idRepeated = false;
@@ -125,7 +123,7 @@ UBYTE CompatReadCD(twCat &cat, const char *fileName) {
         // of its own, so that neither text is lost; one the project holds
         // from another file is updated there.
         MergeDescription(cat, scratch, idRepeated);
-        std::memset(&scratch, 0, sizeof(scratch));
+        scratch.clear();
         gathered = 0;
         expectLabel = true;
     }
@@ -144,8 +142,7 @@ bool CompatReadCT(twCat &cat, const char *fileName) {
     SourceFile file;
     if (!file.open(fileName, KIND_NAME_CT)) return false;
 
-    CatEntry scratch;
-    std::memset(&scratch, 0, sizeof(scratch));
+    CatEntry scratch{};
     bool expectLabel = true;
     bool badLine = false;
     long lineNumber = 0;
@@ -186,7 +183,7 @@ bool CompatReadCT(twCat &cat, const char *fileName) {
         FinishGatheredText(scratch.text, gathered);
         if (TextNode *node = MergeTranslation(cat, scratch.label, scratch.text, ++position))
             comment.await(cat, node);
-        std::memset(&scratch, 0, sizeof(scratch));
+        scratch.clear();
         gathered = 0;
         expectLabel = true;
     }

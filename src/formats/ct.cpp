@@ -7,6 +7,7 @@
 #include "project/cat.h"
 
 #include "app/debug.h"
+#include "app/requester.h"
 #include "app/textlookup.h"
 #include "formats/compat.h"
 #include "formats/fileio.h"
@@ -30,9 +31,8 @@ bool ReadDefaultCT(twCat &cat, const char *fileName) {
     SourceFile file;
     if (!file.open(fileName, KIND_NAME_CT)) return false;
 
-    CatEntry scratch;
-    std::memset(&scratch, 0, sizeof(scratch));
-    long lineCount = 0;
+    CatEntry scratch{};
+    long lineCount = 0, labelLine = 0;
     bool header = true;
     long state = STATE_LABEL;
     ULONG position = ULONG(-1);  // the n-th translation of the file carries the ID n
@@ -58,6 +58,7 @@ bool ReadDefaultCT(twCat &cat, const char *fileName) {
             std::size_t n = std::strlen(scratch.label);
             if (n > 0 && scratch.label[n - 1] == '\n') scratch.label[n - 1] = '\0';
             state = STATE_TRANSLATION;
+            labelLine = lineCount;
             if (gb_Debug & DEBUG_SCANNER) Printf("LABEL: Mode=%ld <%s>\n", state, scratch.label);
             continue;
         }
@@ -65,6 +66,11 @@ bool ReadDefaultCT(twCat &cat, const char *fileName) {
         gathered += line.size();
         if (!cat.getTextLine(l, &scratch)) continue;
 
+        // Said as the description's reader says it: the catalog would
+        // otherwise carry a shortened string without a word.
+        if (gathered > TEXT_MAX_CHARS + 1)
+            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_TextCut), TX(STR_TX_Ok), KIND_NAME_CT, fileName,
+                             labelLine, scratch.label, static_cast<long>(TEXT_MAX_CHARS));
         FinishGatheredText(scratch.text, gathered);
         state = STATE_LABEL;
         comment.await(cat, MergeTranslation(cat, scratch.label, scratch.text, ++position));

@@ -89,26 +89,21 @@ bool SourceFile::close(LONG lastLength, const char *kindName, const char *fileNa
     return !readFailed;
 }
 
-void FinishGatheredText(char *text, std::size_t gathered) {
-    std::size_t len = std::strlen(text);
-    if (len > 0 && text[len - 1] == '\n') text[--len] = '\0';
-    if (gathered > TEXT_BUFFER - 1)
-        while (len > 0 && text[len - 1] == '\\') text[--len] = '\0';
+void FinishGatheredText(EntryText &text, std::size_t gathered) {
+    std::size_t len = text.size();
+    if (len > 0 && text[len - 1] == '\n') --len;
+    if (gathered > TEXT_MAX_CHARS)
+        while (len > 0 && text[len - 1] == '\\') --len;
+    text.truncate(len);
 }
 
-void FinishCutOffText(char *text, std::size_t gathered) {
+void FinishCutOffText(EntryText &text, std::size_t gathered) {
     FinishGatheredText(text, gathered);
-    std::size_t len = std::strlen(text);
-    if (TrailingBackslashes(text, len) % 2 == 1) text[len - 1] = '\0';
+    std::size_t len = text.size();
+    if (TrailingBackslashes(text, len) % 2 == 1) text.truncate(len - 1);
 }
 
-void ClearScratchEntry(CatEntry *entry) {
-    entry->id = 0;
-    entry->minLen = entry->maxLen = 0;
-    entry->label[0] = '\0';
-    entry->text[0] = '\0';
-    entry->translation[0] = '\0';
-}
+void ClearScratchEntry(CatEntry *entry) { entry->clear(); }
 
 void SourceComment::await(twCat &cat, TextNode *node) {
     if (node_) finish(cat);
@@ -156,10 +151,6 @@ void SourceComment::finish(twCat &cat) {
     if (!text_.empty() && node_->translation[0]) cat.setOldSource(node_, text_.c_str());
     node_ = nullptr;
     text_.clear();
-}
-
-void CopyIntoBuffer(char *buffer, std::size_t capacity, const char *text) {
-    if (capacity > 0) Strlcpy(buffer, text, capacity);
 }
 
 void ShowFileError(const char *format, const char *kindName, const char *fileName, LONG code) {

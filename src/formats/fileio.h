@@ -11,6 +11,7 @@
 #include <string>
 
 struct CatEntry;
+class EntryText;
 
 // The short names of the file kinds in the file messages.
 inline constexpr const char *KIND_NAME_CD = "CD";
@@ -77,15 +78,15 @@ class SourceFile {
 // when the text was cut at its buffer (`gathered` counts the bytes of all its
 // lines), the backslashes the cut left at its end, because written back they
 // would continue the text into the next line of the file.
-void FinishGatheredText(char *text, std::size_t gathered);
+void FinishGatheredText(EntryText &text, std::size_t gathered);
 
 // Ends a text the file ended in while it was still continued: the
 // continuation leads nowhere, so it goes with the line end.
-void FinishCutOffText(char *text, std::size_t gathered);
+void FinishCutOffText(EntryText &text, std::size_t gathered);
 
 // Makes a reader's scratch record empty again between two entries: its
-// numbers zero and its strings empty, which is all the line parsers and the
-// readers look at; the rest of its two kilobytes is left as it is.
+// numbers zero and its strings empty; the texts keep their memory for the
+// next entry.
 void ClearScratchEntry(CatEntry *entry);
 
 // A "#" line of a .cd header that names the description's own language or
@@ -121,9 +122,6 @@ class SourceComment {
     TextNode *node_ = nullptr;
     std::string text_;
 };
-
-// Copies `text` into a node's buffer of `capacity` bytes, cut to fit.
-void CopyIntoBuffer(char *buffer, std::size_t capacity, const char *text);
 
 // The file messages: a format with the kind name, the file name and the text
 // of the DOS error `code`, and the one "_Ok" button.

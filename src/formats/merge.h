@@ -30,7 +30,7 @@ inline TextNode *Created(TextNode *node) {
 // list.
 inline void MergeDescription(twCat &cat, const CatEntry &entry, bool asNew = false) {
     if (gb_Debug & DEBUG_SCANNER)
-        Printf("ENTRY %ld <%s> complete <%s> [min=%ld max=%ld]\n", AsLong(entry.id), entry.label, entry.text,
+        Printf("ENTRY %ld <%s> complete <%s> [min=%ld max=%ld]\n", AsLong(entry.id), entry.label, entry.text.c_str(),
                static_cast<long>(entry.minLen), static_cast<long>(entry.maxLen));
     TextNode *node = asNew ? nullptr : cat.getNodeFromID(entry.id);
     if (node) {
@@ -41,7 +41,7 @@ inline void MergeDescription(twCat &cat, const CatEntry &entry, bool asNew = fal
         node->minLen = entry.minLen;
         node->maxLen = entry.maxLen;
         cat.setNodeLabel(node, entry.label);
-        CopyIntoBuffer(node->text, node->textSize, entry.text);
+        if (!cat.storeText(node, entry.text)) throw std::bad_alloc();
         node->onlyInTranslation = false;
     } else {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
@@ -59,7 +59,7 @@ inline TextNode *MergeTranslation(twCat &cat, const char *label, const char *tra
     if (TextNode *node = cat.getNodeFromLabel(label)) {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
         cat.markChanged(CHANGED_TRANSLATIONS);
-        CopyIntoBuffer(node->translation, node->translationSize, translation);
+        if (!cat.storeTranslation(node, translation)) throw std::bad_alloc();
         return node;
     }
     if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
@@ -76,7 +76,7 @@ inline void MergeCatalogString(twCat &cat, ULONG id, const char *text) {
     if (TextNode *node = cat.getNodeFromID(id)) {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
         cat.markChanged(CHANGED_TRANSLATIONS);
-        CopyIntoBuffer(node->translation, node->translationSize, text);
+        if (!cat.storeTranslation(node, text)) throw std::bad_alloc();
     } else {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
         Created(cat.CreateEntry(id, 0, 0, "", "", text));

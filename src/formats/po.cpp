@@ -60,7 +60,7 @@ extern "C" const char *__lsan_default_options() { return "print_suppressions=0";
 
 namespace {
 
-constexpr std::size_t TEXT_MAX = TEXT_BUFFER - 1;
+constexpr std::size_t TEXT_MAX = TEXT_MAX_CHARS;
 constexpr const char *TEMPLATE_CHARSET = "UTF-8";
 // The header field that carries the project's codeset number as it was, so
 // that a codeset of 0 (the default) does not come back as the number of the
@@ -597,7 +597,7 @@ bool twCat::readPO(UBYTE kind, const char *file) {
                              node ? node->label : context.c_str(), static_cast<long>(TEXT_MAX));
 
         if (node) {
-            CopyIntoBuffer(node->translation, node->translationSize, translation.c_str());
+            if (!storeTranslation(node, translation.c_str())) throw std::bad_alloc();
         } else {
             // A label the project lacks: a new entry with the ID, limits and
             // text the file carries for it, numbered by its place (as a
@@ -607,13 +607,12 @@ bool twCat::readPO(UBYTE kind, const char *file) {
             ParseLimitsComment(po_message_extracted_comments(message), &entry.id, &entry.minLen,
                                &entry.maxLen);
             bool textCut = false;
-            Strlcpy(entry.text, StoredFromBinary(compat, BinaryFromPo(msgid), &textCut).c_str(),
-                    sizeof(entry.text));
+            entry.text = StoredFromBinary(compat, BinaryFromPo(msgid), &textCut).c_str();
             // Without memory for the entry this throws, and the command
             // ends with its message: the file does not pass for read.
             MergeDescription(*this, entry, true);
             node = AsTextNode(GetTail(&entries));
-            CopyIntoBuffer(node->translation, node->translationSize, translation.c_str());
+            if (!storeTranslation(node, translation.c_str())) throw std::bad_alloc();
         }
         if (node) node->codesetFault = !clean;
     }

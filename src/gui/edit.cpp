@@ -162,11 +162,11 @@ void twEdit::ReadoutGUI() {
     // Without memory for the copy the text stays as it was rather than
     // becoming empty.
     if (char *t = TextEditorExport(gadText)) {
-        Strlcpy(entry->text, t, sizeof entry->text);
+        entry->text = t;
         FreeVec(t);
     }
     if (char *t = TextEditorExport(gadTrans)) {
-        Strlcpy(entry->translation, t, sizeof entry->translation);
+        entry->translation = t;
         FreeVec(t);
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -159,14 +160,15 @@ void twGUI::UpdateEntry(Node *row, CatEntry *entry) {
     // The ID is a lookup key of the project: it changes through the project.
     if (node->id != entry->id) gb_Cat.setNodeId(node, entry->id);
     if (node->minLen != entry->minLen || node->maxLen != entry->maxLen ||
-        std::strncmp(node->text, entry->text, node->textSize - 1) != 0)
+        std::strcmp(node->text, entry->text) != 0)
         gb_Cat.markChanged(CHANGED_TEXTS);
-    if (std::strncmp(node->translation, entry->translation, node->translationSize - 1) != 0)
-        gb_Cat.markChanged(CHANGED_TRANSLATIONS);
+    if (std::strcmp(node->translation, entry->translation) != 0) gb_Cat.markChanged(CHANGED_TRANSLATIONS);
     node->minLen = entry->minLen;
     node->maxLen = entry->maxLen;
-    Strlcpy(node->text, entry->text, node->textSize);
-    Strlcpy(node->translation, entry->translation, node->translationSize);
+    // A text longer than its buffer moves to one of its own; the row is
+    // pointed at it below.
+    if (!gb_Cat.storeText(node, entry->text) || !gb_Cat.storeTranslation(node, entry->translation))
+        throw std::bad_alloc();
 
     // The row shows the whole texts, as a row built from the project does:
     // a cut copy would look as if the rest had been lost.

@@ -94,6 +94,9 @@ bool twGUI::commitPane() {
     // The translation in the editor's form, stored as the entry editor's is.
     gb_Cat.setNodeTranslation(paneEntry, EditorText(gadgets[GAD_PaneTrans]).c_str());
     paneLoaded = EditorText(gadgets[GAD_PaneTrans]);
+    // A translation that outgrew its buffer is in a new one: the row shows
+    // that one.
+    if (Node *row = getListNodeOf(paneEntry)) SetLBNodeTextRef(row, 3, paneEntry->translation);
     RefreshListBrowser(gadgets[GAD_List], window);
     return true;
 }

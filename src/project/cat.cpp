@@ -9,12 +9,9 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
-
-// A text buffer's capacity is kept in 16 bits; this is the longest initial
-// text whose buffer (text plus NUL) still fits.
-constexpr std::size_t MAX_INITIAL_TEXT = 65534;
 
 std::size_t BufferCapacity(std::size_t length) {
     std::size_t size = length + 1;
@@ -25,47 +22,92 @@ std::size_t BufferCapacity(std::size_t length) {
 // clears the links of an unlinked node.
 bool IsLinked(const TextNode *node) { return node->tn_Node.ln_Succ != nullptr; }
 
-// Copies an edited text, in the escaped form, into a node's buffer, cut at
-// TEXT_BUFFER - 1 characters. In that form a line end stands only after the
-// backslash of a continued source line, and a backslash always escapes
-// something. The editor lets the user type either without the other: a line
-// end without the backslash is the message's own line break and goes in as
-// backslash-n; a backslash at the very end, which stands for itself in the
-// binary form, goes in as the escape of a backslash. Stored bare, either
-// would end or continue the text wrongly in a written .cd or .ct file, and
-// every entry behind it would be misread. True when the buffer changed.
-bool CopyEdited(char *buffer, const char *src) {
-    constexpr std::size_t MAX = TEXT_BUFFER - 1;
-    char dst[TEXT_BUFFER];
-    std::size_t n = 0;
+// A text that outgrew its buffer lives in a block of its own: a link to the
+// block it replaced, then the text. The replaced blocks are kept until the
+// entry goes, because the list's rows and anything else that showed the
+// text may still point into them until they are told of the new one; each
+// new block is half again as big as the one before at least, so all of
+// them together take at most three times the last.
+struct GrownBlock {
+    GrownBlock *replaced;
+    char *bytes() { return reinterpret_cast<char *>(this + 1); }
+    static GrownBlock *Of(char *bytes) { return reinterpret_cast<GrownBlock *>(bytes) - 1; }
+};
+
+void FreeGrown(char *bytes) {
+    for (GrownBlock *block = GrownBlock::Of(bytes); block;) {
+        GrownBlock *replaced = block->replaced;
+        FreeVec(block);
+        block = replaced;
+    }
+}
+
+// Frees an entry with every block it owns.
+void FreeNode(TextNode *node) {
+    FreeVec(node->oldSource);
+    if (node->textOwned) FreeGrown(node->text);
+    if (node->translationOwned) FreeGrown(node->translation);
+    FreeVec(node);
+}
+
+// Puts `s` (cut at TEXT_MAX_CHARS) into one of an entry's buffers; a text
+// longer than the buffer moves into a block of its own. False, with nothing
+// changed, without memory.
+bool StoreInto(char *&buffer, ULONG &capacity, bool &owned, const char *s) {
+    std::size_t length = std::strlen(s);
+    if (length > TEXT_MAX_CHARS) length = TEXT_MAX_CHARS;
+    if (length + 1 > capacity) {
+        std::size_t size = length + 1;
+        // The first move takes just what the text needs, as a long text of
+        // a new entry does; a text that keeps growing grows in steps.
+        if (owned && size < capacity + capacity / 2) size = capacity + capacity / 2;
+        auto *block = static_cast<GrownBlock *>(AllocVec(sizeof(GrownBlock) + size));
+        if (!block) return false;
+        block->replaced = owned ? GrownBlock::Of(buffer) : nullptr;
+        buffer = block->bytes();
+        capacity = ULONG(size);
+        owned = true;
+    }
+    std::memmove(buffer, s, length);
+    buffer[length] = '\0';
+    return true;
+}
+
+// An edited text in the escaped form, cut at TEXT_MAX_CHARS. In that form a
+// line end stands only after the backslash of a continued source line, and a
+// backslash always escapes something. The editor lets the user type either
+// without the other: a line end without the backslash is the message's own
+// line break and goes in as backslash-n; a backslash at the very end, which
+// stands for itself in the binary form, goes in as the escape of a
+// backslash. Stored bare, either would end or continue the text wrongly in
+// a written .cd or .ct file, and every entry behind it would be misread.
+std::string EditedForm(const char *src) {
+    constexpr std::size_t MAX = TEXT_MAX_CHARS;
+    std::string dst;
+    dst.reserve(std::strlen(src) + 16);
     std::size_t run = 0;  // backslashes at the end of what was copied
     bool cut = false;
     for (const char *p = src; *p; ++p) {
         bool lineBreak = *p == '\n' && run % 2 == 0;
-        if (n + (lineBreak ? 2 : 1) > MAX) {
+        if (dst.size() + (lineBreak ? 2 : 1) > MAX) {
             cut = true;
             break;
         }
-        if (lineBreak) {
-            dst[n++] = '\\';
-            dst[n++] = 'n';
-        } else {
-            dst[n++] = *p;
-        }
+        if (lineBreak)
+            dst += "\\n";
+        else
+            dst += *p;
         run = *p == '\\' ? run + 1 : 0;
     }
     // A backslash left at the end becomes its escape; when it is half a pair
     // that the cut split, or there is no room, it goes.
     if (run % 2 == 1) {
-        if (!cut && n < MAX)
-            dst[n++] = '\\';
+        if (!cut && dst.size() < MAX)
+            dst += '\\';
         else
-            --n;
+            dst.pop_back();
     }
-    dst[n] = '\0';
-    if (std::strcmp(dst, buffer) == 0) return false;
-    std::memcpy(buffer, dst, n + 1);
-    return true;
+    return dst;
 }
 
 // Whether two texts in the escaped form say the same: a continued source
@@ -110,7 +152,7 @@ twCat::twCat() {
     versionString[0] = '\0';
     language[0] = '\0';
     codeset[0] = '\0';
-    std::memset(&entry, 0, sizeof(entry));
+    entry.clear();
 }
 
 twCat::~twCat() { FreigebenListe(); }
@@ -195,8 +237,8 @@ TextNode *twCat::CreateEntry(ULONG id, UWORD minLen, UWORD maxLen, const char *l
 
     std::size_t textLen = std::strlen(text);
     std::size_t transLen = std::strlen(translation);
-    if (textLen > MAX_INITIAL_TEXT) textLen = MAX_INITIAL_TEXT;
-    if (transLen > MAX_INITIAL_TEXT) transLen = MAX_INITIAL_TEXT;
+    if (textLen > TEXT_MAX_CHARS) textLen = TEXT_MAX_CHARS;
+    if (transLen > TEXT_MAX_CHARS) transLen = TEXT_MAX_CHARS;
     std::size_t textSize = BufferCapacity(textLen);
     std::size_t transSize = BufferCapacity(transLen);
 
@@ -218,8 +260,9 @@ TextNode *twCat::CreateEntry(ULONG id, UWORD minLen, UWORD maxLen, const char *l
     node->text[textLen] = '\0';
     std::memcpy(node->translation, translation, transLen);
     node->translation[transLen] = '\0';
-    node->textSize = static_cast<UWORD>(textSize);
-    node->translationSize = static_cast<UWORD>(transSize);
+    node->textSize = static_cast<ULONG>(textSize);
+    node->translationSize = static_cast<ULONG>(transSize);
+    node->textOwned = node->translationOwned = false;
     node->codesetFault = false;
     node->oldSource = nullptr;
     node->onlyInTranslation = false;
@@ -242,10 +285,7 @@ void twCat::DeleteEntry(Node *node, bool free) {
         Remove(node);
         changes_ |= KeyChange(tn);
     }
-    if (free) {
-        FreeVec(tn->oldSource);
-        FreeVec(tn);
-    }
+    if (free) FreeNode(tn);
 }
 
 void twCat::deleteEntry(TextNode *node) { DeleteEntry(node ? &node->tn_Node : nullptr, true); }
@@ -255,8 +295,7 @@ void twCat::FreigebenListe() {
     while (node) {
         Node *next = GetSucc(node);
         Remove(node);
-        FreeVec(AsTextNode(node)->oldSource);
-        FreeVec(node);
+        FreeNode(AsTextNode(node));
         node = next;
     }
     index_.clear();
@@ -269,7 +308,7 @@ TextNode *twCat::getNodeFromLabel(const char *label) { return label ? index_.fin
 CatEntry *twCat::getData(ULONG id, bool unmask) {
     TextNode *node = getNodeFromID(id);
     if (!node) {
-        std::memset(&entry, 0, sizeof(entry));
+        entry.clear();
         PrintIdLine(TX(STR_TX_IdNotFoundGet), id);
         return &entry;
     }
@@ -277,15 +316,14 @@ CatEntry *twCat::getData(ULONG id, bool unmask) {
 }
 
 CatEntry *twCat::getNodeData(TextNode *node, bool unmask) {
-    std::memset(&entry, 0, sizeof(entry));
+    entry.clear();
     if (!node) return &entry;
     entry.id = node->id;
     Strlcpy(entry.label, node->label, sizeof(entry.label));
     entry.minLen = node->minLen;
     entry.maxLen = node->maxLen;
-    Strlcpy(entry.text, unmask ? Unmask(node->text) : node->text, sizeof(entry.text));
-    Strlcpy(entry.translation, unmask ? Unmask(node->translation) : node->translation,
-            sizeof(entry.translation));
+    entry.text = unmask ? Unmask(node->text) : node->text;
+    entry.translation = unmask ? Unmask(node->translation) : node->translation;
     return &entry;
 }
 
@@ -301,18 +339,20 @@ void twCat::setData(CatEntry *record) {
 
 void twCat::setNodeData(TextNode *node, CatEntry *record) {
     if (!node || !record) return;
-    // The record may come straight from editor fields; make sure every
-    // string ends inside its field before anything reads it.
+    // The record may come straight from editor fields; make sure the label
+    // ends inside its field before anything reads it.
     record->label[sizeof(record->label) - 1] = '\0';
-    record->text[sizeof(record->text) - 1] = '\0';
-    record->translation[sizeof(record->translation) - 1] = '\0';
 
     setNodeId(node, record->id);
     setNodeLabel(node, record->label);
     if (node->minLen != record->minLen || node->maxLen != record->maxLen) changes_ |= CHANGED_TEXTS;
     node->minLen = record->minLen;
     node->maxLen = record->maxLen;
-    if (CopyEdited(node->text, Demask(record->text))) changes_ |= CHANGED_TEXTS;
+    std::string text = EditedForm(Demask(record->text));
+    if (text != node->text) {
+        if (!storeText(node, text.c_str())) throw std::bad_alloc();
+        changes_ |= CHANGED_TEXTS;
+    }
     setNodeTranslation(node, record->translation);
 }
 
@@ -320,11 +360,21 @@ void twCat::setNodeTranslation(TextNode *node, const char *edited) {
     if (!node || !edited) return;
     // An edited translation is the user's own: a substitute a reader put in
     // is gone or chosen, and it is made from the text it stands beside now.
-    if (CopyEdited(node->translation, Demask(edited))) {
+    std::string translation = EditedForm(Demask(edited));
+    if (translation != node->translation) {
+        if (!storeTranslation(node, translation.c_str())) throw std::bad_alloc();
         changes_ |= CHANGED_TRANSLATIONS;
         node->codesetFault = false;
         confirmSource(node);
     }
+}
+
+bool twCat::storeText(TextNode *node, const char *s) {
+    return node && s && StoreInto(node->text, node->textSize, node->textOwned, s);
+}
+
+bool twCat::storeTranslation(TextNode *node, const char *s) {
+    return node && s && StoreInto(node->translation, node->translationSize, node->translationOwned, s);
 }
 
 // --- where a translation came from --------------------------------------------
@@ -334,7 +384,7 @@ void twCat::setOldSource(TextNode *node, const char *source) {
     confirmSource(node);
     if (!source || SameSourceText(source, node->text)) return;
     std::size_t length = std::strlen(source);
-    if (length > MAX_INITIAL_TEXT) length = MAX_INITIAL_TEXT;
+    if (length > TEXT_MAX_CHARS) length = TEXT_MAX_CHARS;
     auto *copy = static_cast<char *>(AllocVec(length + 1));
     if (!copy) return;
     std::memcpy(copy, source, length);

@@ -12,15 +12,27 @@
 #include "platform/types.h"
 #include "project/index.h"
 
+#include <cstring>
 #include <string>
 
-constexpr std::size_t TEXT_BUFFER = 1004;  // every text buffer; a text holds at most 1003 characters
+// Every text buffer of an entry holds at least this many bytes, so that
+// most edits change a text in place; a longer text gets a buffer of its
+// own size.
+constexpr std::size_t TEXT_BUFFER = 1004;
+// The longest text or translation an entry keeps, in the escaped form the
+// source files hold it in. A binary catalog counts a string's length in 32
+// bits and the locale system hands a string out whatever its length, so the
+// bound is what one message may cost: 1 MiB. A reader cuts a longer text
+// with a message.
+constexpr std::size_t TEXT_MAX_CHARS = (std::size_t(1) << 20) - 1;
 // The longest label an entry keeps whole; real descriptions have labels of
 // well over 31 characters, and a cut label can make two entries one.
 constexpr std::size_t LABEL_MAX_CHARS = 255;
 
 // One entry. The node record, its text buffer and its translation buffer are
-// one memory block; the buffers are never resized.
+// one memory block. A text that outgrows its buffer moves into a block of
+// its own, which the entry owns from then on (twCat::storeText and
+// storeTranslation); the first block is never resized.
 struct TextNode {
     Node tn_Node;  // list links; first, so a Node* of the entry list is a TextNode*
     ULONG id;
@@ -28,8 +40,8 @@ struct TextNode {
     UWORD maxLen;
     char *text;
     char *translation;
-    UWORD textSize;
-    UWORD translationSize;
+    ULONG textSize;  // the capacity of each buffer, its NUL included
+    ULONG translationSize;
     // The text the translation was made from, as a .ct file's comment after
     // the translation gave it, while it differs from `text`; null otherwise.
     // A block of its own, owned by the entry; only twCat changes it.
@@ -38,6 +50,10 @@ struct TextNode {
     // had its label, so its ID is only its place in the .ct. The readers
     // set it, and clear it when a description's entry takes the entry over.
     bool onlyInTranslation;
+    // The text or the translation lies in a block of its own (it outgrew
+    // the buffer of the node block), freed with the entry.
+    bool textOwned;
+    bool translationOwned;
 
     // Lookup index bookkeeping, owned by twIndex: entries with the same ID and
     // entries with the same case-folded label are chained in list order. The
@@ -103,6 +119,36 @@ class EntryWalk {
     const List &entries_;
 };
 
+// A text of the flat record: as long as it needs to be, up to
+// TEXT_MAX_CHARS. It reads as a C string; it changes only through its
+// members, so that nothing writes past its end.
+class EntryText {
+  public:
+    operator const char *() const { return text_.c_str(); }
+    const char *c_str() const { return text_.c_str(); }
+    std::size_t size() const { return text_.size(); }
+    bool empty() const { return text_.empty(); }
+    // Each cuts at TEXT_MAX_CHARS. Memory that runs out throws
+    // std::bad_alloc, and the text stays as it was.
+    EntryText &operator=(const char *s) {
+        assign(s, s ? std::strlen(s) : 0);
+        return *this;
+    }
+    void assign(const char *s, std::size_t n) { text_.assign(s ? s : "", n < TEXT_MAX_CHARS ? n : TEXT_MAX_CHARS); }
+    void append(const char *s, std::size_t n) {
+        std::size_t room = TEXT_MAX_CHARS - text_.size();
+        text_.append(s, n < room ? n : room);
+    }
+    // Keeps the first `n` characters.
+    void truncate(std::size_t n) {
+        if (n < text_.size()) text_.resize(n);
+    }
+    void clear() { text_.clear(); }
+
+  private:
+    std::string text_;
+};
+
 // The flat record that carries one entry between the project, the list and
 // the editor.
 struct CatEntry {
@@ -110,8 +156,17 @@ struct CatEntry {
     char label[LABEL_MAX_CHARS + 1];
     UWORD minLen;
     UWORD maxLen;
-    char text[TEXT_BUFFER];
-    char translation[TEXT_BUFFER];
+    EntryText text;
+    EntryText translation;
+
+    // Empty again: numbers zero, strings empty; the texts keep their memory.
+    void clear() {
+        id = 0;
+        label[0] = '\0';
+        minLen = maxLen = 0;
+        text.clear();
+        translation.clear();
+    }
 };
 
 // What the project's header fields hold, without their terminating NUL.
@@ -180,6 +235,12 @@ class twCat {
     // Stores only the translation, given in the editor's form as setNodeData
     // takes it; the entry's other fields stay as they are.
     void setNodeTranslation(TextNode *node, const char *translation);
+    // Replace the entry's text or translation with `s` as it stands, in the
+    // escaped form, cut at TEXT_MAX_CHARS; a text longer than its buffer gets
+    // a buffer of its own size. Without memory for that they change nothing
+    // and answer false. They set no mark: the caller knows what changed.
+    bool storeText(TextNode *node, const char *s);
+    bool storeTranslation(TextNode *node, const char *s);
 
     // The ID and the label of an entry are lookup keys: change them only
     // through these, so the index stays in step with the list. Entries join

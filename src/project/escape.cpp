@@ -1,11 +1,13 @@
 // The escaped text form and its conversions, and the two line parsers the
 // source readers share.
 //
-// Each converter of twCat owns one static buffer of TEXT_BUFFER bytes; its
-// result is valid until the same converter runs again. Inputs of more than
-// 973 characters are handed back unconverted, as the input pointer itself.
-// The rules they share with the readers and writers (escape.h) take any
-// length and the caller's buffer.
+// Each converter of twCat owns one static buffer, at least TEXT_BUFFER bytes
+// and grown to what its longest result needed; its result is valid until the
+// same converter runs again. A text of any length is converted: one handed
+// back unconverted would go on as if it were the other form (an editor's line
+// feeds stored raw, a catalog's NUL bytes lost). The rules they share with
+// the readers and writers (escape.h) take any length and the caller's
+// buffer.
 
 #include "project/cat.h"
 
@@ -13,10 +15,10 @@
 #include "project/escape.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
-constexpr std::size_t CONVERT_LIMIT = 973;  // longer inputs stay as they are
 constexpr std::size_t NUMBER_SCRATCH = 20;  // a number text counts with its first 19 characters
 
 // Builds a converter's output into a buffer of `capacity` bytes, cut at
@@ -63,11 +65,20 @@ char EscapeLetter(char c, unsigned which) {
     }
 }
 
-// The converters of twCat hand out a static buffer that is cleared first.
-char *Cleared(char *buffer) {
-    std::memset(buffer, 0, TEXT_BUFFER);
-    return buffer;
-}
+// A converter's static buffer: room for `needed` bytes, and for at least
+// TEXT_BUFFER. Memory that runs out throws std::bad_alloc.
+class ConvertBuffer {
+  public:
+    char *room(std::size_t needed) {
+        if (needed < TEXT_BUFFER) needed = TEXT_BUFFER;
+        if (bytes_.size() < needed) bytes_.resize(needed);
+        return bytes_.data();
+    }
+    std::size_t capacity() const { return bytes_.size(); }
+
+  private:
+    std::vector<char> bytes_;
+};
 
 // The binary form of the escape that follows a backslash at `p`; returns the
 // position after it, or null when `p` starts no escape (the backslash is
@@ -139,54 +150,57 @@ std::size_t CommentLines(const char *text, char *out, std::size_t capacity) {
 // --- the editor form ------------------------------------------------------------
 
 char *twCat::Unmask(const char *s) {
-    static char buffer[TEXT_BUFFER];
-    if (std::strlen(s) > CONVERT_LIMIT) return const_cast<char *>(s);
-    Output out(Cleared(buffer), TEXT_BUFFER);
+    static ConvertBuffer buffer;
+    std::size_t len = std::strlen(s);
+    Output out(buffer.room(len + 1), buffer.capacity());
     for (const char *p = s; *p; ++p) {
         if (p[0] == '\\' && p[1] == '"') continue;  // the quote itself follows
         out.put(*p);
     }
+    out.finishEscaped();
     return out.finish();
 }
 
 char *twCat::Demask(const char *s) {
-    static char buffer[TEXT_BUFFER];
-    if (std::strlen(s) > CONVERT_LIMIT) return const_cast<char *>(s);
-    Output out(Cleared(buffer), TEXT_BUFFER);
+    static ConvertBuffer buffer;
+    std::size_t len = std::strlen(s);
+    // Every quote may take a backslash; the result is cut where a stored
+    // text is.
+    std::size_t room = 2 * len + 1;
+    if (room > TEXT_MAX_CHARS + 1) room = TEXT_MAX_CHARS + 1;
+    Output out(buffer.room(room), room);
     for (const char *p = s; *p; ++p) {
         if (*p == '"') out.put('\\');
         out.put(*p);
     }
     out.finishEscaped();
-    return buffer;
+    return out.finish();
 }
 
 // --- binary text and comments ------------------------------------------------------
 
 char *twCat::ReplaceNL(const char *s) {
-    static char buffer[TEXT_BUFFER];
+    static ConvertBuffer buffer;
     std::size_t len = std::strlen(s);
-    if (len > CONVERT_LIMIT) return const_cast<char *>(s);
-    EscapeBytes(s, len, ESCAPE_LINE_FEED | ESCAPE_QUOTE | ESCAPE_BACKSLASH, Cleared(buffer), TEXT_BUFFER);
-    return buffer;
+    EscapeBytes(s, len, ESCAPE_LINE_FEED | ESCAPE_QUOTE | ESCAPE_BACKSLASH, buffer.room(EscapedRoom(len)),
+                EscapedRoom(len));
+    return buffer.room(0);
 }
 
 char *twCat::ReplaceNULL(const char *s, ULONG len) {
-    static char buffer[TEXT_BUFFER];
-    if (len > CONVERT_LIMIT) return const_cast<char *>(s);
-    EscapeBytes(s, len, ESCAPE_NUL, Cleared(buffer), TEXT_BUFFER);
-    return buffer;
+    static ConvertBuffer buffer;
+    EscapeBytes(s, len, ESCAPE_NUL, buffer.room(EscapedRoom(len)), EscapedRoom(len));
+    return buffer.room(0);
 }
 
 const char *twCat::MaskNL(const char *s, bool comment) {
-    static char buffer[TEXT_BUFFER];
+    static ConvertBuffer buffer;
     std::size_t len = std::strlen(s);
-    if (len > CONVERT_LIMIT) return s;
     if (comment)
-        CommentLines(s, Cleared(buffer), TEXT_BUFFER);
+        CommentLines(s, buffer.room(EscapedRoom(len)), EscapedRoom(len));
     else
-        EscapeBytes(s, len, 0, Cleared(buffer), TEXT_BUFFER);
-    return buffer;
+        EscapeBytes(s, len, 0, buffer.room(len + 1), len + 1);
+    return buffer.room(0);
 }
 
 LONG twCat::ChangeToWrite(const char *src, char *dst) {
@@ -244,7 +258,6 @@ bool twCat::getTextLine(const char *line, CatEntry *record) {
     // them before the line end continues the text: a message that ends in a
     // backslash must not swallow the entry that follows it in the file.
     bool continued = len > 0 && TrailingBackslashes(line, len - 1) % 2 == 1;
-    record->text[sizeof(record->text) - 1] = '\0';
-    Strlcat(record->text, line, sizeof(record->text));
+    record->text.append(line, len);
     return !continued;
 }

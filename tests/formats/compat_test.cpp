@@ -304,20 +304,23 @@ TEST(CtReader, ExactLabelFirstInBothModes) {
     }
 }
 
-TEST(CompatReaders, AnOverlongTextIsCutWithAMessage) {
+TEST(CompatReaders, LongTextsAreKeptAndOnlyTooLongOnesCutWithAMessage) {
     struct Case {
         const char *extension;
         std::string file;
         std::size_t stored;
         bool message;
     };
-    const std::string fits(1003, 'x'), over(1004, 'x');
+    const std::size_t most = TEXT_MAX_CHARS;
+    const std::string fits(most, 'x'), over(most + 1, 'x'), help(1487, 'h');
     const Case cases[] = {
-        {".cd", "; c\nMSG_A (1//)\n" + fits + "\n", 1003, false},
-        {".cd", "; c\nMSG_A (1//)\n" + fits.substr(0, 500) + "\\\n" + over.substr(0, 502) + "\n", 1003, true},
-        {".cd", "; c\nMSG_A (1//)\n" + fits + "\\\n", 1003, false},  // the file ends in its continuation
-        {".ct", "; c\nMSG_A\n" + fits + "\n", 1003, false},
-        {".ct", "; c\nMSG_A\n" + over + "\n", 1003, true},
+        {".cd", "; c\nMSG_A (1//)\n" + help + "\n", 1487, false},
+        {".cd", "; c\nMSG_A (1//)\n" + fits + "\n", most, false},
+        {".cd", "; c\nMSG_A (1//)\n" + fits.substr(0, 500) + "\\\n" + over.substr(0, most - 499) + "\n", most, true},
+        {".cd", "; c\nMSG_A (1//)\n" + fits + "\\\n", most, false},  // the file ends in its continuation
+        {".ct", "; c\nMSG_A\n" + help + "\n", 1487, false},
+        {".ct", "; c\nMSG_A\n" + fits + "\n", most, false},
+        {".ct", "; c\nMSG_A\n" + over + "\n", most, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.extension + std::to_string(c.file.size()));
@@ -332,7 +335,7 @@ TEST(CompatReaders, AnOverlongTextIsCutWithAMessage) {
         EXPECT_EQ(std::strlen(c.extension[2] == 'd' ? e->text : e->translation), c.stored);
         ASSERT_EQ(req.count(), c.message ? 1u : 0u);
         if (c.message) {
-            EXPECT_NE(req.last().body.find("Zeile 2: Der Text von <MSG_A> ist l\xE4nger als 1003 Zeichen"),
+            EXPECT_NE(req.last().body.find("Zeile 2: Der Text von <MSG_A> ist l\xE4nger als 1048575 Zeichen"),
                       std::string::npos)
                 << req.last().body;
         }

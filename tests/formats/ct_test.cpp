@@ -143,8 +143,8 @@ TEST(CtWriter, EditedTextsReadBackFromBothSourceFiles) {
     p.cat.CreateEntry(1, 0, 0, "MSG_A", "", "");
     p.cat.CreateEntry(2, 0, 0, "MSG_B", "B", "Zwei");
     CatEntry record = *p.cat.getData(1, true);
-    Strlcpy(record.text, "Line one\nline two", sizeof(record.text));
-    Strlcpy(record.translation, "C:\\", sizeof(record.translation));
+    record.text = "Line one\nline two";
+    record.translation = "C:\\";
     p.cat.setData(&record);
     ScriptedRequester req;
     ASSERT_EQ(p.cat.writeCD(), 1);

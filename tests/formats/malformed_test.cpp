@@ -62,7 +62,7 @@ std::vector<CatalogCase> CatalogCases() {
     std::string longString(3000, 'x');
     std::string quotes(1000, '"');
     std::string escapedQuotes;
-    for (int i = 0; i < 501; ++i) escapedQuotes += "\\\"";
+    for (int i = 0; i < 1000; ++i) escapedQuotes += "\\\"";
     return {
         {"empty file", "", false, NO_CATALOG, "||\n", false},
         {"FORM only", "FORM", false, NO_CATALOG, "||\n", false},
@@ -91,9 +91,8 @@ std::vector<CatalogCase> CatalogCases() {
          "||\n1||0|0||a\n2||0|0||b\n", false},
         {"over-long FVER", head + Chunk("FVER", std::string(1999, 'v') + '\0') + strs, true, "",
          std::string(80, 'v') + "||\n", true},
-        {"over-long string", head + strs + Record(1, longString), true, "",
-         "||\n1||0|0||" + std::string(1003, 'x') + "\n", false},
-        {"escaped string cut between escapes", head + strs + Record(1, quotes), true, "",
+        {"long string", head + strs + Record(1, longString), true, "", "||\n1||0|0||" + longString + "\n", false},
+        {"long string of escapes", head + strs + Record(1, quotes), true, "",
          "||\n1||0|0||" + escapedQuotes + "\n", false},
         {"CSET too short for a number", head + Chunk("CSET", "ab") + strs, true, "", "||\n", true},
         {"odd chunk sizes", head + Chunk("AUTH", "odd") + Chunk("LANG", Str("de\0", 3)) + strs, true, "",
@@ -103,13 +102,16 @@ std::vector<CatalogCase> CatalogCases() {
 
 std::vector<Malformed> SourceCases() {
     std::string longLine(100000, 'x');
+    std::string tooLong(TEXT_MAX_CHARS + 10, 'x');
     return {
         {"cd without final line end", ".cd", "A (1//)\ntext", true, "", "||\n1|A|0|0|text|\n"},
         {"cd with CRLF", ".cd", "; $VER: v 1\r\nA (1//)\r\nline\\\r\nnext\r\n", true, "",
          "$VER: v 1||\n1|A|0|0|line\\\\x0Anext|\n"},
         {"cd with NUL bytes", ".cd", Str("\0junk\nA (1//)\nab\0cd\n", 20), true, "", "||\n1|A|0|0|ab\\0cd|\n"},
-        {"cd with very long lines", ".cd", std::string(40, 'L') + " (1//)\n" + longLine + "\n", true,
-         "CD-Datei <", "||\n1|" + std::string(40, 'L') + "|0|0|" + std::string(1003, 'x') + "|\n"},
+        {"cd with very long lines", ".cd", std::string(40, 'L') + " (1//)\n" + longLine + "\n", true, "",
+         "||\n1|" + std::string(40, 'L') + "|0|0|" + longLine + "|\n"},
+        {"cd with a text beyond the longest", ".cd", "A (1//)\n" + tooLong + "\n", true, "CD-Datei <",
+         "||\n1|A|0|0|" + std::string(TEXT_MAX_CHARS, 'x') + "|\n"},
         {"cd with a label beyond 255", ".cd", std::string(256, 'L') + " (1//)\nx\n", false, "CD-Datei <", "||\n"},
         {"ct with a label beyond 255", ".ct", std::string(256, 'L') + "\nx\n", false, "CT-Datei <", "||\n"},
         // A translation that begins with ";" is a comment to the default
@@ -127,7 +129,9 @@ std::vector<Malformed> SourceCases() {
         {"ct with CRLF", ".ct", "## language de\r\nMSG\r\nJa\\\r\nNein\r\n", true, "", "|de|\n0|MSG|0|0||Ja\\\\x0ANein\n"},
         {"ct with NUL bytes", ".ct", Str("MSG\nH\0Hilfe\n", 12), true, "", "||\n0|MSG|0|0||H\\0Hilfe\n"},
         {"ct with very long lines", ".ct", "## version " + longLine + "\nMSG\n" + longLine + "\n", true, "",
-         std::string(80, 'x') + "||\n0|MSG|0|0||" + std::string(1003, 'x') + "\n"},
+         std::string(80, 'x') + "||\n0|MSG|0|0||" + longLine + "\n"},
+        {"ct with a text beyond the longest", ".ct", "MSG\n" + tooLong + "\n", true, "CT-Datei <",
+         "||\n0|MSG|0|0||" + std::string(TEXT_MAX_CHARS, 'x') + "\n"},
         {"empty ct", ".ct", "", true, "", "||\n"},
     };
 }

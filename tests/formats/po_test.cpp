@@ -263,7 +263,7 @@ TEST(PoReader, ACharacterTheCodesetLacksIsAFaultOfTheCheck) {
 
     // Edited by hand, the translation is the user's own again.
     CatEntry *record = p.cat.getNodeData(e, true);
-    Strlcpy(record->translation, "5 EUR", sizeof(record->translation));
+    record->translation = "5 EUR";
     p.cat.setNodeData(e, record);
     EXPECT_EQ(CheckEntryFaults(e), 0u);
 }

@@ -105,7 +105,7 @@ TEST(ChangedSource, SurvivesAWrittenTranslationUntilConfirmedOrEdited) {
     // Confirmed; edited; stored through the editor's record unchanged.
     p.cat.confirmSource(p.cat.getNodeFromID(1));
     CatEntry record = *p.cat.getData(2, true);
-    Strlcpy(record.translation, "Datei sichern", sizeof record.translation);
+    record.translation = "Datei sichern";
     p.cat.setData(&record);
     record = *p.cat.getData(3, true);
     p.cat.setData(&record);

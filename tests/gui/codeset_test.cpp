@@ -139,12 +139,11 @@ TEST_F(Codesets, TheEditorShowsAndTakesTheScriptAndRefusesWhatItLacks) {
         gb_Cat.clearAll();
         gb_Cat.setDaten(nullptr, "", c.codeset);
         gb_GUI.AktualisiereListe();
-        CatEntry rec;
-        std::memset(&rec, 0, sizeof rec);
+        CatEntry rec{};
         rec.id = 1;
         Strlcpy(rec.label, "MSG_LOOK", sizeof rec.label);
-        Strlcpy(rec.text, "Look \xE4", sizeof rec.text);  // the description's own ISO-8859-1
-        Strlcpy(rec.translation, c.stored, sizeof rec.translation);
+        rec.text = "Look \xE4";  // the description's own ISO-8859-1
+        rec.translation = c.stored;
         QString status;
         WhenShown(EditorTitle(), [&](QWidget *w) {
             QPlainTextEdit *trans = FindTextEditor(w, EDIT_Trans);
@@ -177,9 +176,8 @@ TEST_F(Codesets, BytesWithoutACharacterSurviveTheEditor) {
         gb_Cat.clearAll();
         gb_Cat.setDaten(nullptr, "", codeset);
         gb_GUI.AktualisiereListe();
-        CatEntry rec;
-        std::memset(&rec, 0, sizeof rec);
-        Strlcpy(rec.translation, bytes, sizeof rec.translation);
+        CatEntry rec{};
+        rec.translation = bytes;
         WhenShown(EditorTitle(), [](QWidget *w) {
             QPlainTextEdit *trans = FindTextEditor(w, EDIT_Trans);
             trans->moveCursor(QTextCursor::End);

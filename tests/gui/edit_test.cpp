@@ -19,14 +19,13 @@ namespace {
 
 CatEntry MakeRecord(ULONG id, const char *label, UWORD minLen, UWORD maxLen, const char *text, const char *trans)
 {
-    CatEntry e;
-    std::memset(&e, 0, sizeof e);
+    CatEntry e{};
     e.id = id;
     Strlcpy(e.label, label, sizeof e.label);
     e.minLen = minLen;
     e.maxLen = maxLen;
-    Strlcpy(e.text, text, sizeof e.text);
-    Strlcpy(e.translation, trans, sizeof e.translation);
+    e.text = text;
+    e.translation = trans;
     return e;
 }
 

@@ -126,8 +126,8 @@ TEST_F(EntryList, AnEditedRowShowsTheWholeTexts) {
     e.minLen = 3;
     e.maxLen = 90;
     Strlcpy(e.label, "MSG_LONG", sizeof e.label);
-    Strlcpy(e.text, "Ein Text mit mehr als zwanzig Zeichen", sizeof e.text);
-    Strlcpy(e.translation, "A text of more than twenty characters", sizeof e.translation);
+    e.text = "Ein Text mit mehr als zwanzig Zeichen";
+    e.translation = "A text of more than twenty characters";
     gb_GUI.UpdateEntry(gb_GUI.getListNode(1), &e);
     EXPECT_STREQ(n->text, e.text);
     EXPECT_STREQ(n->translation, e.translation);

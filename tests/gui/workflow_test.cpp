@@ -74,7 +74,7 @@ class Workflow : public MainWindowTest {
     // The translation of an entry changed as the editor stores it.
     static void Translate(ULONG id, const char *text) {
         CatEntry record = *gb_Cat.getData(id, true);
-        Strlcpy(record.translation, text, sizeof record.translation);
+        record.translation = text;
         gb_Cat.setData(&record);
     }
     static std::string Unsaved() { return TX(STR_TX_UnsavedChanges); }

@@ -42,14 +42,14 @@ TEST(Changes, EachEditMarksWhatItsFilesHold) {
         {"a translation",
          [](twCat &c) {
              CatEntry r = Record(c, 2);
-             std::strcpy(r.translation, "Birne");
+             r.translation = "Birne";
              c.setData(&r);
          },
          TR},
         {"a text",
          [](twCat &c) {
              CatEntry r = Record(c, 2);
-             std::strcpy(r.text, "Pears");
+             r.text = "Pears";
              c.setData(&r);
          },
          T},

@@ -92,48 +92,33 @@ TEST(Escape, MaskNLMakesCommentLines) {
     EXPECT_STREQ(cat.MaskNL("one\ntwo", false), "one\ntwo");
 }
 
-// Each converter leaves an input above 973 characters alone and hands back
-// the input itself; 973 characters are still converted.
-TEST(Escape, LongInputsComeBackUnconverted) {
+// Each converter takes a text of any length: a long text handed back in the
+// other form would be stored or written as if it were converted (an edited
+// text's line feeds raw in a source file).
+TEST(Escape, LongInputsAreConvertedWhole) {
     twCat cat;
-    std::string at("\"\n", 2);
-    std::string limit = std::string(971, 'x') + at;  // 973
-    std::string over = limit + "y";                  // 974
+    const std::string body(2000, 'x');
+    const std::string in = body + "\"\n";
 
-    EXPECT_EQ(cat.ReplaceNL(over.c_str()), over.c_str());
-    EXPECT_EQ(cat.MaskNL(over.c_str(), true), over.c_str());
-    EXPECT_EQ(cat.Unmask(over.c_str()), over.c_str());
-    EXPECT_EQ(cat.Demask(over.c_str()), over.c_str());
-    EXPECT_EQ(cat.ReplaceNULL(over.c_str(), ULONG(over.size())), over.c_str());
+    EXPECT_EQ(std::string(cat.ReplaceNL(in.c_str())), body + "\\\"\\n");
+    EXPECT_EQ(std::string(cat.MaskNL(in.c_str(), true)), in + "; ");
+    EXPECT_EQ(std::string(cat.Demask(in.c_str())), body + "\\\"\n");
+    EXPECT_EQ(std::string(cat.Unmask((body + "\\\"").c_str())), body + "\"");
+    const std::string nuls = body + std::string(3, '\0');
+    EXPECT_EQ(std::string(cat.ReplaceNULL(nuls.data(), ULONG(nuls.size()))), body + "\\0\\0\\0");
 
-    EXPECT_EQ(std::string(cat.ReplaceNL(limit.c_str())), std::string(971, 'x') + "\\\"\\n");
-    EXPECT_EQ(std::string(cat.MaskNL(limit.c_str(), true)), limit + "; ");
-    EXPECT_EQ(std::string(cat.Demask(limit.c_str())), std::string(971, 'x') + "\\\"\n");
-    EXPECT_NE(cat.ReplaceNULL(limit.c_str(), ULONG(limit.size())), limit.c_str());
+    // 600 quotes are 1200 characters in the escaped form, all kept.
+    EXPECT_EQ(std::strlen(cat.Demask(std::string(600, '"').c_str())), 1200u);
 }
 
-TEST(Escape, OutputIsCutWithoutSplittingAnEscape) {
+// Only what no entry could keep is cut, and never through an escape: a text
+// ending in a lone backslash would join the next line of a source file.
+TEST(Escape, DemaskCutsAtTheLongestTextWithoutSplittingAnEscape) {
     twCat cat;
-    // 600 quotes give 1200 characters, cut at 1003; the last pair would be
-    // split, so it goes as a whole and the text does not end in a lone
-    // backslash (which a source file would read as a continued line).
-    std::string quotes(600, '"');
+    std::string quotes(TEXT_MAX_CHARS, '"');
     std::string demasked = cat.Demask(quotes.c_str());
-    EXPECT_EQ(demasked.size(), 1002u);
-    EXPECT_EQ(demasked.substr(1000), "\\\"");
-
-    std::string lines(700, '\n');
-    EXPECT_EQ(std::strlen(cat.ReplaceNL(lines.c_str())), 1002u);
-    std::string x = "x" + std::string(700, '\n');
-    std::string replaced = cat.ReplaceNL(x.c_str());
-    EXPECT_EQ(replaced.size(), 1003u);  // cut falls after a whole pair
-    EXPECT_EQ(replaced.substr(1001), "\\n");
-
-    std::string nuls(900, '\0');
-    EXPECT_EQ(std::strlen(cat.ReplaceNULL(nuls.data(), 900)), 1002u);
-
-    std::string comment(500, '\n');
-    EXPECT_EQ(std::strlen(cat.MaskNL(comment.c_str(), true)), 1003u);
+    EXPECT_EQ(demasked.size(), TEXT_MAX_CHARS - 1);
+    EXPECT_EQ(demasked.substr(demasked.size() - 2), "\\\"");
 }
 
 TEST(Escape, UnmaskAndDemaskTouchOnlyQuotes) {
@@ -219,7 +204,7 @@ TEST(Escape, GetTextLineAssemblesContinuedLines) {
     std::string longLine(1500, 'x');
     EXPECT_FALSE(cat.getTextLine((longLine + "\\\n").c_str(), &full));
     EXPECT_TRUE(cat.getTextLine("more\n", &full));
-    EXPECT_EQ(std::string(full.text), std::string(1003, 'x'));
+    EXPECT_EQ(std::string(full.text), longLine + "\\\nmore\n");
 }
 
 }  // namespace

@@ -65,6 +65,44 @@ TEST(Store, CreateEntryNumbersAfterTheHighestId) {
     EXPECT_EQ(cat.entryCount(), 3u);
 }
 
+// A text that outgrows its buffer gets one of its own, through every way
+// in: the editor's form (its line feeds escaped however long the text is),
+// and a reader's store. Each step keeps the whole text.
+void ExpectEmptied(const CatEntry &e) {
+    EXPECT_EQ(e.id, 0u);
+    EXPECT_STREQ(e.label, "");
+    EXPECT_EQ(e.minLen, 0);
+    EXPECT_EQ(e.maxLen, 0);
+    EXPECT_STREQ(e.text, "");
+    EXPECT_STREQ(e.translation, "");
+}
+
+TEST(Store, TextsGrowPastTheirBuffers) {
+    twCat cat;
+    TextNode *node = cat.CreateEntry(1, 0, 0, "MSG", "short", "kurz");
+    ASSERT_NE(node, nullptr);
+    char *const inBlock = node->translation;
+
+    std::string typed = std::string(1500, 'a') + "\nzweite \"Zeile\"";
+    CatEntry record = *cat.getNodeData(node, true);
+    record.translation = typed.c_str();
+    record.text = (std::string(3000, 't') + "\n").c_str();
+    cat.setNodeData(node, &record);
+    EXPECT_EQ(std::string(node->translation), std::string(1500, 'a') + "\\nzweite \\\"Zeile\\\"");
+    EXPECT_EQ(std::string(node->text), std::string(3000, 't') + "\\n");
+    EXPECT_NE(node->translation, inBlock);
+    EXPECT_EQ(std::string(cat.getNodeData(node, true)->translation),
+              std::string(1500, 'a') + "\\nzweite \"Zeile\"");
+
+    // Growing again, and shrinking, keeps the text whole each time.
+    std::string longer(80000, 'b');
+    ASSERT_TRUE(cat.storeTranslation(node, longer.c_str()));
+    EXPECT_EQ(std::string(node->translation), longer);
+    ASSERT_TRUE(cat.storeTranslation(node, "klein"));
+    EXPECT_STREQ(node->translation, "klein");
+    cat.deleteEntry(node);  // every block it took goes (the leak check of the sanitizer build)
+}
+
 TEST(Store, NodeIsOneBlockWithBuffersOfAtLeastTextBuffer) {
     twCat cat;
     std::string ten(10, 'x'), twoThousand(2000, 'y');
@@ -83,16 +121,20 @@ TEST(Store, NodeIsOneBlockWithBuffersOfAtLeastTextBuffer) {
     EXPECT_EQ(big->translationSize, 2001);
     EXPECT_EQ(std::string(big->text), twoThousand);
     CatEntry *e = cat.getData(2, false);
-    EXPECT_EQ(std::strlen(e->text), 1003u);
-    EXPECT_EQ(std::strlen(e->translation), 1003u);
+    EXPECT_EQ(std::string(e->text), twoThousand);
+    EXPECT_EQ(std::string(e->translation), twoThousand);
 
-    // The capacity is a 16-bit field: a longer initial text is cut so its
-    // buffer still fits.
+    // Texts are kept whole up to TEXT_MAX_CHARS, well past 64 KiB; only a
+    // longer one is cut.
     std::string huge(70000, 'z');
     TextNode *h = cat.CreateEntry(3, 0, 0, "HUGE", huge.c_str(), "");
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(h->textSize, 65535);
-    EXPECT_EQ(std::strlen(h->text), 65534u);
+    EXPECT_EQ(h->textSize, 70001u);
+    EXPECT_EQ(std::string(h->text), huge);
+    std::string over(TEXT_MAX_CHARS + 5, 'o');
+    TextNode *o = cat.CreateEntry(5, 0, 0, "OVER", over.c_str(), "");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(std::strlen(o->text), TEXT_MAX_CHARS);
 
     // Labels are kept whole up to LABEL_MAX_CHARS; the readers refuse longer ones.
     std::string longLabel(LABEL_MAX_CHARS, 'L');
@@ -119,7 +161,7 @@ TEST(Store, SharedIdsActOnTheFirstInListOrder) {
     EXPECT_STREQ(cat.getData(7, false)->label, "FIRST");
 
     CatEntry record = *cat.getData(7, false);
-    Strlcpy(record.translation, "eins", sizeof(record.translation));
+    record.translation = "eins";
     cat.setData(&record);
     EXPECT_STREQ(first->translation, "eins");
     EXPECT_STREQ(second->translation, "");
@@ -140,7 +182,7 @@ TEST(Store, ByEntryFormsActOnTheGivenEntryAndKeepTheIndex) {
     EXPECT_EQ(record.minLen, 1);
     EXPECT_EQ(record.maxLen, 9);
     EXPECT_STREQ(record.text, "Say \"two\"");
-    Strlcpy(record.translation, "Sag \"zwei\"", sizeof(record.translation));
+    record.translation = "Sag \"zwei\"";
     cat.setNodeData(second, &record);
     EXPECT_STREQ(second->translation, "Sag \\\"zwei\\\"");
     EXPECT_STREQ(first->translation, "");
@@ -162,8 +204,7 @@ TEST(Store, ByEntryFormsActOnTheGivenEntryAndKeepTheIndex) {
     cat.setNodeData(nullptr, &record);
     cat.setNodeData(first, nullptr);
     EXPECT_EQ(out.finish(), "");
-    CatEntry zero{};
-    EXPECT_EQ(std::memcmp(e, &zero, sizeof(zero)), 0);
+    ExpectEmptied(*e);
     EXPECT_STREQ(first->label, "FIRST");
 }
 
@@ -230,19 +271,22 @@ TEST(Store, SetDataStoresTypedLineEndsAndFinalBackslashesEscaped) {
         {"C:\\", "C:\\\\"},  // a final backslash
         {"C:\\\\", "C:\\\\"},  // an escaped one stays
         {"\"q\"\n", "\\\"q\\\"\\n"},
-        // At the end of the buffer: an escape goes whole or not at all.
-        {std::string(1002, 'x') + "\n", std::string(1002, 'x')},
-        {std::string(1001, 'x') + "\\", std::string(1001, 'x') + "\\\\"},
-        {std::string(1002, 'x') + "\\", std::string(1002, 'x')},
-        {std::string(1000, 'x') + "\n\\n", std::string(1000, 'x') + "\\n"},
+        // Long texts are converted whole.
+        {std::string(1002, 'x') + "\n", std::string(1002, 'x') + "\\n"},
+        {std::string(3000, 'x') + "\\", std::string(3000, 'x') + "\\\\"},
+        // At the longest text: an escape goes whole or not at all.
+        {std::string(TEXT_MAX_CHARS - 1, 'x') + "\n", std::string(TEXT_MAX_CHARS - 1, 'x')},
+        {std::string(TEXT_MAX_CHARS - 2, 'x') + "\\", std::string(TEXT_MAX_CHARS - 2, 'x') + "\\\\"},
+        {std::string(TEXT_MAX_CHARS - 1, 'x') + "\\", std::string(TEXT_MAX_CHARS - 1, 'x')},
+        {std::string(TEXT_MAX_CHARS - 3, 'x') + "\n\\n", std::string(TEXT_MAX_CHARS - 3, 'x') + "\\n"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.edited);
         twCat cat;
         cat.CreateEntry(1, 0, 0, "A", "", "");
         CatEntry record = *cat.getData(1, true);
-        Strlcpy(record.text, r.edited.c_str(), sizeof(record.text));
-        Strlcpy(record.translation, r.edited.c_str(), sizeof(record.translation));
+        record.text = r.edited.c_str();
+        record.translation = r.edited.c_str();
         cat.setData(&record);
         EXPECT_EQ(cat.getNodeFromID(1)->text, r.stored);
         EXPECT_EQ(cat.getNodeFromID(1)->translation, r.stored);
@@ -262,8 +306,7 @@ TEST(Store, UnknownIdsPrintTheirConsoleLine) {
     cat.setData(&record);
     EXPECT_EQ(out.finish(), "ERROR: id 77 data not found to get !\nERROR: id 78 data not found to set !\n");
 
-    CatEntry zero{};
-    EXPECT_EQ(std::memcmp(e, &zero, sizeof(zero)), 0);
+    ExpectEmptied(*e);
     EXPECT_STREQ(n->label, "A");
     EXPECT_STREQ(n->translation, "trans");
 }
