@@ -12,8 +12,11 @@ deps:
 deps-package:
 	@scripts/install-deps.sh --package
 
+# Our own builds treat a warning as an error; a packager's build does not.
+WERROR = -DTOLKWERK_WERROR=ON
+
 configure: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(WERROR)
 
 build: configure
 	cmake --build build -j$(JOBS)
@@ -32,7 +35,7 @@ test-release: build
 	cd build && ctest --output-on-failure -j$(JOBS)
 
 test-asan: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTOLKWERK_SANITIZE=ON
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTOLKWERK_SANITIZE=ON $(WERROR)
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ctest --output-on-failure -j$(JOBS)
 
@@ -43,7 +46,7 @@ FUZZ_SECONDS ?= 180
 FUZZ_SHORT_SECONDS ?= 20
 
 fuzz-build: deps
-	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ $(WERROR) \
 	  -DTOLKWERK_FUZZ=ON -DTOLKWERK_TESTS=OFF -DTW_FUZZ_SHORT_SECONDS=$(FUZZ_SHORT_SECONDS)
 	cmake --build build-fuzz -j$(JOBS) --target tolkwerk_fuzzers
 
@@ -55,10 +58,9 @@ test-fuzz: fuzz-build
 
 # The benchmarks: big generated catalogs through the readers, writers, check,
 # list and the two programs, wall times and callgrind instruction counts, and
-# the table with every target. Release at -O2: GCC 12 at -O3 warns falsely
-# (-Wrestrict) inside std::string, and warnings are errors.
+# the table with every target. Release at -O2, as the measurements so far.
 bench: deps
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTOLKWERK_BENCH=ON
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTOLKWERK_BENCH=ON $(WERROR)
 	cmake --build build-bench -j$(JOBS) --target tolkwerk_bench tolkwerk_bench_gui tolkwerk-gencat
 	python3 bench/run_bench.py --build build-bench
 

@@ -21,7 +21,7 @@ add_custom_command(OUTPUT ${TW_DOC_DIR}/changelog.gz
   DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
   VERBATIM)
 add_custom_target(tolkwerk_doc ALL DEPENDS ${TW_DOC_DIR}/changelog.gz)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${TW_DOC_DIR}/changelog.gz DESTINATION share/doc/tolkwerk)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${TW_DOC_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolkwerk)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tolkwerk)

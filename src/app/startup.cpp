@@ -6,6 +6,7 @@
 #include "app/textlookup.h"
 #include "platform/dos.h"
 #include "platform/icon.h"
+#include "tolkwerk_version.h"
 
 #include <climits>
 #include <cstdio>

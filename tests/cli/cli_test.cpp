@@ -2,6 +2,7 @@
 // directory of its own, its output and its exit code.
 
 #include "support/support.h"
+#include "tolkwerk_version.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

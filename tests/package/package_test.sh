@@ -55,7 +55,7 @@ if [ "$mode" = lintian ]; then
   echo "FAILED: lintian finds errors or warnings"
   exit 1
 fi
-version=$(sed -n 's/^set(TOLKWERK_VERSION "\(.*\)")$/\1/p' "$source/CMakeLists.txt")
+version=$(sed -n 's/^project(Tolkwerk VERSION \([0-9.]*\) .*$/\1/p' "$source/CMakeLists.txt")
 arch=$(dpkg --print-architecture)
 [ "$(basename "$deb")" = "tolkwerk_${version}_${arch}.deb" ] || fail "the package file is $(basename "$deb")"
 
