@@ -53,6 +53,17 @@ TARGETS_RATIO = [
 LINEAR_LIMIT = 12.0
 MEMORY_LIMIT = 1.15
 
+# The side commands of tolkwerk-cli against convert on the same 200,000
+# entries, whole processes: (what, limit of the time ratio, limit of the peak
+# memory ratio or None). The PO export is held against msgcat reading and
+# writing the same .po, the least any tool does with that file.
+SIDE_SIZE = 200000
+SIDE_RUNS = 5
+SIDE_TARGETS = [
+    ("show", 1.3, None),
+    ("header", 1.3, 1.1),
+]
+
 
 def machine():
     model = "unknown CPU"
@@ -130,6 +141,45 @@ def instruction_counts(build, data, env, jobs):
     return counts
 
 
+def timed_process(cmd, env, stdout=subprocess.DEVNULL):
+    """Wall time in ms and peak resident memory in MiB of one run."""
+    import time
+    start = time.perf_counter()
+    proc = subprocess.Popen(cmd, env=env, stdout=stdout, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    ms = (time.perf_counter() - start) * 1e3
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        raise RuntimeError("%s exited with %d" % (" ".join(cmd), proc.returncode))
+    return ms, usage.ru_maxrss / 1024.0
+
+
+def side_commands(build, data, env):
+    """The fastest of SIDE_RUNS runs and the largest peak of each command."""
+    cli = os.path.join(build, "Tolkwerk", "tolkwerk-cli")
+    d = os.path.join(data, str(SIDE_SIZE))
+    out = os.path.join(data, "side-out")
+    os.makedirs(out, exist_ok=True)
+    cd, ct = os.path.join(d, "app.cd"), os.path.join(d, "app.ct")
+    po = os.path.join(out, "app.po")
+    commands = {
+        "convert": [cli, "convert", cd, ct, "-o", os.path.join(out, "app.catalog"), "--force"],
+        "show": [cli, "show", cd, ct],
+        "header": [cli, "header", cd, "-o", os.path.join(out, "app.h"), "--force"],
+        "PO export": [cli, "convert", cd, ct, "-o", po, "--force"],
+    }
+    figures = {}
+    for what, cmd in commands.items():
+        runs = [timed_process(cmd, env) for _ in range(SIDE_RUNS)]
+        figures[what] = (min(r[0] for r in runs), max(r[1] for r in runs))
+    msgcat = shutil.which("msgcat")
+    if msgcat:
+        cmd = [msgcat, po, "-o", os.path.join(out, "msgcat.po")]
+        runs = [timed_process(cmd, env) for _ in range(SIDE_RUNS)]
+        figures["msgcat"] = (min(r[0] for r in runs), max(r[1] for r in runs))
+    return figures
+
+
 def fmt_ms(ms):
     if ms is None:
         return "-"
@@ -182,6 +232,9 @@ def main():
     gui = os.path.join(build, "bench", "tolkwerk_bench_gui")
     if os.path.exists(gui):
         results.update(run_benchmark(gui, os.path.join(build, "bench-gui.json"), env, args.repetitions))
+
+    print("\nthe side commands at %d entries, %d runs each ..." % (SIDE_SIZE, SIDE_RUNS), flush=True)
+    side = side_commands(build, data, env)
 
     counts = {}
     if not args.no_callgrind:
@@ -249,6 +302,27 @@ def main():
                                                       (peak / blocks - 1) * 100, "met" if ok else "MISSED"))
     else:
         failures.append("no figure for the peak memory")
+    conv_ms, conv_peak = side["convert"]
+    for what, time_limit, peak_limit in SIDE_TARGETS:
+        ms, peak = side[what]
+        ok = ms <= conv_ms * time_limit
+        if not ok:
+            failures.append("%s: x%.2f of convert's time, the limit is x%.1f" % (what, ms / conv_ms, time_limit))
+        lines.append("| tolkwerk-cli %s, %d entries, against convert (%s) | at most ×%.1f | %s (×%.2f) | %s |" % (
+            what, SIDE_SIZE, fmt_ms(conv_ms), time_limit, fmt_ms(ms), ms / conv_ms, "met" if ok else "MISSED"))
+        if peak_limit:
+            ok = peak <= conv_peak * peak_limit
+            if not ok:
+                failures.append("%s: peak x%.2f of convert's, the limit is x%.1f" % (what, peak / conv_peak, peak_limit))
+            lines.append("| peak memory of %s against convert's (%.0f MiB) | at most ×%.1f | %.0f MiB (×%.2f) | %s |" % (
+                what, conv_peak, peak_limit, peak, peak / conv_peak, "met" if ok else "MISSED"))
+    if "msgcat" in side:
+        ms, base = side["PO export"][0], side["msgcat"][0]
+        ok = ms <= base
+        if not ok:
+            failures.append("PO export: x%.2f of msgcat's time on the same file" % (ms / base))
+        lines.append("| PO export, %d entries, against msgcat on the same file (%s) | at most ×1.0 | %s (×%.2f) | %s |" % (
+            SIDE_SIZE, fmt_ms(base), fmt_ms(ms), ms / base, "met" if ok else "MISSED"))
     linear_ok = not any("faster than linearly" in f for f in failures)
     lines.append("| linear growth of every operation | ×%.0f for ten times the entries | see above | %s |" %
                  (LINEAR_LIMIT, "met" if linear_ok else "MISSED"))
