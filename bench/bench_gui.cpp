@@ -57,7 +57,7 @@ void CloseMainWindow() {
 bool PrepareRebuild(std::size_t entries) {
     gb_Cat.clearAll();
     if (!LoadProject(gb_Cat, FilesFor(entries), true)) return false;
-    gb_GUI.loadedFiles = LOADED_CD | LOADED_CT;
+    gb_Document.loadedFiles = LOADED_CD | LOADED_CT;
     return OpenMainWindow();
 }
 

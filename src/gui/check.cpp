@@ -17,7 +17,7 @@ const char *twGUI::CheckEntry(TextNode *entry) { return ::CheckEntry(entry, gb_C
 bool twGUI::doCheckTexts(bool show) {
     // Without a description there are no limits or original texts to check
     // against.
-    if (!(loadedFiles & LOADED_CD)) {
+    if (!gb_Document.hasDescription()) {
         if (show) DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FirstLoadCD), TX(STR_TX_Ok));
         return true;
     }

@@ -64,24 +64,18 @@ void twGUI::handleVersion() {
     char version[VERSION_FIELD_CHARS + 1];
     Strlcpy(version, full, sizeof version);
     SetStringText(gadgets[GAD_Version], window, version);
-    gb_Cat.setDaten(version, nullptr, nullptr);
+    gb_Document.setHeader(version, nullptr, nullptr);
 }
 
-namespace {
-
-// What a failed read may already have merged before it stopped: the number
-// of entries and the header values. The list is rebuilt when any changed, so
-// it never hides entries that are in the project.
-struct ProjectShape {
-    std::size_t entries;
-    std::string version, language, codeset;
-    static ProjectShape Of(twCat &cat) {
-        return {cat.entryCount(), cat.versionString, cat.language, cat.codeset};
-    }
-    bool operator==(const ProjectShape &) const = default;
-};
-
-}  // namespace
+bool twGUI::readFile(UBYTE kind, const char *file) {
+    const ProjectShape before = gb_Document.shape();
+    const bool read = gb_Document.read(kind, file);
+    // What a read that stopped took before is in the project too: the list
+    // is built anew whenever the read may have added entries or header
+    // values, so it never hides entries that are in the project.
+    if (read || !(gb_Document.shape() == before)) AktualisiereListe();
+    return read;
+}
 
 void twGUI::doReadCD() {
     // What a read merges may overwrite unsaved edits.
@@ -90,28 +84,16 @@ void twGUI::doReadCD() {
         selectFileReq();
         if (!handleNameAndPath()) return;
     }
-    const ProjectShape before = ProjectShape::Of(gb_Cat);
-    if (gb_Cat.readCD()) {
-        loadedFiles |= LOADED_CD;
-        AktualisiereListe();
-    } else if (!(ProjectShape::Of(gb_Cat) == before)) {
-        AktualisiereListe();
-    }
+    readFile(FILE_CD);
 }
 
 void twGUI::doReadCT() {
-    if (!(loadedFiles & (LOADED_CD | LOADED_CATALOG))) {
+    if (!(gb_Document.loadedFiles & (LOADED_CD | LOADED_CATALOG))) {
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FirstLoadCDorCAT), TX(STR_TX_Ok));
         return;
     }
     if (!askSaveChanges()) return;
-    const ProjectShape before = ProjectShape::Of(gb_Cat);
-    if (gb_Cat.readCT()) {
-        loadedFiles |= LOADED_CT;
-        AktualisiereListe();
-    } else if (!(ProjectShape::Of(gb_Cat) == before)) {
-        AktualisiereListe();
-    }
+    readFile(FILE_CT);
 }
 
 void twGUI::doReadCatalog() {
@@ -120,13 +102,7 @@ void twGUI::doReadCatalog() {
         selectFileReq();
         if (!handleNameAndPath()) return;
     }
-    const ProjectShape before = ProjectShape::Of(gb_Cat);
-    if (gb_Cat.readCatalog()) {
-        loadedFiles |= LOADED_CATALOG;
-        AktualisiereListe();
-    } else if (!(ProjectShape::Of(gb_Cat) == before)) {
-        AktualisiereListe();
-    }
+    readFile(FILE_CATALOG);
 }
 
 void twGUI::doWriteCD() {
@@ -177,7 +153,7 @@ LONG twGUI::doEditEntry(long id) {
     while (accepted && !existing && record.id != node->id) {
         TextNode *other = gb_Cat.getNodeFromID(record.id);
         if (!other) {
-            gb_Cat.setNodeId(node, record.id);
+            gb_Document.setEntryId(node, record.id);
             break;
         }
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_IdExists), TX(STR_TX_Ok), long(record.id));
@@ -188,7 +164,7 @@ LONG twGUI::doEditEntry(long id) {
         // An existing entry is stored back by its own ID, whatever a read-only
         // field may have made of a number outside its range.
         if (existing) record.id = node->id;
-        gb_Cat.setNodeData(node, &record);
+        gb_Document.setEntry(node, &record);
         CatEntry *raw = gb_Cat.getNodeData(node, false);
         if (Node *row = getListNodeOf(node)) UpdateEntry(row, raw);
     }
@@ -197,7 +173,7 @@ LONG twGUI::doEditEntry(long id) {
 }
 
 void twGUI::doCreateNode() {
-    TextNode *node = gb_Cat.createEntry();
+    TextNode *node = gb_Document.createEntry();
     if (!node) return;
     // A filter or search that would hide the new entry is taken off.
     revealEntry(node);
@@ -216,7 +192,7 @@ void twGUI::doDelNode(TextNode *entry) {
     // ones the user is working on.
     const LONG top = GetListBrowserTop(gadgets[GAD_List]);
     SetListBrowserLabels(gadgets[GAD_List], window, LB_DETACHED);
-    gb_Cat.deleteEntry(entry);
+    gb_Document.deleteEntry(entry);
     if (row) DeleteEntry(row);
     AttachListBrowser(gadgets[GAD_List], window, &listLabels, nullptr);
     SetListBrowserTop(gadgets[GAD_List], window, top);

@@ -60,25 +60,25 @@ BYTE twGUI::handleGadgetUp(UWORD id, BYTE state) {
         break;
     }
     case GAD_Version:
-        if (!ShowsTheVersionCut(GetStringText(gad))) gb_Cat.setDaten(GetStringText(gad), nullptr, nullptr);
+        if (!ShowsTheVersionCut(GetStringText(gad))) gb_Document.setHeader(GetStringText(gad), nullptr, nullptr);
         break;
     case GAD_Language: {
         const char *language = chooserLanguage(GetChooserSelected(gad));
-        gb_Cat.setDaten(nullptr, language, nullptr);
+        gb_Document.setHeader(nullptr, language, nullptr);
         // A language whose catalogs are not in ISO-8859-1 names its codeset
         // where the project names none yet.
         const ULONG implied = CodesetOfLanguage(language);
         if (!gb_Cat.codeset[0] && implied != MIB_ISO_8859_1) {
             char number[12];
             std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(implied));
-            gb_Cat.setDaten(nullptr, nullptr, number);
+            gb_Document.setHeader(nullptr, nullptr, number);
             SetStringText(gadgets[GAD_Codeset], window, number);
         }
         applyCodesets();
         break;
     }
     case GAD_Codeset:
-        gb_Cat.setDaten(nullptr, nullptr, GetStringText(gad));
+        gb_Document.setHeader(nullptr, nullptr, GetStringText(gad));
         applyCodesets();
         break;
     case GAD_List:

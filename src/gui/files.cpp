@@ -63,14 +63,6 @@ int OpeningRank(const std::string &file) {
     return (k->flags & KIND_TRANSLATION) ? 1 : 0;
 }
 
-// The bits of loadedFiles of every kind a translation can go into.
-ULONG BaseBits() {
-    ULONG bits = 0;
-    for (const FileKindDef &k : FILE_KINDS)
-        if (k.flags & KIND_BASE) bits |= LoadedBit(k.kind);
-    return bits;
-}
-
 // A file requester for the kinds with `flags` and none of `without`,
 // starting at `start`. In save mode a name typed without an extension gets
 // that of the first such kind.
@@ -118,43 +110,19 @@ bool twGUI::askSaveChanges() {
 
 bool twGUI::saveProject(bool always) {
     handleVersion();
-    const ULONG marks = gb_Cat.changes();
-    const std::string cd = gb_Cat.fileOf(FILE_CD), ct = gb_Cat.fileOf(FILE_CT),
-                      catalog = gb_Cat.fileOf(FILE_CATALOG), po = gb_Cat.fileOf(FILE_PO);
-    const bool haveTranslation = !ct.empty() || !catalog.empty() || !po.empty();
-    bool texts = marks & CHANGED_TEXTS;
-    bool translation = marks & CHANGED_TRANSLATIONS;
-    if (!texts && !translation && (always || (marks & CHANGED_HEADER))) {
-        // Every file carries the header: the translation's, or else the
-        // description's when that is all the project came from.
-        if (haveTranslation || cd.empty())
-            translation = true;
-        else
-            texts = true;
+    const SavePlan plan = gb_Document.planSave(always);
+    if (plan.description && !gb_Cat.writeCD(gb_Document.fileOf(FILE_CD))) return false;
+    if (plan.descriptionAs && !saveDescriptionAs()) return false;
+    if (plan.translationAs && !doSaveTranslationAs()) return false;
+    if (plan.translations) {
+        // The names are copies: a write notes its file in the project.
+        const std::string ct = gb_Document.fileOf(FILE_CT), catalog = gb_Document.fileOf(FILE_CATALOG),
+                          po = gb_Document.fileOf(FILE_PO);
+        if (!ct.empty() && !gb_Cat.writeCT(ct.c_str())) return false;
+        if (!catalog.empty() && !gb_Cat.writeCatalog(catalog.c_str())) return false;
+        if (!po.empty() && !gb_Cat.writePO(FILE_PO, po.c_str())) return false;
     }
-
-    if (texts) {
-        if (!cd.empty()) {
-            if (!gb_Cat.writeCD(cd.c_str())) return false;
-        } else if (!haveTranslation) {
-            if (!saveDescriptionAs()) return false;
-        }
-    }
-    if (translation) {
-        if (!haveTranslation) {
-            if (!doSaveTranslationAs()) return false;
-        } else {
-            if (!ct.empty() && !gb_Cat.writeCT(ct.c_str())) return false;
-            if (!catalog.empty() && !gb_Cat.writeCatalog(catalog.c_str())) return false;
-            if (!po.empty() && !gb_Cat.writePO(FILE_PO, po.c_str())) return false;
-        }
-    }
-    // A project of translations alone has no description to hold its texts
-    // and labels; with its translations written it is as saved as it can be.
-    if (!gb_Cat.fileOf(FILE_CD)[0] &&
-        (gb_Cat.fileOf(FILE_CT)[0] || gb_Cat.fileOf(FILE_CATALOG)[0] || gb_Cat.fileOf(FILE_PO)[0]) &&
-        gb_Cat.changes() == CHANGED_TEXTS)
-        gb_Cat.restoreChanges(0);
+    gb_Document.noteSaved();
     return true;
 }
 
@@ -168,7 +136,7 @@ bool twGUI::openFile(const char *file) {
                          FileKindExtensions(0));
         return false;
     }
-    const bool haveBase = loadedFiles & BaseBits();
+    const bool haveBase = gb_Document.hasBase();
     if ((kind->flags & KIND_NEEDS_BASE) && !haveBase) {
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FirstLoadCDorCAT), TX(STR_TX_Ok));
         return false;
@@ -190,10 +158,7 @@ bool twGUI::openFile(const char *file) {
         SetFileDrawer(gadgets[GAD_Path], window, directory.c_str());
         SetFileFullFile(gadgets[GAD_Name], window, catalogName.c_str());
     }
-    const bool read = gb_Cat.readKind(kind->kind, name.c_str());
-    if (read) loadedFiles |= LoadedBit(kind->kind);
-    // Also after a read that stopped: what it took before is in the project.
-    AktualisiereListe();
+    const bool read = readFile(kind->kind, name.c_str());
     if (read) addRecent(name.c_str());
     return read;
 }

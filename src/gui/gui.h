@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/toolkit.h"
+#include "document/document.h"
 #include "platform/exec.h"
 #include "platform/types.h"
 
@@ -49,45 +50,8 @@ enum : UWORD {
     GAD_Count = 53,  // size of the gadget array, which is indexed by ID
 };
 
-// The search text as bytes of one codeset, in small letters, and with its
-// quotes as the store keeps them; `none` when the codeset cannot hold it.
-struct SearchNeedle {
-    std::string plain, escaped;
-    std::string firsts, escapedFirsts;    // the bytes that fold to the first of each
-    const unsigned char *fold = nullptr;  // the letter case folding of the codeset
-    bool none = false;
-};
-
-// What the filter asks of an entry, gathered for each row (FindCache).
-enum : UBYTE { FIND_UNTRANSLATED = 1, FIND_FAULTY = 2, FIND_CHANGED = 4 };
-
-// What the search and the filter look at, gathered from the rows in one pass
-// whenever the entries may have changed, so that a key in the search field
-// or a choice in the filter reads contiguous memory instead of every entry's
-// block: the rows in list order, FIND_* of each, and their texts one after
-// the other, each ended by a NUL byte.
-struct FindCache {
-    ULONG generation = ~0u;  // of the rows it was gathered from (twGUI::listGeneration)
-    std::vector<Node *> rows;
-    std::vector<UBYTE> marks;
-    std::string texts;                           // each row's label and text
-    std::string translations;                    // each row's translation
-    std::vector<ULONG> textsAt, translationsAt;  // where each row's part begins; one more at the end
-    std::vector<UBYTE> found;                    // what the search found, per row
-    std::vector<Node *> shown;                   // the rows shown
-};
-
 // The pages beside the list.
 enum : LONG { PAGE_PANE = 0, PAGE_RESULTS = 1 };
-
-// What the list shows besides what the search finds.
-enum : ULONG {
-    FILTER_ALL = 0,
-    FILTER_UNTRANSLATED = 1,
-    FILTER_FAULTY = 2,
-    FILTER_CHANGED = 3,
-    FILTER_COUNT = 4
-};
 
 // What the version field takes; a longer version read from a file shows
 // only its beginning there.
@@ -120,11 +84,6 @@ enum : UWORD {
 // The recent files the submenu holds, newest first.
 constexpr int RECENT_MAX = 8;
 constexpr UWORD MenuRecent(int index) { return FULLMENUNUM(1, 11, UWORD(index)); }
-
-// Which file kinds have been read into the project (loadedFiles): the bit of
-// kind k is 1 << (k - 1).
-enum : ULONG { LOADED_CD = 1, LOADED_CT = 2, LOADED_CATALOG = 4 };
-constexpr ULONG LoadedBit(UBYTE kind) { return kind ? 1u << (kind - 1) : 0; }
 
 constexpr int LANGUAGE_COUNT = 20;  // rows of the language table; the last is not offered
 // The main window's language chooser offers the table's names, then the
@@ -203,6 +162,10 @@ class twGUI {
     bool handleNameAndPath();
     char *truncate(char *name);
     void handleVersion();
+    // Reads a file of `kind` (null: the one the name and path compose) and
+    // shows the project anew when the read took anything; the one way a
+    // button, a menu item, Open, a drop or a recent file reads.
+    bool readFile(UBYTE kind, const char *file = nullptr);
     void doReadCD();
     void doReadCT();
     void doReadCatalog();
@@ -251,7 +214,7 @@ class twGUI {
     BYTE handleGadgetUp(UWORD id, BYTE state);
     BYTE handleMenuPick(UWORD number, BYTE state);
 
-    // --- finding and filtering (finder.cpp) ---
+    // --- finding and filtering (finder.cpp): the document's finder, shown ---
     // Whether the entry breaks a rule of the check; never without a .cd read.
     bool entryFaulty(const TextNode *entry);
     bool entryInFilter(const TextNode *entry, ULONG filter);
@@ -266,9 +229,7 @@ class twGUI {
     // A filter and search that hide this entry are taken off, so it can be
     // shown and selected.
     void revealEntry(TextNode *entry);
-    // The counts of the status line and the find cache from every row, and
-    // the line.
-    void countEntries();
+    // The status line: the document's counts and the rows shown.
     void showStatus();
     // After a command that may have changed entries: the filter, the
     // counts and the check's results say what the entries say now.
@@ -311,7 +272,6 @@ class twGUI {
     char shownLabel[32] = {};
     NewMenu menu[40] = {};
     HintInfo hints[1] = {};
-    ULONG loadedFiles = 0;
     // The program's icon, shown while iconified; it lives as long as the
     // window object.
     DiskObject *appIcon = nullptr;
@@ -320,21 +280,15 @@ class twGUI {
     // the project names no place of its own.
     std::string startDirectory;
 
-    // View state of finding and translating; it belongs to the window, not
-    // to the project, and starts afresh with every run.
-    ULONG filterMode = FILTER_ALL;
-    // The search text as typed (UTF-8; empty: no search), and as the bytes it
-    // is in the description's texts (and labels) and in the translations.
-    std::string searchText;
-    SearchNeedle searchInTexts, searchInTranslations;
     const char *filterLabels[FILTER_COUNT + 1] = {};
-    struct Counts {
-        ULONG total, translated, faulty, changed;
-    } counts = {};
     TextNode *paneEntry = nullptr;  // the entry the pane shows
     std::string paneLoaded;         // its translation as the pane gave it back when loaded
     ColumnInfo *resultColumns = nullptr;
     List resultLabels;  // the rows of the check's results; user data: the entry
-    FindCache finder;
     ULONG listGeneration = 0;  // counts every change of the rows of listLabels
+    // The row of each of the finder's places, and what it was made from: the
+    // list's rows and the project's entries as they were then.
+    std::vector<Node *> rowOfPlace;
+    ULONG rowsOfListGeneration = ~0u, rowsOfProjectGeneration = ~0u;
+    std::vector<Node *> shownRows;
 };

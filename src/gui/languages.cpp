@@ -69,7 +69,7 @@ void twGUI::applyCodesets() {
     SetGadgetCodeset(gadgets[GAD_PaneTrans], window, translations);
     SetLBColumnCodeset(gadgets[GAD_Results], window, 1, texts);
     // The search looks for its text as each codeset has it.
-    setSearch(searchText.c_str());
+    setSearch(std::string(gb_Document.finder.search()).c_str());
 }
 
 void twGUI::erstelleLang(ULONG number, const char *name) {

@@ -50,8 +50,7 @@ void twGUI::clearProject() {
     SetStringText(gadgets[GAD_Version], window, "");
     SetStringText(gadgets[GAD_Codeset], window, "");
     AttachListBrowser(gadgets[GAD_List], window, &listLabels, nullptr);
-    loadedFiles = 0;
-    gb_Cat.clearAll();
+    gb_Document.clear();
     applyCodesets();
 }
 
@@ -77,6 +76,9 @@ void twGUI::AktualisiereListe() {
 
 void twGUI::BaueTextListe(List *entries) {
     ++listGeneration;
+    // Rows built anew show the entries as they are: whatever changed them,
+    // the finder gathers them anew as well.
+    gb_Document.finder.invalidateAll();
     Node *first = entries ? GetHead(entries) : nullptr;
     FreigebenListe();
     for (Node *n = first; n; n = GetSucc(n)) CreateEntry(AsTextNode(n));
@@ -157,18 +159,7 @@ void twGUI::selectNode(unsigned long id, bool select) {
 void twGUI::UpdateEntry(Node *row, CatEntry *entry) {
     TextNode *node = EntryOf(row);
     if (!node || !entry) return;
-    // The ID is a lookup key of the project: it changes through the project.
-    if (node->id != entry->id) gb_Cat.setNodeId(node, entry->id);
-    if (node->minLen != entry->minLen || node->maxLen != entry->maxLen ||
-        std::strcmp(node->text, entry->text) != 0)
-        gb_Cat.markChanged(CHANGED_TEXTS);
-    if (std::strcmp(node->translation, entry->translation) != 0) gb_Cat.markChanged(CHANGED_TRANSLATIONS);
-    node->minLen = entry->minLen;
-    node->maxLen = entry->maxLen;
-    // A text longer than its buffer moves to one of its own; the row is
-    // pointed at it below.
-    if (!gb_Cat.storeText(node, entry->text) || !gb_Cat.storeTranslation(node, entry->translation))
-        throw std::bad_alloc();
+    gb_Document.storeEntry(node, *entry);
 
     // The row shows the whole texts, as a row built from the project does:
     // a cut copy would look as if the rest had been lost.

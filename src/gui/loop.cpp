@@ -141,7 +141,7 @@ void twGUI::ShowWin(bool uniconify) {
         // The defaults of a new project are no edits of it.
         const ULONG marks = gb_Cat.changes();
         gb_Cat.setPath(path);
-        gb_Cat.setDaten(nullptr, id2lang(prefs->defaultLanguage), codeset);
+        gb_Document.setHeader(nullptr, id2lang(prefs->defaultLanguage), codeset);
         gb_Cat.restoreChanges(marks);
         applyCodesets();
     }

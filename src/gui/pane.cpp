@@ -70,7 +70,7 @@ void twGUI::loadPane(TextNode *entry) {
     SetTextDisplay(g[GAD_PaneLimits], window, limits);
 
     std::string verdict;
-    if (loadedFiles & LOADED_CD) {
+    if (gb_Document.hasDescription()) {
         char line[300];
         const char *report = CheckEntry(entry);
         if (report)
@@ -92,7 +92,7 @@ bool twGUI::paneEdited() {
 bool twGUI::commitPane() {
     if (!paneEdited()) return false;
     // The translation in the editor's form, stored as the entry editor's is.
-    gb_Cat.setNodeTranslation(paneEntry, EditorText(gadgets[GAD_PaneTrans]).c_str());
+    gb_Document.setTranslation(paneEntry, EditorText(gadgets[GAD_PaneTrans]).c_str());
     paneLoaded = EditorText(gadgets[GAD_PaneTrans]);
     // A translation that outgrew its buffer is in a new one: the row shows
     // that one.
@@ -105,13 +105,14 @@ void twGUI::confirmPane() {
     TextNode *entry = paneEntry;
     if (!entry) return;
     commitPane();
-    gb_Cat.confirmSource(entry);
+    gb_Document.confirmSource(entry);
 
     // The next entry in list order that the filter is about (with every
     // entry shown, the next untranslated one), after this one and then from
     // the top; this one itself only when it still is.
-    auto wanted = [this](const TextNode *e) {
-        return entryShown(e) && entryInFilter(e, filterMode == FILTER_ALL ? FILTER_UNTRANSLATED : filterMode);
+    const ULONG filter = gb_Document.finder.filter();
+    auto wanted = [this, filter](const TextNode *e) {
+        return entryShown(e) && entryInFilter(e, filter == FILTER_ALL ? FILTER_UNTRANSLATED : filter);
     };
     Node *row = getListNodeOf(entry);
     Node *next = nullptr;

@@ -53,74 +53,55 @@ void ShowResultCount(Object *pages, Window *win, List *results) {
 
 }  // namespace
 
+namespace {
+
+// The rows of the results show the document's results, one row each; the
+// entry `keep` stays selected where it still has one.
+void ShowResults(Object *list, Object *pages, Window *win, List *rows, const TextNode *keep) {
+    EnsureList(rows);
+    SetListBrowserLabels(list, win, LB_DETACHED);
+    FreeRows(rows);
+    Node *selected = nullptr;
+    for (const CheckResult &r : gb_Document.results()) {
+        // Without memory a result is missing; the check's own report still
+        // names the first faulty entry.
+        Node *row = AllocListBrowserNode(3, r.entry);
+        if (!row) continue;
+        SetLBNodeNumberRef(row, 0, &r.entry->id, LBJ_RIGHT);
+        SetLBNodeTextRef(row, 1, r.entry->label);
+        SetLBNodeTextCopy(row, 2, OneLine(r.report.c_str()).c_str());
+        AddTail(rows, row);
+        if (keep && r.entry == keep) selected = row;
+    }
+    AttachListBrowser(list, win, rows, selected);
+    ShowResultCount(pages, win, rows);
+}
+
+}  // namespace
+
 void twGUI::clearResults() {
-    EnsureList(&resultLabels);
-    SetListBrowserLabels(gadgets[GAD_Results], window, LB_DETACHED);
-    FreeRows(&resultLabels);
-    AttachListBrowser(gadgets[GAD_Results], window, &resultLabels, nullptr);
-    ShowResultCount(gadgets[GAD_Pages], window, &resultLabels);
+    gb_Document.clearResults();
+    ShowResults(gadgets[GAD_Results], gadgets[GAD_Pages], window, &resultLabels, nullptr);
 }
 
 TextNode *twGUI::collectResults(std::string *firstReport) {
-    EnsureList(&resultLabels);
-    SetListBrowserLabels(gadgets[GAD_Results], window, LB_DETACHED);
-    FreeRows(&resultLabels);
-    TextNode *first = nullptr;
-    for (TextNode *entry : gb_Cat.walkEntries()) {
-        const char *report = CheckEntry(entry);
-        if (!report) continue;
-        if (!first) {
-            first = entry;
-            *firstReport = report;
-        }
-        // Without memory a result is missing; the check's own report still
-        // names the first faulty entry.
-        Node *row = AllocListBrowserNode(3, entry);
-        if (!row) continue;
-        SetLBNodeNumberRef(row, 0, &entry->id, LBJ_RIGHT);
-        SetLBNodeTextRef(row, 1, entry->label);
-        SetLBNodeTextCopy(row, 2, OneLine(report).c_str());
-        AddTail(&resultLabels, row);
-    }
-    AttachListBrowser(gadgets[GAD_Results], window, &resultLabels, nullptr);
-    ShowResultCount(gadgets[GAD_Pages], window, &resultLabels);
+    TextNode *first = gb_Document.runCheck();
+    if (first) *firstReport = gb_Document.results().front().report;
+    ShowResults(gadgets[GAD_Results], gadgets[GAD_Pages], window, &resultLabels, nullptr);
     return first;
 }
 
 void twGUI::refreshResults() {
     EnsureList(&resultLabels);
-    if (IsListEmpty(&resultLabels)) return;
-    TextNode *selected = selectedResult();
-    Node *keep = nullptr;
-    SetListBrowserLabels(gadgets[GAD_Results], window, LB_DETACHED);
-    for (Node *row = GetHead(&resultLabels), *next; row; row = next) {
-        next = GetSucc(row);
-        TextNode *entry = EntryOfResult(row);
-        const char *report = entryFaulty(entry) ? CheckEntry(entry) : nullptr;
-        if (!report) {
-            Remove(row);
-            FreeListBrowserNode(row);
-            continue;
-        }
-        const std::string reason = OneLine(report);
-        if (reason != GetLBNodeCellText(row, 2, nullptr, 0)) SetLBNodeTextCopy(row, 2, reason.c_str());
-        if (entry == selected) keep = row;
-    }
-    AttachListBrowser(gadgets[GAD_Results], window, &resultLabels, keep);
-    ShowResultCount(gadgets[GAD_Pages], window, &resultLabels);
+    if (IsListEmpty(&resultLabels) && gb_Document.results().empty()) return;
+    const TextNode *selected = selectedResult();
+    if (gb_Document.refreshResults())
+        ShowResults(gadgets[GAD_Results], gadgets[GAD_Pages], window, &resultLabels, selected);
 }
 
 void twGUI::dropResult(TextNode *entry) {
-    EnsureList(&resultLabels);
-    SetListBrowserLabels(gadgets[GAD_Results], window, LB_DETACHED);
-    for (Node *row = GetHead(&resultLabels), *next; row; row = next) {
-        next = GetSucc(row);
-        if (EntryOfResult(row) != entry) continue;
-        Remove(row);
-        FreeListBrowserNode(row);
-    }
-    AttachListBrowser(gadgets[GAD_Results], window, &resultLabels, nullptr);
-    ShowResultCount(gadgets[GAD_Pages], window, &resultLabels);
+    gb_Document.dropResult(entry);
+    ShowResults(gadgets[GAD_Results], gadgets[GAD_Pages], window, &resultLabels, nullptr);
 }
 
 TextNode *twGUI::selectedResult() {

@@ -142,9 +142,8 @@ bool twGUI::CreateAllWinObjects() {
     filterAttrs.selected = FILTER_ALL;
     filterAttrs.maxLabels = FILTER_COUNT;
     g[GAD_Filter] = NewChooser(GAD_Filter, filterAttrs);
-    filterMode = FILTER_ALL;
-    searchText.clear();
-    searchInTexts = searchInTranslations = SearchNeedle{};
+    // The search and the filter start afresh with every window.
+    gb_Document.finder.showAll();
 
     // The editing pane: the text and what the translation was made from for
     // reading, the translation for typing in, the limits and the verdict.
@@ -170,7 +169,6 @@ bool twGUI::CreateAllWinObjects() {
     // The status line with the progress, and the check's results.
     g[GAD_Progress] = NewFuelGauge(GAD_Progress);
     g[GAD_Status] = NewTextDisplay(GAD_Status, "", 1);
-    counts = {};
     NewList(&resultLabels);
     resultColumns = AllocLBColumnInfo(3);
     if (resultColumns) {
@@ -321,7 +319,6 @@ bool twGUI::CreateAllWinObjects() {
     }
     SetRequesterBusyHook(MainWindowBusy);
     // The status line and the pane say what there is from the start.
-    countEntries();
     showStatus();
     loadPane(nullptr);
     return true;
@@ -359,8 +356,11 @@ void twGUI::DestroyAllWinObjects() {
         while (Node *row = RemHead(&resultLabels)) FreeListBrowserNode(row);
     paneEntry = nullptr;
     paneLoaded.clear();
-    // The rows go: what was gathered from them goes too.
-    finder = FindCache{};
+    // The rows go, and what was mapped to them.
+    rowOfPlace.clear();
+    shownRows.clear();
+    rowsOfListGeneration = rowsOfProjectGeneration = ~0u;
+    gb_Document.clearResults();
     if (appIcon) {
         FreeDiskObject(appIcon);
         appIcon = nullptr;

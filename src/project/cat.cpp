@@ -269,6 +269,7 @@ TextNode *twCat::CreateEntry(ULONG id, UWORD minLen, UWORD maxLen, const char *l
 
     AddTail(&entries, &node->tn_Node);
     index_.add(node);
+    ++generation_;
     changes_ |= KeyChange(node);
     return node;
 }
@@ -283,6 +284,7 @@ void twCat::DeleteEntry(Node *node, bool free) {
     if (IsLinked(tn)) {
         index_.remove(tn);
         Remove(node);
+        ++generation_;
         changes_ |= KeyChange(tn);
     }
     if (free) FreeNode(tn);
@@ -299,6 +301,7 @@ void twCat::FreigebenListe() {
         node = next;
     }
     index_.clear();
+    ++generation_;
 }
 
 TextNode *twCat::getNodeFromID(ULONG id) { return index_.findId(id); }

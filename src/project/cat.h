@@ -270,6 +270,10 @@ class twCat {
     std::size_t entryCount() const { return index_.count(); }
     // The entries in list order, for a loop over all of them.
     EntryWalk walkEntries() const { return EntryWalk(entries); }
+    // Counts every entry that joins or leaves the list, so that what is
+    // gathered from the list (the editor's find index) knows when to gather
+    // it anew.
+    ULONG generation() const { return generation_; }
 
     // --- the editor form ---
     char *Unmask(const char *s);
@@ -364,5 +368,6 @@ class twCat {
   private:
     twIndex index_;
     ULONG changes_ = 0;
+    ULONG generation_ = 0;
     std::string files_[FILE_KIND_SLOTS];  // indexed by kind
 };

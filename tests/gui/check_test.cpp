@@ -75,7 +75,7 @@ TEST_F(CheckTest, FirstFaultyEntryIsSelectedAndReported)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         gb_GUI.selectNode(0, false);
-        gb_GUI.loadedFiles = c.loaded;
+        gb_Document.loadedFiles = c.loaded;
         ScriptedRequester req;
         EXPECT_EQ(gb_GUI.doCheckTexts(c.show), c.result);
         if (c.shown.empty()) {
@@ -108,7 +108,7 @@ TEST_F(CheckTest, AFaultyEntryWhoseIdAnotherSharesHasItsOwnRowSelected)
     gb_Cat.CreateEntry(4, 0, 0, "MSG_OK", "Ja", "Yes");
     TextNode *faulty = gb_Cat.CreateEntry(4, 0, 0, "MSG_EMPTY", "Leer", "");
     gb_GUI.AktualisiereListe();
-    gb_GUI.loadedFiles = LOADED_CD;
+    gb_Document.loadedFiles = LOADED_CD;
     EXPECT_FALSE(gb_GUI.doCheckTexts(false));
     EXPECT_EQ(gb_GUI.selectedNode(), faulty);
     EXPECT_EQ(GetListBrowserSelectedNode(gb_GUI.gadgets[GAD_List]), GetTail(&gb_GUI.listLabels));

@@ -67,7 +67,7 @@ TEST_F(Codesets, TheListAndTheVersionShowTheProjectsScript) {
         gb_Cat.clearAll();
         gb_Cat.setDaten((std::string("$VER: app 1.0 ") + s.bytes).c_str(), s.language, s.codeset);
         gb_Cat.CreateEntry(1, 0, 0, "MSG_LOOK", "Look and feel", s.bytes);
-        gb_GUI.loadedFiles = LOADED_CD | LOADED_CT;
+        gb_Document.loadedFiles = LOADED_CD | LOADED_CT;
         gb_GUI.AktualisiereListe();
         EXPECT_EQ(Cell(0, 3), U(s.shown));
         EXPECT_EQ(Cell(0, 2), U("Look and feel"));
@@ -194,7 +194,7 @@ TEST_F(Codesets, BytesWithoutACharacterSurviveTheEditor) {
 TEST_F(Codesets, TheCheckNamesTheLabelInItsCharacters) {
     Strlcpy(gb_Cat.descriptionCodeset, "5", sizeof gb_Cat.descriptionCodeset);
     gb_Cat.CreateEntry(1, 0, 0, "MSG_\xF3\xA3", "x", "");  // "óŁ" in ISO-8859-2
-    gb_GUI.loadedFiles = LOADED_CD;
+    gb_Document.loadedFiles = LOADED_CD;
     gb_GUI.AktualisiereListe();
     EXPECT_EQ(Cell(0, 1), U("MSG_óŁ"));
     EXPECT_FALSE(gb_GUI.doCheckTexts(true));

@@ -196,25 +196,25 @@ TEST_F(CommandsTest, ReadCommandsNeedTheirPreconditionsAndRecordWhatWasRead)
         gb_GUI.doReadCT();
         ASSERT_EQ(req.count(), 1u);
         EXPECT_EQ(req.last().body, TX(STR_TX_FirstLoadCDorCAT));
-        EXPECT_EQ(gb_GUI.loadedFiles, 0u);
+        EXPECT_EQ(gb_Document.loadedFiles, 0u);
 
         // Without a name the file requester asks; cancelling it reads nothing.
         ScriptedFileRequester files;
         gb_GUI.doReadCD();
         EXPECT_EQ(files.asked().size(), 1u);
-        EXPECT_EQ(gb_GUI.loadedFiles, 0u);
+        EXPECT_EQ(gb_Document.loadedFiles, 0u);
         EXPECT_EQ(req.count(), 1u);
     }
 
     readDemo(false);
     ScriptedRequester req;
-    EXPECT_EQ(gb_GUI.loadedFiles, ULONG(LOADED_CD));
+    EXPECT_EQ(gb_Document.loadedFiles, ULONG(LOADED_CD));
     EXPECT_EQ(RowCount(), 5u);
     gb_GUI.doReadCT();
     gb_GUI.doReadCT();
-    EXPECT_EQ(gb_GUI.loadedFiles, ULONG(LOADED_CD | LOADED_CT));
+    EXPECT_EQ(gb_Document.loadedFiles, ULONG(LOADED_CD | LOADED_CT));
     gb_GUI.doReadCatalog();
-    EXPECT_EQ(gb_GUI.loadedFiles, ULONG(LOADED_CD | LOADED_CT | LOADED_CATALOG));
+    EXPECT_EQ(gb_Document.loadedFiles, ULONG(LOADED_CD | LOADED_CT | LOADED_CATALOG));
     EXPECT_STREQ(gb_Cat.getNodeFromID(5)->translation, "Help");
     // The fields show the project's header after a read.
     EXPECT_STREQ(GetStringText(gb_GUI.gadgets[GAD_Version]), "$VER: demo.catalog 1.0 (01.02.2025)");
@@ -224,18 +224,18 @@ TEST_F(CommandsTest, ReadCommandsNeedTheirPreconditionsAndRecordWhatWasRead)
     // name: the description is read again without a question.
     req.answer(1);
     ASSERT_TRUE(gb_GUI.ClearAll(true));
-    EXPECT_EQ(gb_GUI.loadedFiles, 0u);
+    EXPECT_EQ(gb_Document.loadedFiles, 0u);
     ScriptedFileRequester files;
     gb_GUI.doReadCD();
     EXPECT_TRUE(files.asked().empty());
-    EXPECT_EQ(gb_GUI.loadedFiles, ULONG(LOADED_CD));
+    EXPECT_EQ(gb_Document.loadedFiles, ULONG(LOADED_CD));
 
     // A reader that fails leaves the bookkeeping alone.
     gb_Cat.setName("missing");
     req.clear();
     gb_GUI.doReadCatalog();
     EXPECT_EQ(req.count(), 1u);
-    EXPECT_EQ(gb_GUI.loadedFiles, ULONG(LOADED_CD));
+    EXPECT_EQ(gb_Document.loadedFiles, ULONG(LOADED_CD));
 }
 
 TEST_F(CommandsTest, FaultyTranslationsAskBeforeWriting)

@@ -115,7 +115,7 @@ TEST_F(DispatchTest, ButtonsAndMenuItemsThatAskReachTheirCommands)
     }
     // Nothing was changed by any of them.
     EXPECT_EQ(gb_Cat.entryCount(), 5u);
-    EXPECT_EQ(gb_GUI.loadedFiles, ULONG(LOADED_CD | LOADED_CT));
+    EXPECT_EQ(gb_Document.loadedFiles, ULONG(LOADED_CD | LOADED_CT));
     EXPECT_EQ(tw::test::ReadFile(demoCd), tw::test::ReadFile(GuiData("demo.cd")));
     EXPECT_FALSE(FileExists(work("demo-1.cd")));
 }
@@ -133,12 +133,12 @@ TEST_F(DispatchTest, ReadButtonsAndMenuItemsRecordWhatWasRead)
     };
     for (const auto &c : cases) {
         if (c.number == GAD_ReadCD || c.number == MENU_ReadCD)
-            gb_GUI.loadedFiles = 0;
+            gb_Document.loadedFiles = 0;
         if (c.menu)
             pick(c.number);
         else
             press(c.number);
-        EXPECT_TRUE(gb_GUI.loadedFiles & c.loaded) << std::hex << c.number;
+        EXPECT_TRUE(gb_Document.loadedFiles & c.loaded) << std::hex << c.number;
     }
     EXPECT_EQ(quiet.count(), 0u);
 }

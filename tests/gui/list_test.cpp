@@ -184,7 +184,7 @@ TEST_F(EntryList, ANewProjectAsksWhenTheProjectHasAName) {
         gb_Cat.setDaten("$VER: demo 1.0", "german", "UTF-8");
         gb_Cat.CreateEntry(1, 0, 0, "A", "a", "");
         gb_GUI.AktualisiereListe();
-        gb_GUI.loadedFiles = LOADED_CD | LOADED_CT;
+        gb_Document.loadedFiles = LOADED_CD | LOADED_CT;
         gb_Cat.restoreChanges(0);  // as read: nothing unsaved
         SetFileFullFile(gb_GUI.gadgets[GAD_Name], nullptr, c.name);
         SetFileDrawer(gb_GUI.gadgets[GAD_Path], nullptr, "basis");
@@ -204,14 +204,14 @@ TEST_F(EntryList, ANewProjectAsksWhenTheProjectHasAName) {
             EXPECT_EQ(Gadget<QComboBox>(GAD_Language)->currentIndex(), 0);
             EXPECT_STREQ(GetFileFile(gb_GUI.gadgets[GAD_Name]), "");
             EXPECT_STREQ(GetFileDrawer(gb_GUI.gadgets[GAD_Path]), "basis");
-            EXPECT_EQ(gb_GUI.loadedFiles, 0u);
+            EXPECT_EQ(gb_Document.loadedFiles, 0u);
             EXPECT_EQ(gb_Cat.entryCount(), 0u);
             EXPECT_STREQ(gb_Cat.versionString, "");
             EXPECT_STREQ(gb_Cat.name, "demo") << "name and base directory survive";
             EXPECT_STREQ(gb_Cat.path, "basis");
         } else {
             EXPECT_EQ(Rows(), 1);
-            EXPECT_EQ(gb_GUI.loadedFiles, ULONG(LOADED_CD | LOADED_CT));
+            EXPECT_EQ(gb_Document.loadedFiles, ULONG(LOADED_CD | LOADED_CT));
             EXPECT_STREQ(GetFileFile(gb_GUI.gadgets[GAD_Name]), c.name);
         }
     }

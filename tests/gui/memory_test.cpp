@@ -63,7 +63,7 @@ TEST_F(MemoryTest, AReadThatRunsOutSaysSoAndTheProjectStaysUsable) {
     std::snprintf(want, sizeof want, TX(STR_TX_ReadFileFailed), "CD", file.c_str(),
                   baueErrorStr(ERROR_NO_FREE_STORE));
     EXPECT_EQ(req.last().body, want);
-    EXPECT_EQ(gb_GUI.loadedFiles & LOADED_CD, 0u);
+    EXPECT_EQ(gb_Document.loadedFiles & LOADED_CD, 0u);
     EXPECT_EQ(gb_Cat.entryCount(), 2u);
     EXPECT_EQ(RowCount(), 2u);
 
@@ -75,7 +75,7 @@ TEST_F(MemoryTest, AReadThatRunsOutSaysSoAndTheProjectStaysUsable) {
     EXPECT_EQ(press(GAD_ReadCD), 1);
     ASSERT_EQ(req.count(), 1u);
     EXPECT_EQ(req.last().body, TX(STR_TX_UnsavedChanges));
-    EXPECT_NE(gb_GUI.loadedFiles & LOADED_CD, 0u);
+    EXPECT_NE(gb_Document.loadedFiles & LOADED_CD, 0u);
     EXPECT_EQ(gb_Cat.entryCount(), 5u);
     EXPECT_EQ(RowCount(), 5u);
 }
@@ -86,7 +86,7 @@ TEST_F(MemoryTest, AReadThatRunsOutSaysSoAndTheProjectStaysUsable) {
 TEST_F(MemoryTest, ACommandThatRunsOutStopsWithAMessage) {
     ScriptedRequester req;
     press(GAD_ReadCD);
-    ASSERT_NE(gb_GUI.loadedFiles & LOADED_CD, 0u);
+    ASSERT_NE(gb_Document.loadedFiles & LOADED_CD, 0u);
     gb_Cat.setDaten(nullptr, nullptr, "106");
     std::string umlauts;
     for (int i = 0; i < 400; ++i) umlauts += "\xC3\xBC";

@@ -296,7 +296,7 @@ void MainWindowTest::SetUp()
     gb_Cat.clearAll();
     gb_Cat.setName("");
     gb_Cat.setPath("");
-    gb_GUI.loadedFiles = 0;
+    gb_Document.loadedFiles = 0;
     *gb_Prefs.GetData() = twPrefs().GetData()[0];
     // A modal window that nobody answers would hold the whole test binary;
     // after a while the test fails and the break signal ends the wait.
@@ -332,7 +332,7 @@ void MainWindowTest::TearDown()
     gb_Cat.clearAll();
     gb_Cat.setName("");
     gb_Cat.setPath("");
-    gb_GUI.loadedFiles = 0;
+    gb_Document.loadedFiles = 0;
     SetSignal(0, SIGBREAKF_CTRL_C);
     SetToolkitFailHook(nullptr);
     SetProgramDir(nullptr);

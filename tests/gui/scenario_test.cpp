@@ -85,7 +85,7 @@ TEST_F(Scenario, TheWholeJobWritesWhatTheGoldenFilesHold)
     press(GAD_ReadCT);
     press(GAD_ReadCatalog);
     EXPECT_EQ(req.count(), 0u);
-    EXPECT_EQ(gb_GUI.loadedFiles, ULONG(LOADED_CD | LOADED_CT | LOADED_CATALOG));
+    EXPECT_EQ(gb_Document.loadedFiles, ULONG(LOADED_CD | LOADED_CT | LOADED_CATALOG));
 
     ClickRow(0);
     gb_GUI.HandleWinMsg(1);
@@ -243,11 +243,11 @@ TEST_F(ClickedScenario, FromTheFirstButtonToTheWrittenFile)
          }},
         {"read the description", [] { return std::string(gb_Cat.name) == "demo" && !QApplication::activeModalWidget(); },
          [] { ClickGadget(MainWin(), GAD_ReadCD); }},
-        {"read the translation", [] { return (gb_GUI.loadedFiles & LOADED_CD) != 0; },
+        {"read the translation", [] { return (gb_Document.loadedFiles & LOADED_CD) != 0; },
          [] { ClickGadget(MainWin(), GAD_ReadCT); }},
-        {"read the catalog", [] { return (gb_GUI.loadedFiles & LOADED_CT) != 0; },
+        {"read the catalog", [] { return (gb_Document.loadedFiles & LOADED_CT) != 0; },
          [] { ClickGadget(MainWin(), GAD_ReadCatalog); }},
-        {"edit the first entry", [] { return (gb_GUI.loadedFiles & LOADED_CATALOG) != 0; },
+        {"edit the first entry", [] { return (gb_Document.loadedFiles & LOADED_CATALOG) != 0; },
          [] {
              ClickRow(0);
              ClickGadget(MainWin(), GAD_CatEdit);

@@ -102,7 +102,7 @@ TEST_F(Workflow, OpensFilesOfAnyNameByTheirKindAndKeepsThemAsRecent) {
         requester.clear();
         files.choose(work(s.dir), s.file);
         pick(MENU_Open);
-        EXPECT_EQ(gb_GUI.loadedFiles, s.loaded);
+        EXPECT_EQ(gb_Document.loadedFiles, s.loaded);
         if (!s.message.empty()) {
             ASSERT_EQ(requester.count(), 1u);
             EXPECT_EQ(requester.last().body, s.message);
@@ -148,7 +148,7 @@ TEST_F(Workflow, OpensFilesOfAnyNameByTheirKindAndKeepsThemAsRecent) {
     pick(MENU_New);
     EXPECT_EQ(gb_Cat.entryCount(), 0u);
     pick(MenuRecent(2));
-    EXPECT_EQ(gb_GUI.loadedFiles, ULONG(LOADED_CD));
+    EXPECT_EQ(gb_Document.loadedFiles, ULONG(LOADED_CD));
     EXPECT_EQ(gb_GUI.recentFiles.front(), work("locale/app.cd"));
 
     // The next run finds the list again.
@@ -315,13 +315,13 @@ TEST_F(UnsavedChanges, TheQuestionInEachWayInAndItsThreeAnswers) {
             ASSERT_TRUE(WriteFile(work("locale/english.ct"), translation));
             ASSERT_TRUE(WriteFile(work("locale/app.cd"), description));
             gb_Cat.clearAll();
-            gb_GUI.loadedFiles = 0;
+            gb_Document.loadedFiles = 0;
             gb_StartFiles = {work("locale/app.cd"), work("locale/english.ct")};
             requester.clear();
             bool wentOn = false;
             QString titleBefore;
             const BYTE result = Run([&] {
-                When([] { return gb_GUI.loadedFiles == (LOADED_CD | LOADED_CT); },
+                When([] { return gb_Document.loadedFiles == (LOADED_CD | LOADED_CT); },
                      [&] {
                          // An edit through a real gadget: the language chooser.
                          PickChooser(Gadget<QComboBox>(GAD_Language), 8);
@@ -364,7 +364,7 @@ TEST_F(UnsavedChanges, TheBreakSignalSavesNothing) {
     const std::string translation = ReadFile(work("locale/english.ct"));
     gb_StartFiles = {work("locale/english.ct"), work("locale/app.cd")};
     const BYTE result = Run([&] {
-        When([] { return gb_GUI.loadedFiles == (LOADED_CD | LOADED_CT); },
+        When([] { return gb_Document.loadedFiles == (LOADED_CD | LOADED_CT); },
              [] {
                  Translate(1, "Servus");
                  std::raise(SIGINT);
@@ -382,7 +382,7 @@ TEST_F(UnsavedChanges, FilesOfTheStartAndFilesDroppedOnTheWindow) {
     gb_StartFiles = {work("locale/english.ct"), work("locale/app.cd")};
     bool startRead = false, startCounted = false;
     const BYTE result = Run([&] {
-        When([] { return gb_GUI.loadedFiles == (LOADED_CD | LOADED_CT); },
+        When([] { return gb_Document.loadedFiles == (LOADED_CD | LOADED_CT); },
              [&] {
                  startRead = std::string(gb_Cat.getNodeFromID(1)->translation) == "Hello world" &&
                              !gb_Cat.isChanged() && requester.count() == 0;
@@ -402,7 +402,7 @@ TEST_F(UnsavedChanges, FilesOfTheStartAndFilesDroppedOnTheWindow) {
                  EXPECT_TRUE(enter.isAccepted());
                  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
                  QApplication::sendEvent(target, &drop);
-                 When([] { return (gb_GUI.loadedFiles & LOADED_CATALOG) != 0; },
+                 When([] { return (gb_Document.loadedFiles & LOADED_CATALOG) != 0; },
                       [] { MenuAction(MENU_Quit)->trigger(); });
              });
     });
@@ -426,7 +426,7 @@ TEST_F(UnsavedChanges, ReturnEscapeAndTheListsPlace) {
         auto *read = Gadget<QPushButton>(GAD_ReadCD);
         read->setFocus();
         QTest::keyClick(read, Qt::Key_Return);
-        When([] { return gb_GUI.loadedFiles == LOADED_CD; },
+        When([] { return gb_Document.loadedFiles == LOADED_CD; },
              [&] {
                  MenuAction(MENU_Settings)->trigger();
                  WhenShown(PrefsTitle(), [&](QWidget *w) {
