@@ -188,6 +188,8 @@ const char *const STR_TX_TextFormatKind = "\nPlatzhalter %.12s passt nicht zu %.
 const char *const STR_TX_TextFormatMixed = "\nPlatzhalter mit und ohne Position (N$) sind gemischt: %.12s";
 const char *const STR_TX_TextFormatNoArgument = "\nPlatzhalter %.12s: der Originaltext hat kein Argument %ld.";
 const char *const STR_TX_TextFormatUnused = "\nArgument %ld des Originaltexts (%.12s) liest kein Platzhalter.";
+const char *const STR_TX_Fault_OtherEscape = "ein Escape, das die Syntax des Catalog-Compilers anders liest";
+const char *const STR_TX_Fault_CommentForText = "eine Kommentar- oder Kopfzeile, wo der Text steht; die Syntax des Catalog-Compilers liest sie als Text";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -376,6 +378,8 @@ const TextDef gb_TextTable[] = {
     {2251, "STR_TX_TextFormatMixed", "\nPlatzhalter mit und ohne Position (N$) sind gemischt: %.12s", 60, false},
     {2252, "STR_TX_TextFormatNoArgument", "\nPlatzhalter %.12s: der Originaltext hat kein Argument %ld.", 59, false},
     {2253, "STR_TX_TextFormatUnused", "\nArgument %ld des Originaltexts (%.12s) liest kein Platzhalter.", 63, false},
+    {2150, "STR_TX_Fault_OtherEscape", "ein Escape, das die Syntax des Catalog-Compilers anders liest", 61, false},
+    {2151, "STR_TX_Fault_CommentForText", "eine Kommentar- oder Kopfzeile, wo der Text steht; die Syntax des Catalog-Compilers liest sie als Text", 102, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

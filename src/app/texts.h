@@ -192,6 +192,8 @@ enum TextId : ULONG {
     STR_TX_TextFormatMixed_ID = 2251,
     STR_TX_TextFormatNoArgument_ID = 2252,
     STR_TX_TextFormatUnused_ID = 2253,
+    STR_TX_Fault_OtherEscape_ID = 2150,
+    STR_TX_Fault_CommentForText_ID = 2151,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -382,6 +384,8 @@ extern const char *const STR_TX_TextFormatKind;
 extern const char *const STR_TX_TextFormatMixed;
 extern const char *const STR_TX_TextFormatNoArgument;
 extern const char *const STR_TX_TextFormatUnused;
+extern const char *const STR_TX_Fault_OtherEscape;
+extern const char *const STR_TX_Fault_CommentForText;
 
 struct TextDef {
     ULONG id;

@@ -91,6 +91,27 @@ SyntaxFault CheckLabelLine(const char *line) {
     return SyntaxFault::None;
 }
 
+SyntaxFault CheckTextLine(const char *line, std::size_t length) {
+    for (const char *p = line, *end = line + length;;) {
+        p = static_cast<const char *>(std::memchr(p, '\\', std::size_t(end - p)));
+        // A backslash at the line's end continues the text in both.
+        if (!p || p + 1 >= end) return SyntaxFault::None;
+        switch (p[1]) {
+        case 'n':
+        case '\\':
+        case '"':
+            break;
+        case '0':
+            // The compiler's octal escape goes on with up to two more digits.
+            if (p + 2 < end && p[2] >= '0' && p[2] <= '7') return SyntaxFault::OtherEscape;
+            break;
+        default:
+            return SyntaxFault::OtherEscape;
+        }
+        p += 2;
+    }
+}
+
 PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
     PrescanResult result;
     const char *kindName = kind == FILE_CD ? KIND_NAME_CD : KIND_NAME_CT;
@@ -144,6 +165,19 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
     bool header = true, expectLabel = true;
     long number = 0;
     std::string line;
+    auto stop = [&](SyntaxFault fault, const char *raw, std::size_t len) {
+        result.status = PrescanResult::SyntaxStop;
+        result.lineNumber = number;
+        // Shown as the reader would take it, a NUL byte as its escape.
+        result.line.clear();
+        for (std::size_t i = 0; i < len; ++i) {
+            if (raw[i] == '\0')
+                result.line += "\\0";
+            else
+                result.line += raw[i];
+        }
+        result.fault = fault;
+    };
     while (p < end) {
         const char *nl = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
         const char *lineEnd = nl ? nl : end;
@@ -154,11 +188,21 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
         p = nl ? nl + 1 : end;
         // Comments and header lines are told by their first bytes; only label
         // lines are looked at as the parsers see them.
+        // The default syntax takes them anywhere, also where the text of an
+        // entry stands; the compiler's takes that line for the text.
         if (kind == FILE_CT && len >= 2 && raw[0] == '#' && raw[1] == '#') {
             line.assign(raw, std::min<std::size_t>(len, 16));
-            if (StartsWithCtHeader(line.c_str())) continue;
+            if (StartsWithCtHeader(line.c_str())) {
+                if (expectLabel) continue;
+                stop(SyntaxFault::CommentForText, raw, len);
+                return result;
+            }
         }
-        if (len > 0 && (raw[0] == ';' || raw[0] == '\0' || (raw[0] == '#' && header))) continue;
+        if (len > 0 && (raw[0] == ';' || raw[0] == '\0' || (raw[0] == '#' && header))) {
+            if (expectLabel) continue;
+            stop(SyntaxFault::CommentForText, raw, len);
+            return result;
+        }
         header = false;
         if (expectLabel) {
             // The line as the reader hands it to the parsers: a NUL after the
@@ -184,6 +228,10 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
             expectLabel = false;
             continue;
         }
+        if (SyntaxFault fault = CheckTextLine(raw, len); fault != SyntaxFault::None) {
+            stop(fault, raw, len);
+            return result;
+        }
         // A NUL byte is no backslash, in its escape as in itself.
         if (TrailingBackslashes(raw, len) % 2 == 0) expectLabel = true;
     }
@@ -200,6 +248,10 @@ const char *SyntaxFaultText(SyntaxFault fault) {
         return TX(STR_TX_Fault_NotANumber);
     case SyntaxFault::OutOfRange:
         return TX(STR_TX_Fault_OutOfRange);
+    case SyntaxFault::OtherEscape:
+        return TX(STR_TX_Fault_OtherEscape);
+    case SyntaxFault::CommentForText:
+        return TX(STR_TX_Fault_CommentForText);
     case SyntaxFault::LabelTooLong:
     case SyntaxFault::None:
         break;

@@ -8,7 +8,15 @@
 //   label line "LABEL (ID/MIN/MAX)" whose fields are empty or decimal numbers
 //   (a leading minus allowed) within their ranges. The compiler's syntax
 //   writes IDs such as "+1", "$1F" or "0x10", which the default syntax would
-//   take for other numbers, so that later entries overwrite earlier ones.
+//   take for other numbers, so that later entries overwrite earlier ones;
+// - in the default syntax, nothing of a text may read otherwise in the
+//   compiler's syntax: an escape other than \n, \\, \", \0 and a final
+//   backslash (the compiler's \t, \033, \e, \x1B and a backslash before
+//   any other character), a \0 before an octal digit (the compiler's octal
+//   escape takes the digit), and a comment or .ct header line where a text
+//   or its continuation stands (the compiler takes it for the text). A
+//   catalog built from such a file would differ between the two without a
+//   word.
 #pragma once
 
 #include "platform/types.h"
@@ -28,7 +36,14 @@ enum class SyntaxFault {
     NotANumber,    // an ID, minimum or maximum that is no decimal number
     OutOfRange,    // a number beyond its field (IDs 32 bits, limits 16 bits)
     LabelTooLong,  // a label longer than an entry keeps (LABEL_MAX_CHARS)
+    OtherEscape,     // a text's escape that the compiler's syntax reads otherwise
+    CommentForText,  // a comment or header line where the text stands
 };
+
+// The fault of one text line (`length` bytes without its line end, as the
+// file holds it) in the default syntax: an escape the compiler's syntax
+// reads otherwise; None when both read it the same.
+SyntaxFault CheckTextLine(const char *line, std::size_t length);
 
 // The fault of one label line in the default syntax; None when it is one.
 SyntaxFault CheckLabelLine(const char *line);
@@ -45,7 +60,8 @@ struct PrescanResult {
 };
 
 // Looks at `fileName` of kind FILE_CD or FILE_CT. `syntax` asks for the
-// default syntax's label lines to be checked too (a default-mode .cd).
+// default syntax's label and text lines to be checked too (a default-mode
+// read).
 // A file that cannot be opened is left to the reader, which says so.
 PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax);
 

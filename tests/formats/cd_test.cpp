@@ -40,7 +40,8 @@ TEST(CdReader, LineKindsNumberingAndTexts) {
         {"a first entry without ID gets 0", "A (//)\na\nB (//)\nb\n", "0|A|0|0|a|\n1|B|0|0|b|\n", ""},
         {"limits", "A (3/2/40)\na\n", "3|A|2|40|a|\n", ""},
         {"continued text", "A (1//)\nx\\\ny\\\nz\n", "1|A|0|0|x\\\\x0Ay\\\\x0Az|\n", ""},
-        {"comments inside an entry", "A (1//)\n; c\nx\\\n; d\ny\n", "1|A|0|0|x\\\\x0Ay|\n", ""},
+        // The compiler's syntax takes the line after a label for its text.
+        {"comments inside an entry stop", "A (1//)\n; c\nx\\\n; d\ny\n", "", "", 2},
         {"blank line as label stops", "A (1//)\na\n\nB (2//)\nb\n", "", "", 3},
         {"blank line as text", "A (1//)\n\nB (2//)\nb\n", "1|A|0|0||\n2|B|0|0|b|\n", ""},
         {"label without blank stops", "A(1//)\na\n", "", "", 1},

@@ -341,3 +341,62 @@ TEST(CompatReaders, LongTextsAreKeptAndOnlyTooLongOnesCutWithAMessage) {
         }
     }
 }
+
+// In the default syntax a source is read one way or not at all: anything of
+// it that the compiler's syntax reads otherwise refuses the file with its
+// line and the option for that syntax, which reads it; a source that reads
+// the same either way is read as before and compiles to the same strings.
+TEST(OneReading, WhatTheSyntaxesReadOtherwiseIsRefusedInTheDefaultMode) {
+    using namespace std::string_literals;
+    struct Case {
+        const char *what;
+        const char *extension;
+        std::string file;
+        long stopLine;  // 0: both read it alike
+    };
+    const Case cases[] = {
+        {"a tab escape", ".ct", "MSG_A\nTab\\there\n", 2},
+        {"an octal escape", ".cd", "MSG_A (1//)\n\\033bfett\n", 2},
+        {"a NUL before an octal digit", ".ct", "MSG_A\nx\nMSG_B\n\\0333\n", 4},
+        {"an escape in a continued line", ".cd", "MSG_A (1//)\neins\\\nzwei \\e\n", 3},
+        {"a backslash before a carriage return", ".ct", "MSG_A\r\nthree\\\r\r\n", 2},
+        {"a comment where the text stands", ".cd", "MSG_A (1//)\n; Text\n", 2},
+        {"a comment inside a continued text", ".ct", "MSG_A\neins\\\n; c\nzwei\n", 3},
+        {"a header line where the text stands", ".ct", "MSG_A\n## language fr\nOui\n", 2},
+        {"the escapes both read alike", ".cd", "MSG_A (1//)\n\\\"a\\\" \\n \\\\t \\0 \\08 end\\\\\n", 0},
+        {"a NUL byte and a final continuation", ".ct", "MSG_A\nH\0" "7\\\nweiter\\"s, 0},
+        {"carriage returns before line feeds", ".cd", "; c\r\nMSG_A (1//)\r\neins\\\r\nzwei\r\n", 0},
+        {"a backslash in the source comment", ".ct", "MSG_A\nJa\n; \\e alt\n", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PlacedProject def, compiler;
+        compiler.cat.compat = true;
+        ASSERT_TRUE(WriteFile(def.file(c.extension), c.file));
+        ASSERT_TRUE(WriteFile(compiler.file(c.extension), c.file));
+        const bool cd = c.extension[2] == 'd';
+        ScriptedRequester req;
+        const bool read = cd ? def.cat.readCD() != 0 : def.cat.readCT();
+        ScriptedRequester compilerReq;
+        ASSERT_TRUE(cd ? compiler.cat.readCD() != 0 : compiler.cat.readCT());
+        if (c.stopLine) {
+            EXPECT_FALSE(read);
+            ASSERT_EQ(req.count(), 1u);
+            EXPECT_NE(req.last().body.find("Zeile " + std::to_string(c.stopLine) + ":"), std::string::npos)
+                << req.last().body;
+            EXPECT_NE(req.last().body.find("--compat"), std::string::npos);
+            EXPECT_EQ(GetHead(&def.cat.entries), nullptr);
+            continue;
+        }
+        EXPECT_TRUE(read);
+        EXPECT_EQ(req.count(), 0u);
+        // The same strings, as the catalog writer of each syntax makes them.
+        ASSERT_EQ(def.cat.entryCount(), compiler.cat.entryCount());
+        for (Node *a = GetHead(&def.cat.entries), *b = GetHead(&compiler.cat.entries); a && b;
+             a = GetSucc(a), b = GetSucc(b)) {
+            const char *mine = cd ? AsTextNode(a)->text : AsTextNode(a)->translation;
+            const char *theirs = cd ? AsTextNode(b)->text : AsTextNode(b)->translation;
+            EXPECT_EQ(Binary(def.cat, mine), Binary(compiler.cat, theirs)) << mine;
+        }
+    }
+}

@@ -140,3 +140,60 @@ TEST(Corpus, EveryFileReadsAndRoundTrips) {
     std::printf("[ corpus   ] %zu files, %zu sources refused by the default syntax at a named line\n", files,
                 refused);
 }
+
+namespace {
+
+// The description a translation of the corpus goes with: the .cd of its own
+// directory, else one of its name elsewhere in the same repository.
+std::filesystem::path DescriptionOf(const std::filesystem::path &ct, const std::filesystem::path &corpus) {
+    for (const auto &item : std::filesystem::directory_iterator(ct.parent_path()))
+        if (item.path().extension() == ".cd") return item.path();
+    const std::filesystem::path repo = corpus / *std::filesystem::relative(ct, corpus).begin();
+    for (const auto &item : std::filesystem::recursive_directory_iterator(repo))
+        if (item.path().filename() == ct.stem().string() + ".cd") return item.path();
+    return {};
+}
+
+// Reads the pair in one syntax and writes its catalog; false when a file of
+// it is refused.
+bool Compile(const TempDir &dir, bool compat, const std::string &out) {
+    twCat cat;
+    cat.compat = compat;
+    cat.setPath(dir.path().c_str());
+    cat.setName("in");
+    ScriptedRequester req;
+    if (!cat.readCD() || !cat.readCT()) return false;
+    cat.setName(out.c_str());
+    return cat.writeCatalog();
+}
+
+}  // namespace
+
+// A pair that both syntaxes read compiles to the same catalog: whatever the
+// default syntax would read otherwise than the compiler's refuses the file.
+TEST(Corpus, NoPairThatBothSyntaxesReadCompilesDifferently) {
+    const std::string corpus = tw::test::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the catalog corpus (TOLKWERK_CORPUS) is not there";
+
+    std::size_t pairs = 0, refused = 0;
+    for (const auto &item : std::filesystem::recursive_directory_iterator(corpus)) {
+        if (!item.is_regular_file() || item.path().extension() != ".ct") continue;
+        const std::filesystem::path cd = DescriptionOf(item.path(), corpus);
+        if (cd.empty()) continue;
+        SCOPED_TRACE(item.path().string());
+        TempDir dir;
+        ASSERT_EQ(::symlink(std::filesystem::absolute(cd).c_str(), dir.file("in.cd").c_str()), 0);
+        ASSERT_EQ(::symlink(std::filesystem::absolute(item.path()).c_str(), dir.file("in.ct").c_str()), 0);
+        if (!Compile(dir, true, "compat")) continue;
+        ++pairs;
+        if (!Compile(dir, false, "default")) {
+            ++refused;
+            continue;
+        }
+        EXPECT_TRUE(ReadFile(dir.file("default.catalog")) == ReadFile(dir.file("compat.catalog")))
+            << "compiles differently in the default syntax, with " << cd.string();
+    }
+    EXPECT_GT(pairs, 0u);
+    std::printf("[ corpus   ] %zu pairs the compiler's syntax reads, %zu of them refused by the default syntax\n",
+                pairs, refused);
+}
