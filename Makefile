@@ -61,7 +61,7 @@ test-fuzz: fuzz-build
 # the table with every target. Release at -O2, as the measurements so far.
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTOLKWERK_BENCH=ON $(WERROR)
-	cmake --build build-bench -j$(JOBS) --target tolkwerk_bench tolkwerk_bench_gui tolkwerk-gencat
+	cmake --build build-bench -j$(JOBS) --target tolkwerk_bench tolkwerk_bench_gui tolkwerk_bench_memory tolkwerk-gencat
 	python3 bench/run_bench.py --build build-bench
 
 # The Debian package, from a build of its own with the compiler and linker

@@ -44,6 +44,12 @@ TARGETS_MS = [
     ("start-up to the open main window", "BM_StartProcess/real_time", 500.0),
 ]
 
+# Measured only where the shared corpus lies beside the repository.
+MEMORY_TARGETS_MS = [
+    ("memory: suggestions for an entry (every corpus catalog, deutsch)", "BM_MemorySuggest/real_time", 50.0),
+    ("memory: building it from every corpus catalog (deutsch)", "BM_MemoryBuild/real_time", 1000.0),
+]
+
 # (what, run name, run name of the same in ISO-8859-1, limit of the ratio)
 TARGETS_RATIO = [
     ("list rebuild, 200,000 entries, ISO-8859-2 against ISO-8859-1", "BM_ListRebuildScript/200000/real_time",
@@ -235,6 +241,9 @@ def main():
 
     print("\nthe side commands at %d entries, %d runs each ..." % (SIDE_SIZE, SIDE_RUNS), flush=True)
     side = side_commands(build, data, env)
+    memory = os.path.join(build, "bench", "tolkwerk_bench_memory")
+    if os.path.exists(memory):
+        results.update(run_benchmark(memory, os.path.join(build, "bench-memory.json"), env, args.repetitions))
 
     counts = {}
     if not args.no_callgrind:
@@ -279,6 +288,15 @@ def main():
     for what, name, limit in TARGETS_MS:
         ms = results.get(name, {}).get("ms")
         ok = ms is not None and ms < limit
+        if not ok:
+            failures.append("%s: %s, the limit is %s" % (what, fmt_ms(ms), fmt_ms(limit)))
+        lines.append("| %s | under %s | %s | %s |" % (what, fmt_ms(limit), fmt_ms(ms), "met" if ok else "MISSED"))
+    for what, name, limit in MEMORY_TARGETS_MS:
+        ms = results.get(name, {}).get("ms")
+        if ms is None:
+            lines.append("| %s | under %s | no corpus | |" % (what, fmt_ms(limit)))
+            continue
+        ok = ms < limit
         if not ok:
             failures.append("%s: %s, the limit is %s" % (what, fmt_ms(ms), fmt_ms(limit)))
         lines.append("| %s | under %s | %s | %s |" % (what, fmt_ms(limit), fmt_ms(ms), "met" if ok else "MISSED"))

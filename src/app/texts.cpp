@@ -190,6 +190,12 @@ const char *const STR_TX_TextFormatNoArgument = "\nPlatzhalter %.12s: der Origin
 const char *const STR_TX_TextFormatUnused = "\nArgument %ld des Originaltexts (%.12s) liest kein Platzhalter.";
 const char *const STR_TX_Fault_OtherEscape = "ein Escape, das die Syntax des Catalog-Compilers anders liest";
 const char *const STR_TX_Fault_CommentForText = "eine Kommentar- oder Kopfzeile, wo der Text steht; die Syntax des Catalog-Compilers liest sie als Text";
+const char *const STR_TX_Cli_Pretranslated = "%ld \334bersetzungen aus dem Ged\344chtnis eingesetzt; das Ged\344chtnis kennt %ld Texte aus %ld Dateien.\n";
+const char *const STR_TX_Cli_Ambiguous = "Leer gelassen, das Ged\344chtnis kennt %ld verschiedene \334bersetzungen: Label %ld ";
+const char *const STR_TX_Cli_NeedMemory = "pretranslate braucht mindestens ein --memory VERZEICHNIS\n";
+const char *const STR_TX_Cli_NoLanguage = "Die Sprache der \334bersetzung ist nicht bekannt: keine Datei nennt sie (## language),\nund weder der Name der Ausgabe noch ihr Verzeichnis ist eine Sprache.\n";
+const char *const STR_TX_Cli_MemoryUnreadable = "Ged\344chtnis: <%s> wurde nicht gelesen und \374bergangen\n";
+const char *const STR_TX_Cli_HelpMemory = "  pretranslate CD [CT] --memory VERZEICHNIS... -o AUSGABE [--force]\n      setzt in jede leere \334bersetzung die ein, die das Ged\344chtnis f\374r genau diesen\n      Text kennt: die Kataloge (.cd mit ihren .ct und .catalog) in den Verzeichnissen.\n      Texte mit mehreren verschiedenen \334bersetzungen bleiben leer und werden genannt.\n";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -380,6 +386,12 @@ const TextDef gb_TextTable[] = {
     {2253, "STR_TX_TextFormatUnused", "\nArgument %ld des Originaltexts (%.12s) liest kein Platzhalter.", 63, false},
     {2150, "STR_TX_Fault_OtherEscape", "ein Escape, das die Syntax des Catalog-Compilers anders liest", 61, false},
     {2151, "STR_TX_Fault_CommentForText", "eine Kommentar- oder Kopfzeile, wo der Text steht; die Syntax des Catalog-Compilers liest sie als Text", 102, false},
+    {2300, "STR_TX_Cli_Pretranslated", "%ld \334bersetzungen aus dem Ged\344chtnis eingesetzt; das Ged\344chtnis kennt %ld Texte aus %ld Dateien.\n", 97, false},
+    {2301, "STR_TX_Cli_Ambiguous", "Leer gelassen, das Ged\344chtnis kennt %ld verschiedene \334bersetzungen: Label %ld ", 78, false},
+    {2302, "STR_TX_Cli_NeedMemory", "pretranslate braucht mindestens ein --memory VERZEICHNIS\n", 57, false},
+    {2303, "STR_TX_Cli_NoLanguage", "Die Sprache der \334bersetzung ist nicht bekannt: keine Datei nennt sie (## language),\nund weder der Name der Ausgabe noch ihr Verzeichnis ist eine Sprache.\n", 154, false},
+    {2304, "STR_TX_Cli_MemoryUnreadable", "Ged\344chtnis: <%s> wurde nicht gelesen und \374bergangen\n", 52, false},
+    {2305, "STR_TX_Cli_HelpMemory", "  pretranslate CD [CT] --memory VERZEICHNIS... -o AUSGABE [--force]\n      setzt in jede leere \334bersetzung die ein, die das Ged\344chtnis f\374r genau diesen\n      Text kennt: die Kataloge (.cd mit ihren .ct und .catalog) in den Verzeichnissen.\n      Texte mit mehreren verschiedenen \334bersetzungen bleiben leer und werden genannt.\n", 324, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

@@ -194,6 +194,12 @@ enum TextId : ULONG {
     STR_TX_TextFormatUnused_ID = 2253,
     STR_TX_Fault_OtherEscape_ID = 2150,
     STR_TX_Fault_CommentForText_ID = 2151,
+    STR_TX_Cli_Pretranslated_ID = 2300,
+    STR_TX_Cli_Ambiguous_ID = 2301,
+    STR_TX_Cli_NeedMemory_ID = 2302,
+    STR_TX_Cli_NoLanguage_ID = 2303,
+    STR_TX_Cli_MemoryUnreadable_ID = 2304,
+    STR_TX_Cli_HelpMemory_ID = 2305,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -386,6 +392,12 @@ extern const char *const STR_TX_TextFormatNoArgument;
 extern const char *const STR_TX_TextFormatUnused;
 extern const char *const STR_TX_Fault_OtherEscape;
 extern const char *const STR_TX_Fault_CommentForText;
+extern const char *const STR_TX_Cli_Pretranslated;
+extern const char *const STR_TX_Cli_Ambiguous;
+extern const char *const STR_TX_Cli_NeedMemory;
+extern const char *const STR_TX_Cli_NoLanguage;
+extern const char *const STR_TX_Cli_MemoryUnreadable;
+extern const char *const STR_TX_Cli_HelpMemory;
 
 struct TextDef {
     ULONG id;

@@ -19,7 +19,7 @@ enum : int {
     CLI_FILE_FAILED = 3,  // a file could not be read or written
 };
 
-enum class CliCommand { None, Show, Convert, Check, Header, Stats, Help, Version };
+enum class CliCommand { None, Show, Convert, Check, Header, Stats, Help, Version, Pretranslate };
 
 // One command of the tool: the word that names it on the command line (null
 // for --help and --version, which are given as options), and the function
@@ -48,6 +48,7 @@ struct CliOptions {
     bool bytes = false;   // show: every byte as the character of its number, whatever the codeset
     bool fuzzy = false;   // take the translations of fuzzy PO messages too
     bool json = false;    // check, stats: the findings as JSON on standard output
+    std::vector<std::string> memory;  // pretranslate: the folders of the translation memory
 };
 
 // One file of the command line split the way the project composes names:
@@ -95,6 +96,8 @@ void PrintErr(const std::string &text);
 int Header(CliJob &job);
 int Stats(CliJob &job);
 int CheckJson(CliJob &job);
+// The command of memory.cpp: fills empty translations from the memory.
+int Pretranslate(CliJob &job);
 
 // A JSON string of the bytes as the characters of the codeset, in UTF-8.
 void AppendJsonText(std::string &out, const char *s, ULONG codeset);

@@ -175,6 +175,7 @@ int Help(CliJob &) {
     Printf("%s", TX(STR_TX_Cli_Help));
     Printf("%s", TX(STR_TX_Cli_HelpCompat));
     Printf("%s", TX(STR_TX_Cli_HelpBridges));
+    Printf("%s", TX(STR_TX_Cli_HelpMemory));
     return CLI_DONE;
 }
 
@@ -233,7 +234,8 @@ int Convert(CliJob &job) {
 const CliCommandDef CLI_COMMANDS[] = {
     {"show", CliCommand::Show, Show},        {"convert", CliCommand::Convert, Convert},
     {"check", CliCommand::Check, Check},     {"header", CliCommand::Header, Header},
-    {"stats", CliCommand::Stats, Stats},     {nullptr, CliCommand::Help, Help},
+    {"stats", CliCommand::Stats, Stats},     {"pretranslate", CliCommand::Pretranslate, Pretranslate},
+    {nullptr, CliCommand::Help, Help},
     {nullptr, CliCommand::Version, Version},
 };
 const std::size_t CLI_COMMAND_COUNT = std::size(CLI_COMMANDS);

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class OptionId { Output, Force, Strict, Compat, Bytes, Fuzzy, Json, Help, Version };
+enum class OptionId { Output, Force, Strict, Compat, Bytes, Fuzzy, Json, Help, Version, Memory };
 
 constexpr unsigned Bit(CliCommand c) { return 1u << static_cast<unsigned>(c); }
 constexpr unsigned ANY_COMMAND = ~0u;
@@ -24,16 +24,18 @@ struct OptionDef {
     unsigned commands;  // the commands it may be given with
 };
 const OptionDef OPTIONS[] = {
-    {"-o", OptionId::Output, true, Bit(CliCommand::Convert) | Bit(CliCommand::Header)},
-    {"--force", OptionId::Force, false, Bit(CliCommand::Convert) | Bit(CliCommand::Header)},
+    {"-o", OptionId::Output, true, Bit(CliCommand::Convert) | Bit(CliCommand::Header) | Bit(CliCommand::Pretranslate)},
+    {"--force", OptionId::Force, false,
+     Bit(CliCommand::Convert) | Bit(CliCommand::Header) | Bit(CliCommand::Pretranslate)},
     {"--strict", OptionId::Strict, false, Bit(CliCommand::Convert)},
     {"--compat", OptionId::Compat, false,
      Bit(CliCommand::Show) | Bit(CliCommand::Convert) | Bit(CliCommand::Check) | Bit(CliCommand::Header) |
-         Bit(CliCommand::Stats)},
+         Bit(CliCommand::Stats) | Bit(CliCommand::Pretranslate)},
     {"--bytes", OptionId::Bytes, false, Bit(CliCommand::Show)},
     {"--fuzzy", OptionId::Fuzzy, false,
      Bit(CliCommand::Show) | Bit(CliCommand::Convert) | Bit(CliCommand::Check) | Bit(CliCommand::Stats)},
     {"--json", OptionId::Json, false, Bit(CliCommand::Check) | Bit(CliCommand::Stats)},
+    {"--memory", OptionId::Memory, true, Bit(CliCommand::Pretranslate)},
     {"--help", OptionId::Help, false, ANY_COMMAND},
     {"--version", OptionId::Version, false, ANY_COMMAND},
 };
@@ -105,6 +107,13 @@ int ParseCliOptions(int argc, char **argv, CliOptions *options) {
                 options->output = argv[++i];
                 options->haveOutput = true;
                 break;
+            case OptionId::Memory:
+                if (i + 1 >= argc) {
+                    PrintError(TX(STR_TX_Cli_OptionNeedsValue), arg);
+                    return UsageError();
+                }
+                options->memory.push_back(argv[++i]);
+                break;
             case OptionId::Force:
                 options->force = true;
                 break;
@@ -161,9 +170,14 @@ int ParseCliOptions(int argc, char **argv, CliOptions *options) {
         PrintError(TX(STR_TX_Cli_NoFiles));
         return UsageError();
     }
-    if ((options->command == CliCommand::Convert || options->command == CliCommand::Header) &&
+    if ((options->command == CliCommand::Convert || options->command == CliCommand::Header ||
+         options->command == CliCommand::Pretranslate) &&
         !options->haveOutput) {
         PrintError(TX(STR_TX_Cli_NoOutput));
+        return UsageError();
+    }
+    if (options->command == CliCommand::Pretranslate && options->memory.empty()) {
+        PrintError(TX(STR_TX_Cli_NeedMemory));
         return UsageError();
     }
     return -1;

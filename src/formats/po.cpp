@@ -614,7 +614,13 @@ bool twCat::readPO(UBYTE kind, const char *file) {
             node = AsTextNode(GetTail(&entries));
             if (!storeTranslation(node, translation.c_str())) throw std::bad_alloc();
         }
-        if (node) node->codesetFault = !clean;
+        if (node) {
+            node->codesetFault = !clean;
+            // A fuzzy translation taken in still waits for the translator,
+            // as one filled in from the memory does, and goes out fuzzy again.
+            node->fromMemory = po_message_is_fuzzy(message) && !msgstr.empty() &&
+                               !std::strstr(po_message_comments(message), LINE_END_NOTE);
+        }
     }
     po_message_iterator_free(iterator);
     po_file_free(po);
@@ -694,7 +700,7 @@ bool twCat::writePO(UBYTE kind, const char *file) {
         po_message_set_msgid(message, msgid.c_str());
         po_message_set_msgstr(message, msgstr.c_str());
         po_message_set_extracted_comments(message, LimitsComment(e).c_str());
-        if (!isTemplate && msgstr[0] != '\0' && SourceChanged(e)) {
+        if (!isTemplate && msgstr[0] != '\0' && (SourceChanged(e) || e->fromMemory)) {
             po_message_set_fuzzy(message, 1);
         } else if (LineEndsDiffer(msgid, msgstr)) {
             po_message_set_fuzzy(message, 1);

@@ -264,6 +264,7 @@ TextNode *twCat::CreateEntry(ULONG id, UWORD minLen, UWORD maxLen, const char *l
     node->translationSize = static_cast<ULONG>(transSize);
     node->textOwned = node->translationOwned = false;
     node->codesetFault = false;
+    node->fromMemory = false;
     node->oldSource = nullptr;
     node->onlyInTranslation = false;
 
@@ -361,6 +362,7 @@ void twCat::setNodeData(TextNode *node, CatEntry *record) {
 
 void twCat::setNodeTranslation(TextNode *node, const char *edited) {
     if (!node || !edited) return;
+    node->fromMemory = false;
     // An edited translation is the user's own: a substitute a reader put in
     // is gone or chosen, and it is made from the text it stands beside now.
     std::string translation = EditedForm(Demask(edited));
@@ -396,6 +398,7 @@ void twCat::setOldSource(TextNode *node, const char *source) {
 }
 
 void twCat::confirmSource(TextNode *node) {
+    if (node) node->fromMemory = false;
     if (!node || !node->oldSource) return;
     // A written .ct names the text the translation was made from.
     if (sourceChanged(node)) changes_ |= CHANGED_TRANSLATIONS;

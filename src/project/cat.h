@@ -70,6 +70,11 @@ struct TextNode {
     // entry until its translation is edited.
     bool codesetFault;
 
+    // The translation was filled in from the translation memory and waits
+    // for the translator to confirm or edit it; storing a translation or
+    // confirming the entry clears it.
+    bool fromMemory;
+
     // Last, so that what a walk of the list reads stays together.
     char label[LABEL_MAX_CHARS + 1];
 };

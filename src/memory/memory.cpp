@@ -1,0 +1,402 @@
+#include "memory/memory.h"
+
+#include "app/requester.h"
+#include "memory/languages.h"
+#include "platform/codeset.h"
+#include "project/cat.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The text as UTF-8; a byte that is no character of the codeset keeps its
+// stand-in, so no text is lost on the way.
+std::string ToUtf8(ULONG codeset, std::string_view bytes) {
+    std::string out;
+    if (CodesetToUtf8(codeset, bytes, &out)) return out;
+    out.clear();
+    const std::u32string chars = DecodeText(codeset, bytes);
+    EncodeText(MIB_UTF_8, chars, &out);
+    return out;
+}
+
+// The readers tell what they could not read in requesters; while the memory
+// reads a whole tree of other programs' catalogs, nobody is to be asked.
+LONG Silent(ULONG, const char *, const char *) { return 0; }
+
+class SilentRequesters {
+  public:
+    SilentRequesters() : before_(GetRequesterBackend()) { SetRequesterBackend(Silent); }
+    ~SilentRequesters() { SetRequesterBackend(before_); }
+
+  private:
+    RequesterBackend before_;
+};
+
+std::string Lower(std::string s) {
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+// A file read in Tolkwerk's own syntax, or where that refuses it (most
+// catalogs of other programs are written for the established compiler) in
+// the compiler's.
+bool ReadEither(twCat &cat, UBYTE kind, const std::string &file) {
+    cat.compat = false;
+    if (cat.readKind(kind, file.c_str())) return true;
+    cat.clearAll();
+    cat.compat = true;
+    return cat.readKind(kind, file.c_str());
+}
+
+// What the memory needs of a description: its texts by label and by ID.
+struct Description {
+    std::string file, dir, stem;
+    bool read = false, failed = false;
+    std::unordered_map<std::string, std::string> byLabel;  // exact label
+    std::unordered_map<std::string, std::string> byFoldedLabel;
+    std::unordered_map<ULONG, std::string> byId;
+};
+
+bool LoadDescription(Description &d) {
+    if (d.read || d.failed) return d.read;
+    auto cat = std::make_unique<twCat>();
+    if (!ReadEither(*cat, FILE_CD, d.file)) {
+        d.failed = true;
+        return false;
+    }
+    const ULONG codeset = cat->descriptionTextCodeset();
+    for (const TextNode *e : cat->walkEntries()) {
+        if (!e->text[0]) continue;
+        std::string text = ToUtf8(codeset, e->text);
+        d.byLabel.emplace(e->label, text);
+        d.byFoldedLabel.emplace(Lower(e->label), text);
+        d.byId.emplace(e->id, text);
+    }
+    d.read = true;
+    return true;
+}
+
+// One translation's entry: its label or ID, its translation, and the text
+// it says it was made from (a .ct keeps that in a comment) when it has one.
+struct Translated {
+    std::string label;
+    ULONG id;
+    std::string translation, madeFrom;
+};
+
+}  // namespace
+
+// --- similarity -------------------------------------------------------------------------------
+
+int Similarity(std::string_view a, std::string_view b, int atLeast) {
+    const std::u32string x = DecodeText(MIB_UTF_8, a), y = DecodeText(MIB_UTF_8, b);
+    const std::size_t longest = std::max(x.size(), y.size());
+    if (longest == 0) return 100;
+    // The most edits that still reach atLeast: beyond it the walk stops.
+    const std::size_t limit = longest - (longest * std::size_t(std::max(atLeast, 0)) + 99) / 100;
+    const std::size_t shorter = std::min(x.size(), y.size());
+    if (longest - shorter > limit) return 0;
+    std::vector<std::size_t> row(y.size() + 1), next(y.size() + 1);
+    for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= x.size(); ++i) {
+        next[0] = i;
+        std::size_t best = next[0];
+        for (std::size_t j = 1; j <= y.size(); ++j) {
+            const std::size_t cost = x[i - 1] == y[j - 1] ? 0 : 1;
+            next[j] = std::min({row[j] + 1, next[j - 1] + 1, row[j - 1] + cost});
+            best = std::min(best, next[j]);
+        }
+        if (best > limit) return 0;
+        row.swap(next);
+    }
+    const std::size_t distance = row[y.size()];
+    return int((longest - std::min(distance, longest)) * 100 / longest);
+}
+
+// --- the project's own translations -----------------------------------------------------------
+
+std::vector<MemoryPair> ProjectPairs(twCat &cat, const TextNode *skip) {
+    std::vector<MemoryPair> pairs;
+    const ULONG texts = cat.descriptionTextCodeset(), translations = cat.translationCodeset();
+    for (const TextNode *e : cat.walkEntries()) {
+        if (e == skip || !e->text[0] || !e->translation[0] || e->fromMemory || twCat::sourceChanged(e)) continue;
+        pairs.push_back({ToUtf8(texts, e->text), ToUtf8(translations, e->translation), e->label});
+    }
+    return pairs;
+}
+
+// --- building ---------------------------------------------------------------------------------
+
+void twMemory::clear() {
+    language_.clear();
+    folders_.clear();
+    units_.clear();
+    bySource_.clear();
+    origins_.clear();
+    originIndex_.clear();
+    problems_.clear();
+    translations_ = 0;
+    files_ = 0;
+}
+
+std::size_t twMemory::originIndex(std::string_view origin) {
+    auto [it, added] = originIndex_.emplace(std::string(origin), origins_.size());
+    if (added) origins_.emplace_back(origin);
+    return it->second;
+}
+
+void twMemory::add(std::string_view source, std::string_view translation, std::string_view origin) {
+    if (source.empty() || translation.empty()) return;
+    auto [it, added] = bySource_.emplace(std::string(source), units_.size());
+    if (added) units_.push_back({std::string(source), {}});
+    Unit &unit = units_[it->second];
+    for (Translation &t : unit.translations)
+        if (t.text == translation) {
+            ++t.uses;
+            return;
+        }
+    unit.translations.push_back({std::string(translation), originIndex(origin), 1});
+    ++translations_;
+}
+
+void twMemory::build(const std::vector<std::string> &folders, std::string_view language) {
+    clear();
+    language_ = language;
+    folders_ = folders;
+    if (language.empty()) return;
+    SilentRequesters silent;
+
+    struct Found {
+        std::string file, root;
+        UBYTE kind;
+    };
+    std::vector<Found> translations;
+    std::vector<Description> descriptions;
+    for (const std::string &folder : folders) {
+        std::error_code ec;
+        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+        if (ec) {
+            problems_.push_back(folder);
+            continue;
+        }
+        for (; it != end; it.increment(ec)) {
+            if (ec) break;
+            if (!it->is_regular_file(ec)) continue;
+            const fs::path &p = it->path();
+            const std::string ext = Lower(p.extension().string());
+            if (ext == ".cd") {
+                Description d;
+                d.file = p.string();
+                d.dir = p.parent_path().string();
+                d.stem = Lower(p.stem().string());
+                descriptions.push_back(std::move(d));
+            } else if (ext == ".ct") {
+                translations.push_back({p.string(), folder, FILE_CT});
+            } else if (ext == ".catalog") {
+                translations.push_back({p.string(), folder, FILE_CATALOG});
+            }
+        }
+    }
+    std::multimap<std::string, std::size_t> byStem, byDir;
+    for (std::size_t i = 0; i < descriptions.size(); ++i) {
+        byStem.emplace(descriptions[i].stem, i);
+        byDir.emplace(descriptions[i].dir, i);
+    }
+
+    for (const Found &found : translations) {
+        auto cat = std::make_unique<twCat>();
+        if (!ReadEither(*cat, found.kind, found.file)) {
+            problems_.push_back(found.file);
+            continue;
+        }
+        // The language the file says, else the one of its folder
+        // (Catalogs/deutsch/app.catalog), else its own name (deutsch.ct).
+        const fs::path p(found.file);
+        std::string fileLanguage = cat->language;
+        if (LanguageCode(fileLanguage).empty() && !SameLanguage(fileLanguage, language)) {
+            if (!LanguageCode(p.parent_path().filename().string()).empty())
+                fileLanguage = p.parent_path().filename().string();
+            else if (!LanguageCode(p.stem().string()).empty())
+                fileLanguage = p.stem().string();
+        }
+        if (!SameLanguage(fileLanguage, language)) continue;
+
+        const ULONG codeset = cat->translationCodeset();
+        const ULONG sourceCodeset = cat->descriptionTextCodeset();
+        std::vector<Translated> entries;
+        for (const TextNode *e : cat->walkEntries()) {
+            if (!e->translation[0]) continue;
+            entries.push_back({e->label, e->id, ToUtf8(codeset, e->translation),
+                               e->oldSource ? ToUtf8(sourceCodeset, e->oldSource) : std::string()});
+        }
+        if (entries.empty()) continue;
+
+        // The description it belongs to: the one of its own name, else one
+        // in its folder or in one of the three above it.
+        std::vector<std::size_t> candidates;
+        for (auto [b, e] = byStem.equal_range(Lower(p.stem().string())); b != e; ++b) candidates.push_back(b->second);
+        fs::path dir = p.parent_path();
+        for (int up = 0; candidates.empty() && up < 4; ++up) {
+            for (auto [b, e] = byDir.equal_range(dir.string()); b != e; ++b) candidates.push_back(b->second);
+            if (dir.string().size() <= found.root.size() || !dir.has_parent_path()) break;
+            dir = dir.parent_path();
+        }
+        Description *best = nullptr;
+        std::size_t bestMatches = 0;
+        for (std::size_t c : candidates) {
+            Description &d = descriptions[c];
+            if (!LoadDescription(d)) continue;
+            std::size_t matches = 0;
+            for (const Translated &t : entries)
+                matches += found.kind == FILE_CATALOG ? d.byId.count(t.id) : d.byFoldedLabel.count(Lower(t.label));
+            if (matches > bestMatches) best = &d, bestMatches = matches;
+        }
+        if (!best) continue;
+
+        const std::string origin = fs::path(found.file).lexically_relative(found.root).string();
+        ++files_;
+        for (const Translated &t : entries) {
+            const std::string *text = nullptr;
+            if (found.kind == FILE_CATALOG) {
+                if (auto it = best->byId.find(t.id); it != best->byId.end()) text = &it->second;
+            } else if (auto it = best->byLabel.find(t.label); it != best->byLabel.end()) {
+                text = &it->second;
+            } else if (auto folded = best->byFoldedLabel.find(Lower(t.label)); folded != best->byFoldedLabel.end()) {
+                text = &folded->second;
+            }
+            // A translation made from another text than the description has
+            // now translates that other text.
+            if (!t.madeFrom.empty())
+                add(t.madeFrom, t.translation, origin);
+            else if (text)
+                add(*text, t.translation, origin);
+        }
+    }
+    for (const Description &d : descriptions)
+        if (d.failed) problems_.push_back(d.file);
+}
+
+// --- looking up -------------------------------------------------------------------------------
+
+namespace {
+
+bool Convert(ULONG codeset, const std::string &utf8, std::string *out) {
+    out->clear();
+    return Utf8ToCodeset(codeset, utf8, out);
+}
+
+}  // namespace
+
+std::vector<MemoryMatch> twMemory::exact(std::string_view text, ULONG codeset,
+                                         const std::vector<MemoryPair> *extra) const {
+    struct Found {
+        const std::string *translation, *origin;
+        int uses;
+    };
+    std::vector<Found> found;
+    auto take = [&](const std::string &translation, const std::string &origin, int uses) {
+        for (Found &f : found)
+            if (*f.translation == translation) {
+                f.uses += uses;
+                return;
+            }
+        found.push_back({&translation, &origin, uses});
+    };
+    // The project's own translations first: among equally used ones they
+    // are what this catalog already says.
+    if (extra)
+        for (const MemoryPair &p : *extra)
+            if (p.source == text) take(p.translation, p.origin, 1);
+    if (auto it = bySource_.find(std::string(text)); it != bySource_.end())
+        for (const Translation &t : units_[it->second].translations) take(t.text, origins_[t.origin], t.uses);
+    std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) { return a.uses > b.uses; });
+    std::vector<MemoryMatch> out;
+    for (const Found &f : found) {
+        MemoryMatch m{"", std::string(text), *f.origin, 100, f.uses};
+        if (Convert(codeset, *f.translation, &m.translation)) out.push_back(std::move(m));
+    }
+    return out;
+}
+
+std::vector<MemoryMatch> twMemory::suggest(std::string_view text, std::size_t max, ULONG codeset,
+                                           const std::vector<MemoryPair> *extra) const {
+    std::vector<MemoryMatch> out = exact(text, codeset, extra);
+    if (out.size() >= max || text.empty()) {
+        out.resize(std::min(out.size(), max));
+        return out;
+    }
+    // The closest other texts: the lowest percentage still wanted rises as
+    // better ones are found, so most texts are given up after a few rows.
+    struct Close {
+        int percent;
+        const std::string *source, *translation, *origin;
+        int uses;
+    };
+    std::vector<Close> close;
+    const std::size_t wanted = max - out.size();
+    auto floor = [&] { return close.size() < wanted ? CLOSE_PERCENT : close.back().percent; };
+    auto consider = [&](const std::string &source, const std::string &translation, const std::string &origin, int uses) {
+        if (source == text) return;
+        const int percent = Similarity(text, source, floor());
+        if (percent < floor() || percent >= 100) return;
+        for (const Close &c : close)
+            if (*c.translation == translation) return;
+        Close entry{percent, &source, &translation, &origin, uses};
+        auto at = std::find_if(close.begin(), close.end(), [&](const Close &c) { return c.percent < percent; });
+        close.insert(at, entry);
+        if (close.size() > wanted) close.pop_back();
+    };
+    if (extra)
+        for (const MemoryPair &p : *extra) consider(p.source, p.translation, p.origin, 1);
+    for (const Unit &u : units_) {
+        // Lengths alone rule most texts out; the byte count is near enough
+        // for that.
+        const std::size_t a = text.size(), b = u.source.size();
+        const std::size_t longer = std::max(a, b), shorter = std::min(a, b);
+        if ((longer - shorter) * 100 > longer * std::size_t(100 - floor()) + 100) continue;
+        const Translation *most = &u.translations.front();
+        for (const Translation &t : u.translations)
+            if (t.uses > most->uses) most = &t;
+        consider(u.source, most->text, origins_[most->origin], most->uses);
+    }
+    for (const Close &c : close) {
+        if (out.size() >= max) break;
+        MemoryMatch m{"", *c.source, *c.origin, c.percent, c.uses};
+        if (!Convert(codeset, *c.translation, &m.translation)) continue;
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+// --- pre-translating --------------------------------------------------------------------------
+
+std::size_t PreTranslate(twCat &cat, const twMemory &memory, std::vector<AmbiguousEntry> *ambiguous) {
+    const std::vector<MemoryPair> own = ProjectPairs(cat);
+    const ULONG texts = cat.descriptionTextCodeset(), codeset = cat.translationCodeset();
+    std::size_t filled = 0;
+    for (Node *n = GetHead(&cat.entries); n; n = GetSucc(n)) {
+        TextNode *e = AsTextNode(n);
+        if (e->translation[0] || !e->text[0]) continue;
+        const std::vector<MemoryMatch> found = memory.exact(ToUtf8(texts, e->text), codeset, &own);
+        if (found.empty()) continue;
+        if (found.size() > 1) {
+            if (ambiguous) ambiguous->push_back({e, found.size()});
+            continue;
+        }
+        // The store takes a translation in the editor's form.
+        cat.setNodeTranslation(e, cat.Unmask(found.front().translation.c_str()));
+        if (e->translation[0]) {
+            e->fromMemory = true;
+            ++filled;
+        }
+    }
+    return filled;
+}
