@@ -179,8 +179,10 @@ void twFinder::Blob::markFound(const SearchNeedle &needle, std::vector<UBYTE> &f
         if (folded->empty() || firsts->empty()) continue;
         if (folded == &needle.escaped && needle.escaped == needle.plain) continue;
         const auto *n = reinterpret_cast<const unsigned char *>(folded->data());
+        // A plain copy for the lambda: clang 14 cannot capture a structured binding.
+        const std::size_t length = folded->size();
         ForEachFirst(base, end, *firsts, [&](const char *p) -> const char * {
-            if (!MatchesFoldedAt(p, end, n, folded->size(), needle.fold)) return p + 1;
+            if (!MatchesFoldedAt(p, end, n, length, needle.fold)) return p + 1;
             // The row it is in counts once; the search goes on in the next part.
             const std::size_t offset = std::size_t(p - base);
             const std::size_t part =
