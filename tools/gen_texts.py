@@ -234,7 +234,7 @@ TEXTS = [
     (1806, "STR_TX_DuplicateLabel", "%s-Datei <%s>\nwurde nicht geschrieben: das Label <%s> steht mehr als einmal in der Liste !"),
     (1807, "STR_TX_NotCName", "%s-Datei <%s>\nwurde nicht geschrieben: das Label <%s> (Id %ld)\nist kein Name, den C erlaubt !"),
     (1808, "STR_TX_BadByte", "%s-Datei <%s>\nwurde nicht geschrieben: der Text von <%s> (Id %ld)\nhat ein Byte, das der Zeichensatz <%s> nicht kennt !"),
-    (1809, "STR_TX_Cli_StatsLine", "%ld/%ld übersetzt, %ld fehlerhaft, %ld geändert, %ld fehlen in der Übersetzung, %ld nicht in der Beschreibung\n"),
+    (1809, "STR_TX_Cli_StatsLine", "%ld/%ld übersetzt, %ld fehlerhaft, %ld Warnungen, %ld geändert, %ld fehlen in der Übersetzung, %ld nicht in der Beschreibung\n"),
     (1810, "STR_TX_Cli_StatsTotal", "Gesamt"),
     (1811, "STR_TX_Cli_HeaderKind", "Die Ausgabe von header muss eine .h-Datei sein: <%s>\n"),
 
@@ -263,11 +263,28 @@ TEXTS = [
     (1921, "STR_TX_SameIdNotWritten",
      "Catalog-Datei <%s>:\nDie Id dieser Einträge hat schon ein früherer Eintrag;\nihre Übersetzungen (%ld) wurden nicht geschrieben:\n%s"),
     (1922, "STR_TX_Err_NoMemoryCommand", "Nicht genug Speicher: der Befehl wurde abgebrochen."),
+    (2150, "STR_TX_Fault_OtherEscape", "ein Escape, das die Syntax des Catalog-Compilers anders liest"),
+    (2151, "STR_TX_Fault_CommentForText", "eine Kommentar- oder Kopfzeile, wo der Text steht; die Syntax des Catalog-Compilers liest sie als Text"),
     # The check: placeholders by the arguments they take
     (2250, "STR_TX_TextFormatKind", "\nPlatzhalter %.12s passt nicht zu %.12s im Originaltext (Argument %ld)."),
     (2251, "STR_TX_TextFormatMixed", "\nPlatzhalter mit und ohne Position (N$) sind gemischt: %.12s"),
     (2252, "STR_TX_TextFormatNoArgument", "\nPlatzhalter %.12s: der Originaltext hat kein Argument %ld."),
     (2253, "STR_TX_TextFormatUnused", "\nArgument %ld des Originaltexts (%.12s) liest kein Platzhalter."),
+    # The check's warnings
+    (2260, "STR_TX_WarnLineBreaks", "Die Übersetzung hat %ld Zeilenumbrüche, der Originaltext %ld."),
+    (2261, "STR_TX_WarnBlanks", "Die Leerzeichen am Anfang oder Ende weichen vom Originaltext ab."),
+    (2262, "STR_TX_WarnPunctuation", "Das Satzzeichen am Ende ist <%s>, im Originaltext <%s>."),
+    (2263, "STR_TX_WarnHotkey", "Die Übersetzung hat %ld Tastenkürzel-Zeichen _, der Originaltext %ld."),
+    (2264, "STR_TX_WarnEscapes", "Die Escape-Sequenzen sind <%.60s>, im Originaltext <%.60s>."),
+    (2265, "STR_TX_WarnUntranslated", "Die Übersetzung ist gleich dem Originaltext: wohl nicht übersetzt."),
+    # The check on the command line
+    (2280, "STR_TX_Cli_CheckFile", "Übersetzung <%s>:"),
+    (2300, "STR_TX_Cli_Pretranslated", "%ld Übersetzungen aus dem Gedächtnis eingesetzt; das Gedächtnis kennt %ld Texte aus %ld Dateien.\n"),
+    (2301, "STR_TX_Cli_Ambiguous", "Leer gelassen, das Gedächtnis kennt %ld verschiedene Übersetzungen: Label %ld "),
+    (2302, "STR_TX_Cli_NeedMemory", "pretranslate braucht mindestens ein --memory VERZEICHNIS\n"),
+    (2303, "STR_TX_Cli_NoLanguage", "Die Sprache der Übersetzung ist nicht bekannt: keine Datei nennt sie (## language),\nund weder der Name der Ausgabe noch ihr Verzeichnis ist eine Sprache.\n"),
+    (2304, "STR_TX_Cli_MemoryUnreadable", "Gedächtnis: <%s> wurde nicht gelesen und übergangen\n"),
+    (2305, "STR_TX_Cli_HelpMemory", "  pretranslate CD [CT] --memory VERZEICHNIS... -o AUSGABE [--force]\n      setzt in jede leere Übersetzung die ein, die das Gedächtnis für genau diesen\n      Text kennt: die Kataloge (.cd mit ihren .ct und .catalog) in den Verzeichnissen.\n      Texte mit mehreren verschiedenen Übersetzungen bleiben leer und werden genannt.\n"),
 ]
 
 MENU_ITEMS = {1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116,

@@ -166,7 +166,7 @@ const char *const STR_TX_PoTextCut = "%s-Datei <%s>\nDer Text von <%s> ist l\344
 const char *const STR_TX_DuplicateLabel = "%s-Datei <%s>\nwurde nicht geschrieben: das Label <%s> steht mehr als einmal in der Liste !";
 const char *const STR_TX_NotCName = "%s-Datei <%s>\nwurde nicht geschrieben: das Label <%s> (Id %ld)\nist kein Name, den C erlaubt !";
 const char *const STR_TX_BadByte = "%s-Datei <%s>\nwurde nicht geschrieben: der Text von <%s> (Id %ld)\nhat ein Byte, das der Zeichensatz <%s> nicht kennt !";
-const char *const STR_TX_Cli_StatsLine = "%ld/%ld \374bersetzt, %ld fehlerhaft, %ld ge\344ndert, %ld fehlen in der \334bersetzung, %ld nicht in der Beschreibung\n";
+const char *const STR_TX_Cli_StatsLine = "%ld/%ld \374bersetzt, %ld fehlerhaft, %ld Warnungen, %ld ge\344ndert, %ld fehlen in der \334bersetzung, %ld nicht in der Beschreibung\n";
 const char *const STR_TX_Cli_StatsTotal = "Gesamt";
 const char *const STR_TX_Cli_HeaderKind = "Die Ausgabe von header muss eine .h-Datei sein: <%s>\n";
 const char *const STR_TX_Cli_OutputFailed = "tolkwerk-cli: Die Ausgabe konnte nicht geschrieben werden (%s)\n";
@@ -184,12 +184,19 @@ const char *const STR_TX_Fault_NoCtLabel = "keine Label-Zeile: ein Label hat kei
 const char *const STR_TX_TextNotInDescription = "\nDer Eintrag steht nicht in der Beschreibung (CD), seine Id ist nur seine Stelle in der CT-Datei.";
 const char *const STR_TX_SameIdNotWritten = "Catalog-Datei <%s>:\nDie Id dieser Eintr\344ge hat schon ein fr\374herer Eintrag;\nihre \334bersetzungen (%ld) wurden nicht geschrieben:\n%s";
 const char *const STR_TX_Err_NoMemoryCommand = "Nicht genug Speicher: der Befehl wurde abgebrochen.";
+const char *const STR_TX_Fault_OtherEscape = "ein Escape, das die Syntax des Catalog-Compilers anders liest";
+const char *const STR_TX_Fault_CommentForText = "eine Kommentar- oder Kopfzeile, wo der Text steht; die Syntax des Catalog-Compilers liest sie als Text";
 const char *const STR_TX_TextFormatKind = "\nPlatzhalter %.12s passt nicht zu %.12s im Originaltext (Argument %ld).";
 const char *const STR_TX_TextFormatMixed = "\nPlatzhalter mit und ohne Position (N$) sind gemischt: %.12s";
 const char *const STR_TX_TextFormatNoArgument = "\nPlatzhalter %.12s: der Originaltext hat kein Argument %ld.";
 const char *const STR_TX_TextFormatUnused = "\nArgument %ld des Originaltexts (%.12s) liest kein Platzhalter.";
-const char *const STR_TX_Fault_OtherEscape = "ein Escape, das die Syntax des Catalog-Compilers anders liest";
-const char *const STR_TX_Fault_CommentForText = "eine Kommentar- oder Kopfzeile, wo der Text steht; die Syntax des Catalog-Compilers liest sie als Text";
+const char *const STR_TX_WarnLineBreaks = "Die \334bersetzung hat %ld Zeilenumbr\374che, der Originaltext %ld.";
+const char *const STR_TX_WarnBlanks = "Die Leerzeichen am Anfang oder Ende weichen vom Originaltext ab.";
+const char *const STR_TX_WarnPunctuation = "Das Satzzeichen am Ende ist <%s>, im Originaltext <%s>.";
+const char *const STR_TX_WarnHotkey = "Die \334bersetzung hat %ld Tastenk\374rzel-Zeichen _, der Originaltext %ld.";
+const char *const STR_TX_WarnEscapes = "Die Escape-Sequenzen sind <%.60s>, im Originaltext <%.60s>.";
+const char *const STR_TX_WarnUntranslated = "Die \334bersetzung ist gleich dem Originaltext: wohl nicht \374bersetzt.";
+const char *const STR_TX_Cli_CheckFile = "\334bersetzung <%s>:";
 const char *const STR_TX_Cli_Pretranslated = "%ld \334bersetzungen aus dem Ged\344chtnis eingesetzt; das Ged\344chtnis kennt %ld Texte aus %ld Dateien.\n";
 const char *const STR_TX_Cli_Ambiguous = "Leer gelassen, das Ged\344chtnis kennt %ld verschiedene \334bersetzungen: Label %ld ";
 const char *const STR_TX_Cli_NeedMemory = "pretranslate braucht mindestens ein --memory VERZEICHNIS\n";
@@ -362,7 +369,7 @@ const TextDef gb_TextTable[] = {
     {1806, "STR_TX_DuplicateLabel", "%s-Datei <%s>\nwurde nicht geschrieben: das Label <%s> steht mehr als einmal in der Liste !", 90, false},
     {1807, "STR_TX_NotCName", "%s-Datei <%s>\nwurde nicht geschrieben: das Label <%s> (Id %ld)\nist kein Name, den C erlaubt !", 93, false},
     {1808, "STR_TX_BadByte", "%s-Datei <%s>\nwurde nicht geschrieben: der Text von <%s> (Id %ld)\nhat ein Byte, das der Zeichensatz <%s> nicht kennt !", 118, false},
-    {1809, "STR_TX_Cli_StatsLine", "%ld/%ld \374bersetzt, %ld fehlerhaft, %ld ge\344ndert, %ld fehlen in der \334bersetzung, %ld nicht in der Beschreibung\n", 110, false},
+    {1809, "STR_TX_Cli_StatsLine", "%ld/%ld \374bersetzt, %ld fehlerhaft, %ld Warnungen, %ld ge\344ndert, %ld fehlen in der \334bersetzung, %ld nicht in der Beschreibung\n", 125, false},
     {1810, "STR_TX_Cli_StatsTotal", "Gesamt", 6, false},
     {1811, "STR_TX_Cli_HeaderKind", "Die Ausgabe von header muss eine .h-Datei sein: <%s>\n", 53, false},
     {1900, "STR_TX_Cli_OutputFailed", "tolkwerk-cli: Die Ausgabe konnte nicht geschrieben werden (%s)\n", 63, false},
@@ -380,12 +387,19 @@ const TextDef gb_TextTable[] = {
     {1920, "STR_TX_TextNotInDescription", "\nDer Eintrag steht nicht in der Beschreibung (CD), seine Id ist nur seine Stelle in der CT-Datei.", 97, false},
     {1921, "STR_TX_SameIdNotWritten", "Catalog-Datei <%s>:\nDie Id dieser Eintr\344ge hat schon ein fr\374herer Eintrag;\nihre \334bersetzungen (%ld) wurden nicht geschrieben:\n%s", 128, false},
     {1922, "STR_TX_Err_NoMemoryCommand", "Nicht genug Speicher: der Befehl wurde abgebrochen.", 51, false},
+    {2150, "STR_TX_Fault_OtherEscape", "ein Escape, das die Syntax des Catalog-Compilers anders liest", 61, false},
+    {2151, "STR_TX_Fault_CommentForText", "eine Kommentar- oder Kopfzeile, wo der Text steht; die Syntax des Catalog-Compilers liest sie als Text", 102, false},
     {2250, "STR_TX_TextFormatKind", "\nPlatzhalter %.12s passt nicht zu %.12s im Originaltext (Argument %ld).", 71, false},
     {2251, "STR_TX_TextFormatMixed", "\nPlatzhalter mit und ohne Position (N$) sind gemischt: %.12s", 60, false},
     {2252, "STR_TX_TextFormatNoArgument", "\nPlatzhalter %.12s: der Originaltext hat kein Argument %ld.", 59, false},
     {2253, "STR_TX_TextFormatUnused", "\nArgument %ld des Originaltexts (%.12s) liest kein Platzhalter.", 63, false},
-    {2150, "STR_TX_Fault_OtherEscape", "ein Escape, das die Syntax des Catalog-Compilers anders liest", 61, false},
-    {2151, "STR_TX_Fault_CommentForText", "eine Kommentar- oder Kopfzeile, wo der Text steht; die Syntax des Catalog-Compilers liest sie als Text", 102, false},
+    {2260, "STR_TX_WarnLineBreaks", "Die \334bersetzung hat %ld Zeilenumbr\374che, der Originaltext %ld.", 61, false},
+    {2261, "STR_TX_WarnBlanks", "Die Leerzeichen am Anfang oder Ende weichen vom Originaltext ab.", 64, false},
+    {2262, "STR_TX_WarnPunctuation", "Das Satzzeichen am Ende ist <%s>, im Originaltext <%s>.", 55, false},
+    {2263, "STR_TX_WarnHotkey", "Die \334bersetzung hat %ld Tastenk\374rzel-Zeichen _, der Originaltext %ld.", 69, false},
+    {2264, "STR_TX_WarnEscapes", "Die Escape-Sequenzen sind <%.60s>, im Originaltext <%.60s>.", 59, false},
+    {2265, "STR_TX_WarnUntranslated", "Die \334bersetzung ist gleich dem Originaltext: wohl nicht \374bersetzt.", 66, false},
+    {2280, "STR_TX_Cli_CheckFile", "\334bersetzung <%s>:", 17, false},
     {2300, "STR_TX_Cli_Pretranslated", "%ld \334bersetzungen aus dem Ged\344chtnis eingesetzt; das Ged\344chtnis kennt %ld Texte aus %ld Dateien.\n", 97, false},
     {2301, "STR_TX_Cli_Ambiguous", "Leer gelassen, das Ged\344chtnis kennt %ld verschiedene \334bersetzungen: Label %ld ", 78, false},
     {2302, "STR_TX_Cli_NeedMemory", "pretranslate braucht mindestens ein --memory VERZEICHNIS\n", 57, false},

@@ -188,12 +188,19 @@ enum TextId : ULONG {
     STR_TX_TextNotInDescription_ID = 1920,
     STR_TX_SameIdNotWritten_ID = 1921,
     STR_TX_Err_NoMemoryCommand_ID = 1922,
+    STR_TX_Fault_OtherEscape_ID = 2150,
+    STR_TX_Fault_CommentForText_ID = 2151,
     STR_TX_TextFormatKind_ID = 2250,
     STR_TX_TextFormatMixed_ID = 2251,
     STR_TX_TextFormatNoArgument_ID = 2252,
     STR_TX_TextFormatUnused_ID = 2253,
-    STR_TX_Fault_OtherEscape_ID = 2150,
-    STR_TX_Fault_CommentForText_ID = 2151,
+    STR_TX_WarnLineBreaks_ID = 2260,
+    STR_TX_WarnBlanks_ID = 2261,
+    STR_TX_WarnPunctuation_ID = 2262,
+    STR_TX_WarnHotkey_ID = 2263,
+    STR_TX_WarnEscapes_ID = 2264,
+    STR_TX_WarnUntranslated_ID = 2265,
+    STR_TX_Cli_CheckFile_ID = 2280,
     STR_TX_Cli_Pretranslated_ID = 2300,
     STR_TX_Cli_Ambiguous_ID = 2301,
     STR_TX_Cli_NeedMemory_ID = 2302,
@@ -386,12 +393,19 @@ extern const char *const STR_TX_Fault_NoCtLabel;
 extern const char *const STR_TX_TextNotInDescription;
 extern const char *const STR_TX_SameIdNotWritten;
 extern const char *const STR_TX_Err_NoMemoryCommand;
+extern const char *const STR_TX_Fault_OtherEscape;
+extern const char *const STR_TX_Fault_CommentForText;
 extern const char *const STR_TX_TextFormatKind;
 extern const char *const STR_TX_TextFormatMixed;
 extern const char *const STR_TX_TextFormatNoArgument;
 extern const char *const STR_TX_TextFormatUnused;
-extern const char *const STR_TX_Fault_OtherEscape;
-extern const char *const STR_TX_Fault_CommentForText;
+extern const char *const STR_TX_WarnLineBreaks;
+extern const char *const STR_TX_WarnBlanks;
+extern const char *const STR_TX_WarnPunctuation;
+extern const char *const STR_TX_WarnHotkey;
+extern const char *const STR_TX_WarnEscapes;
+extern const char *const STR_TX_WarnUntranslated;
+extern const char *const STR_TX_Cli_CheckFile;
 extern const char *const STR_TX_Cli_Pretranslated;
 extern const char *const STR_TX_Cli_Ambiguous;
 extern const char *const STR_TX_Cli_NeedMemory;

@@ -6,6 +6,7 @@
 #include "platform/types.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,14 +91,26 @@ int ReadInputs(CliJob &job, bool withOutput, bool header = false);
 int WriteOutput(CliJob &job);
 // Prints to standard error.
 void PrintErr(const std::string &text);
+// The last message printed to standard error (by PrintErr or a reader's
+// requester) since the last call, for a report that carries it (check --json).
+std::string TakeLastMessage();
+// Writes all of `json` to standard output; false (with the message printed)
+// when it could not.
+bool PrintJson(const std::string &json);
 
-// The commands of stats.cpp: the C header, the statistics of each
-// translation, and the check's findings as JSON.
+// The commands of stats.cpp: the C header and the statistics of each
+// translation.
 int Header(CliJob &job);
 int Stats(CliJob &job);
-int CheckJson(CliJob &job);
 // The command of memory.cpp: fills empty translations from the memory.
 int Pretranslate(CliJob &job);
+
+// The translation check (check.cpp): every faulty entry, then the warnings,
+// for each translation on its own, as lines or with --json as one object.
+int Check(CliJob &job);
+// Prints every faulty entry of the project ("Label", ID and label, then one
+// message a line) to `out` (stdout or stderr); returns how many there were.
+long CheckAll(twCat &cat, std::FILE *out);
 
 // A JSON string of the bytes as the characters of the codeset, in UTF-8.
 void AppendJsonText(std::string &out, const char *s, ULONG codeset);

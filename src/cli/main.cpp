@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <iterator>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -37,8 +38,7 @@ LONG ConsoleRequester(ULONG kind, const char *body, const char *buttons) {
         g_overwriteRefused = true;
         return 0;  // "Abbrechen": the writer writes nothing
     }
-    PutStrErr(body);
-    PutStrErr("\n");
+    PrintErr(std::string(body) + "\n");
     return 0;
 }
 
@@ -49,7 +49,24 @@ void Enter(twCat &cat, const Place &place) {
 
 }  // namespace
 
-void PrintErr(const std::string &text) { PutStrErr(text.c_str()); }
+namespace {
+std::string g_lastMessage;
+}
+
+void PrintErr(const std::string &text) {
+    g_lastMessage = text;
+    PutStrErr(text.c_str());
+}
+
+std::string TakeLastMessage() { return std::exchange(g_lastMessage, std::string()); }
+
+bool PrintJson(const std::string &json) {
+    if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0) {
+        PrintErr(std::string(baueErrorStr(ErrnoToDos(errno))) + "\n");
+        return false;
+    }
+    return true;
+}
 
 // --- files ---------------------------------------------------------------------
 
@@ -81,60 +98,6 @@ bool WriteFile(twCat &cat, const Place &place) {
     Enter(cat, place);
     return cat.writeKind(place.kind);
 }
-
-namespace {
-
-// --- the translation check ------------------------------------------------------
-
-// Prints every faulty entry ("Label", ID and label, then one message a line)
-// to `out`; returns how many there were.
-long CheckAll(twCat &cat, std::FILE *out) {
-    long faulty = 0;
-    const ULONG codeset = cat.translationCodeset();
-    const ULONG labelCodeset = cat.descriptionTextCodeset();
-    for (const TextNode *e : cat.walkEntries()) {
-        const char *report = CheckEntry(e, codeset);
-        if (!report) continue;
-        ++faulty;
-        // The label is catalog text, the rest the program's own; the
-        // report's messages each begin with their line end.
-        std::string head = Format("%s %ld ", TX(STR_TX_TextLabel), AsLong(e->id));
-        std::string tail = Format("%s\n", report);
-        if (out == stdout) {
-            Printf("%s", head.c_str());
-            PutCatalogStr(e->label, labelCodeset);
-            Printf("%s", tail.c_str());
-        } else {
-            PrintErr(head);
-            PutCatalogStr(e->label, labelCodeset, true);
-            PrintErr(tail);
-        }
-    }
-    return faulty;
-}
-
-// Prints a warning for every entry whose translation was made from another
-// text than its description has now; returns how many there were. They are
-// no faults: the translation may still fit.
-long WarnChangedSources(twCat &cat) {
-    long changed = 0;
-    const ULONG labelCodeset = cat.descriptionTextCodeset();
-    for (const TextNode *e : cat.walkEntries()) {
-        if (!cat.sourceChanged(e)) continue;
-        ++changed;
-        // The label and both texts are catalog text, the rest the program's own.
-        Printf("%s %s %ld ", TX(STR_TX_Cli_Warning), TX(STR_TX_TextLabel), AsLong(e->id));
-        PutCatalogStr(e->label, labelCodeset);
-        Printf("%s", TX(STR_TX_Cli_SourceChanged));
-        PutCatalogStr(cat.translatedFrom(e), labelCodeset);
-        Printf("%s", TX(STR_TX_Cli_SourceNow));
-        PutCatalogStr(e->text, labelCodeset);
-        Printf(">\n");
-    }
-    return changed;
-}
-
-}  // namespace
 
 // --- the commands ---------------------------------------------------------------
 
@@ -191,21 +154,6 @@ int Show(CliJob &job) {
         PrintErr(std::string(baueErrorStr(ErrnoToDos(errno))) + "\n");
         return CLI_FILE_FAILED;
     }
-    return CLI_DONE;
-}
-
-int Check(CliJob &job) {
-    if (job.options.json) return CheckJson(job);
-    if (int rc = ReadInputs(job, false); rc >= 0) return rc;
-    // Without the description there are no limits and no texts to check against.
-    if (!job.descriptionRead) {
-        PrintErr(std::string(TX(STR_TX_FirstLoadCD)) + "\n");
-        return CLI_USAGE;
-    }
-    const long faulty = CheckAll(job.cat, stdout);
-    WarnChangedSources(job.cat);
-    if (faulty > 0) return CLI_FAULTY;
-    Printf("%s\n", TX(STR_TX_AllTextsOk));
     return CLI_DONE;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "project/cat.h"
 #include "project/check.h"
+#include "project/warnings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,11 +25,12 @@ namespace {
 constexpr const char *UNMENTIONED = "\x01unmentioned\x02";
 
 struct Counts {
-    long translated = 0, total = 0, faulty = 0, changed = 0, missing = 0, extra = 0;
+    long translated = 0, total = 0, faulty = 0, warnings = 0, changed = 0, missing = 0, extra = 0;
     void add(const Counts &o) {
         translated += o.translated;
         total += o.total;
         faulty += o.faulty;
+        warnings += o.warnings;
         changed += o.changed;
         missing += o.missing;
         extra += o.extra;
@@ -50,6 +52,9 @@ bool CountTranslation(const CliOptions &options, const Place &description, const
     if (!ReadFile(*cat, translation)) return false;
 
     *codeset = cat->translationCodeset();
+    WarningContext context;
+    context.codeset = *codeset;
+    context.descriptionCodeset = cat->descriptionTextCodeset();
     std::size_t index = 0;
     for (Node *n = GetHead(&cat->entries); n; n = GetSucc(n), ++index) {
         TextNode *e = AsTextNode(n);
@@ -67,6 +72,7 @@ bool CountTranslation(const CliOptions &options, const Place &description, const
         ++counts->translated;
         if (CheckEntryFaults(e, *codeset) != 0) ++counts->faulty;
         if (SourceChanged(e)) ++counts->changed;
+        counts->warnings += long(CheckEntryWarnings(e, context).size());
     }
     const char *lang;
     cat->getDaten(nullptr, &lang, nullptr, nullptr);
@@ -76,21 +82,15 @@ bool CountTranslation(const CliOptions &options, const Place &description, const
 
 void AppendCounts(std::string &out, const Counts &c) {
     out += Format(
-        "\"translated\": %ld, \"total\": %ld, \"faulty\": %ld, \"changed\": %ld, \"missing\": %ld, "
+        "\"translated\": %ld, \"total\": %ld, \"faulty\": %ld, \"warnings\": %ld, \"changed\": %ld, "
+        "\"missing\": %ld, "
         "\"notInDescription\": %ld",
-        c.translated, c.total, c.faulty, c.changed, c.missing, c.extra);
+        c.translated, c.total, c.faulty, c.warnings, c.changed, c.missing, c.extra);
 }
 
 std::string CountsText(const Counts &c) {
-    return Format(TX(STR_TX_Cli_StatsLine), c.translated, c.total, c.faulty, c.changed, c.missing, c.extra);
-}
-
-bool PrintJson(const std::string &json) {
-    if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0) {
-        PrintErr(std::string(baueErrorStr(ErrnoToDos(errno))) + "\n");
-        return false;
-    }
-    return true;
+    return Format(TX(STR_TX_Cli_StatsLine), c.translated, c.total, c.faulty, c.warnings, c.changed, c.missing,
+                  c.extra);
 }
 
 }  // namespace
@@ -142,43 +142,6 @@ int Stats(CliJob &job) {
     }
     Printf("%s: %s", TX(STR_TX_Cli_StatsTotal), CountsText(sum).c_str());
     return CLI_DONE;
-}
-
-int CheckJson(CliJob &job) {
-    if (int rc = ReadInputs(job, false); rc >= 0) return rc;
-    if (!job.descriptionRead) {
-        PrintErr(std::string(TX(STR_TX_FirstLoadCD)) + "\n");
-        return CLI_USAGE;
-    }
-    const ULONG codeset = job.cat.translationCodeset();
-    const ULONG labelCodeset = job.cat.descriptionTextCodeset();
-    std::string json = "{\"faulty\": [";
-    long count = 0;
-    for (Node *n = GetHead(&job.cat.entries); n; n = GetSucc(n)) {
-        const TextNode *e = AsTextNode(n);
-        ULONG faults = CheckEntryFaults(e, codeset);
-        if (!faults) continue;
-        json += count++ ? ",\n  {\"id\": " : "\n  {\"id\": ";
-        json += Format("%ld, \"label\": ", AsLong(e->id));
-        AppendJsonText(json, e->label, labelCodeset);
-        json += ", \"reasons\": [";
-        bool first = true;
-        for (ULONG rule : CHECK_RULES) {
-            if (!(faults & rule)) continue;
-            json += first ? "{\"rule\": \"" : ", {\"rule\": \"";
-            first = false;
-            json += CheckFaultName(rule);
-            json += "\", \"message\": ";
-            // The messages are the program's own texts.
-            AppendJsonText(json, CheckFaultMessage(e, rule, codeset), MIB_ISO_8859_1);
-            json += "}";
-        }
-        json += "]}";
-    }
-    json += count ? "\n]" : "]";
-    json += Format(", \"count\": %ld}\n", count);
-    if (!PrintJson(json)) return CLI_FILE_FAILED;
-    return count ? CLI_FAULTY : CLI_DONE;
 }
 
 int Header(CliJob &job) {

@@ -428,3 +428,51 @@ TEST_F(Cli, OutputThatCannotBeWrittenFails) {
     ASSERT_EQ(lstat(file("x.catalog").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
+
+// Several translations are checked each on its own against the description:
+// one file's faults and warnings stay under its name, and an entry of one
+// file never stands in for another's.
+TEST_F(Cli, CheckOfSeveralTranslationsReportsEachFile) {
+    // polski.ct lacks MSG_LONG and reads a number where the text passes a string.
+    ASSERT_TRUE(WriteFile(file("polski.ct"),
+                          "## language polski\n## codeset 5\nMSG_HELLO\nWitaj %ld\nMSG_QUIT\nK\\0Koniec.\n"));
+    Outcome r = run({"check", "app.cd", "ok.ct", "polski.ct"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out,
+              "\334bersetzung <ok.ct>:\nAlle Texte sind vorhanden und korrekt.\n"
+              "\334bersetzung <polski.ct>:\n"
+              "Label 1 MSG_HELLO\nPlatzhalter %ld passt nicht zu %s im Originaltext (Argument 1).\n"
+              "Label 3 MSG_LONG\n\334bersetzter Text fehlt.\n"
+              "Warnung: Label 2 MSG_QUIT\nDas Satzzeichen am Ende ist <.>, im Originaltext <>.\n");
+
+    r = run({"check", "--json", "app.cd", "polski.ct", "ok.ct"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out,
+              "{\"translations\": [\n"
+              "  {\"file\": \"polski.ct\", \"language\": \"polski\", \"codeset\": \"ISO-8859-2\"},\n"
+              "  {\"file\": \"ok.ct\", \"language\": \"deutsch\", \"codeset\": \"ISO-8859-1\"}\n"
+              "], \"faulty\": [\n"
+              "  {\"file\": \"polski.ct\", \"id\": 1, \"label\": \"MSG_HELLO\", \"reasons\": [{\"rule\": "
+              "\"placeholders\", \"message\": \"Platzhalter %ld passt nicht zu %s im Originaltext (Argument 1).\"}]},\n"
+              "  {\"file\": \"polski.ct\", \"id\": 3, \"label\": \"MSG_LONG\", \"reasons\": [{\"rule\": \"missing\", "
+              "\"message\": \"\xC3\x9c"
+              "bersetzter Text fehlt.\"}]}\n"
+              "], \"count\": 2, \"warnings\": [\n"
+              "  {\"file\": \"polski.ct\", \"id\": 2, \"label\": \"MSG_QUIT\", \"rule\": \"punctuation\", \"message\": "
+              "\"Das Satzzeichen am Ende ist <.>, im Originaltext <>.\"}\n"
+              "]}\n");
+}
+
+// A script that reads the findings must not take a file that could not be
+// read for one without faults: it gets an object with the error instead.
+TEST_F(Cli, CheckJsonOfAnUnreadableFileIsAnError) {
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"check", "--json", "app.cd", "nowhere.ct"},
+          std::vector<std::string>{"check", "--json", "app.cd", "ok.ct", "nowhere.ct"}}) {
+        Outcome r = run(args);
+        EXPECT_EQ(r.exit, 3);
+        EXPECT_TRUE(r.out.starts_with("{\"error\": \"CT-Datei <nowhere.ct>")) << r.out;
+        EXPECT_TRUE(r.out.ends_with("\", \"file\": \"nowhere.ct\"}\n")) << r.out;
+        EXPECT_TRUE(Has(r.err, "nowhere.ct")) << r.err;
+    }
+}

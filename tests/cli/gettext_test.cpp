@@ -99,11 +99,11 @@ TEST_F(Gettext, StatsCountEachTranslation) {
     EXPECT_EQ(text.exit, 0) << text.err;
     EXPECT_EQ(
         text.out,
-        "deutsch: 3/5 \374bersetzt, 2 fehlerhaft, 0 ge\344ndert, 1 fehlen in der \334bersetzung, 1 nicht in "
+        "deutsch: 3/5 \374bersetzt, 2 fehlerhaft, 0 Warnungen, 0 ge\344ndert, 1 fehlen in der \334bersetzung, 1 nicht in "
         "der Beschreibung\n"
-        "francais: 2/5 \374bersetzt, 0 fehlerhaft, 0 ge\344ndert, 3 fehlen in der \334bersetzung, 0 nicht in "
+        "francais: 2/5 \374bersetzt, 0 fehlerhaft, 0 Warnungen, 0 ge\344ndert, 3 fehlen in der \334bersetzung, 0 nicht in "
         "der Beschreibung\n"
-        "Gesamt: 5/10 \374bersetzt, 2 fehlerhaft, 0 ge\344ndert, 4 fehlen in der \334bersetzung, 1 nicht in "
+        "Gesamt: 5/10 \374bersetzt, 2 fehlerhaft, 0 Warnungen, 0 ge\344ndert, 4 fehlen in der \334bersetzung, 1 nicht in "
         "der Beschreibung\n");
 
     tw::test::ProgramRun json = run({"stats", "--json", "app.cd", "deutsch.ct", "francais.po"});
@@ -112,10 +112,10 @@ TEST_F(Gettext, StatsCountEachTranslation) {
         json.out,
         "{\"translations\": [\n"
         "  {\"file\": \"deutsch.ct\", \"language\": \"deutsch\", \"translated\": 3, \"total\": 5, \"faulty\": 2, "
-        "\"changed\": 0, \"missing\": 1, \"notInDescription\": 1},\n"
+        "\"warnings\": 0, \"changed\": 0, \"missing\": 1, \"notInDescription\": 1},\n"
         "  {\"file\": \"francais.po\", \"language\": \"francais\", \"translated\": 2, \"total\": 5, \"faulty\": "
-        "0, \"changed\": 0, \"missing\": 3, \"notInDescription\": 0}\n"
-        "], \"sum\": {\"translated\": 5, \"total\": 10, \"faulty\": 2, \"changed\": 0, \"missing\": 4, "
+        "0, \"warnings\": 0, \"changed\": 0, \"missing\": 3, \"notInDescription\": 0}\n"
+        "], \"sum\": {\"translated\": 5, \"total\": 10, \"faulty\": 2, \"warnings\": 0, \"changed\": 0, \"missing\": 4, "
         "\"notInDescription\": 1}}\n");
 
     tw::test::ProgramRun broken = run({"stats", "app.cd", "deutsch.ct", "nowhere.ct"});
@@ -129,25 +129,28 @@ TEST_F(Gettext, CheckJsonNamesEveryFaultyEntry) {
     EXPECT_EQ(r.exit, 1);
     EXPECT_EQ(
         r.out,
-        "{\"faulty\": [\n"
-        "  {\"id\": 2, \"label\": \"MSG_TWO\", \"reasons\": [{\"rule\": \"placeholders\", \"message\": "
+        "{\"translations\": [\n"
+        "  {\"file\": \"deutsch.ct\", \"language\": \"deutsch\", \"codeset\": \"ISO-8859-1\"}\n"
+        "], \"faulty\": [\n"
+        "  {\"file\": \"deutsch.ct\", \"id\": 2, \"label\": \"MSG_TWO\", \"reasons\": [{\"rule\": \"placeholders\", \"message\": "
         "\"Anzahl % Platzhalter sind nicht identisch.\"}]},\n"
-        "  {\"id\": 3, \"label\": \"MSG_THREE\", \"reasons\": [{\"rule\": \"too-long\", \"message\": \"Text ist "
+        "  {\"file\": \"deutsch.ct\", \"id\": 3, \"label\": \"MSG_THREE\", \"reasons\": [{\"rule\": \"too-long\", \"message\": \"Text ist "
         "zu lang, darf maximal 4 Zeichen haben.\"}]},\n"
-        "  {\"id\": 4, \"label\": \"MSG_FOUR\", \"reasons\": [{\"rule\": \"missing\", \"message\": "
+        "  {\"file\": \"deutsch.ct\", \"id\": 4, \"label\": \"MSG_FOUR\", \"reasons\": [{\"rule\": \"missing\", \"message\": "
         "\"\xC3\x9C"
         "bersetzter Text fehlt.\"}]},\n"
-        "  {\"id\": 5, \"label\": \"MSG_FIVE\", \"reasons\": [{\"rule\": \"missing\", \"message\": "
+        "  {\"file\": \"deutsch.ct\", \"id\": 5, \"label\": \"MSG_FIVE\", \"reasons\": [{\"rule\": \"missing\", \"message\": "
         "\"\xC3\x9C"
         "bersetzter Text fehlt.\"}]},\n"
         // The .ct's label the description lacks, at its place 4 in the .ct.
-        "  {\"id\": 4, \"label\": \"MSG_GONE\", \"reasons\": [{\"rule\": \"not-in-description\", \"message\": "
+        "  {\"file\": \"deutsch.ct\", \"id\": 4, \"label\": \"MSG_GONE\", \"reasons\": [{\"rule\": \"not-in-description\", \"message\": "
         "\"Der Eintrag steht nicht in der Beschreibung (CD), seine Id ist nur seine Stelle in der CT-Datei.\"}]}\n"
-        "], \"count\": 5}\n");
+        "], \"count\": 5, \"warnings\": []}\n");
 
     ASSERT_TRUE(
         WriteFile(file("good.ct"), "MSG_ONE\n1\nMSG_TWO\n%s\nMSG_THREE\n3\nMSG_FOUR\n4\nMSG_FIVE\n5\n"));
     tw::test::ProgramRun good = run({"check", "--json", "app.cd", "good.ct"});
     EXPECT_EQ(good.exit, 0);
-    EXPECT_EQ(good.out, "{\"faulty\": [], \"count\": 0}\n");
+    EXPECT_EQ(good.out, "{\"translations\": [\n  {\"file\": \"good.ct\", \"language\": \"\", \"codeset\": "
+                        "\"ISO-8859-1\"}\n], \"faulty\": [], \"count\": 0, \"warnings\": []}\n");
 }

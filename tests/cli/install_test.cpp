@@ -123,7 +123,9 @@ TEST(OwnCatalog, CheckOfTheEnglishTranslationPasses) {
                      "catalogs/english/Tolkwerk.ct"},
                     SourceDir(), {"LC_ALL=C"});
     EXPECT_EQ(r.exit, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, "Alle Texte sind vorhanden und korrekt.\n");
+    // No faults; warnings (a line break the English text does without) may be.
+    EXPECT_TRUE(r.out.ends_with("Alle Texte sind vorhanden und korrekt.\n")) << r.out;
+    EXPECT_EQ(("\n" + r.out).find("\nLabel "), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
 }
 
