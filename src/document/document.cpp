@@ -98,15 +98,14 @@ void twDocument::storeEntry(TextNode *entry, const CatEntry &stored) {
     if (entry->minLen != stored.minLen || entry->maxLen != stored.maxLen ||
         std::strcmp(entry->text, stored.text) != 0)
         project.markChanged(CHANGED_TEXTS);
-    if (std::strcmp(entry->translation, stored.translation) != 0) project.markChanged(CHANGED_TRANSLATIONS);
     entry->minLen = stored.minLen;
     entry->maxLen = stored.maxLen;
     // A text longer than its buffer moves to one of its own.
-    if (!project.storeText(entry, stored.text) || !project.storeTranslation(entry, stored.translation)) {
-        finder.invalidate(entry);
-        throw std::bad_alloc();
-    }
     finder.invalidate(entry);
+    if (!project.storeText(entry, stored.text)) throw std::bad_alloc();
+    TranslationChange how;
+    how.edited = how.storedForm = true;
+    project.setTranslation(entry, stored.translation, how);
 }
 
 void twDocument::setEntryId(TextNode *entry, ULONG id) {

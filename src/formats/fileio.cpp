@@ -107,7 +107,6 @@ void ClearScratchEntry(CatEntry *entry) { entry->clear(); }
 
 void SourceComment::await(twCat &cat, TextNode *node) {
     if (node_) finish(cat);
-    cat.confirmSource(node);
     node_ = node;
     text_.clear();
 }
@@ -148,7 +147,12 @@ void SourceComment::finish(twCat &cat) {
     }
     // An empty comment says nothing: it is what a text that was not known
     // gives when written.
-    if (!text_.empty() && node_->translation[0]) cat.setOldSource(node_, text_.c_str());
+    if (!text_.empty()) {
+        TranslationChange how;
+        how.namesSource = true;
+        how.madeFrom = text_.c_str();
+        cat.setTranslation(node_, nullptr, how);
+    }
     node_ = nullptr;
     text_.clear();
 }

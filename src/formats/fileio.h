@@ -102,7 +102,7 @@ bool TakeDescriptionCommand(twCat &cat, const char *line);
 // Tolkwerk's writer and the catalog compiler write it. A reader awaits it
 // after each translation and hands it the lines that follow until it lets
 // one go; the text is then kept with the entry when it differs from the
-// entry's own (twCat::setOldSource).
+// entry's own (twCat::setTranslation).
 struct TextNode;
 class twCat;
 class SourceComment {

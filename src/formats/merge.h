@@ -56,15 +56,19 @@ inline void MergeDescription(twCat &cat, const CatEntry &entry, bool asNew = fal
 inline TextNode *MergeTranslation(twCat &cat, const char *label, const char *translation, ULONG position) {
     if (gb_Debug & DEBUG_SCANNER)
         Printf("ENTRY (%ld) label <%s> <%.30s>\n", AsLong(position), label, translation);
-    if (TextNode *node = cat.getNodeFromLabel(label)) {
+    // What the translation was made from is the comment after it, which
+    // the reader hands on when it has read it; till then it names none.
+    TranslationChange how;
+    how.namesSource = true;
+    TextNode *node = cat.getNodeFromLabel(label);
+    if (node) {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
-        cat.markChanged(CHANGED_TRANSLATIONS);
-        if (!cat.storeTranslation(node, translation)) throw std::bad_alloc();
-        return node;
+    } else {
+        if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
+        node = Created(cat.CreateEntry(position, 0, 0, label, "", ""));
+        how.withoutDescription = true;
     }
-    if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
-    TextNode *node = Created(cat.CreateEntry(position, 0, 0, label, "", translation));
-    node->onlyInTranslation = true;
+    cat.setTranslation(node, translation, how);
     return node;
 }
 
@@ -73,14 +77,14 @@ inline TextNode *MergeTranslation(twCat &cat, const char *label, const char *tra
 // end with an empty label and text.
 inline void MergeCatalogString(twCat &cat, ULONG id, const char *text) {
     if (gb_Debug & DEBUG_SCANNER) Printf("ENTRY %ld <%.30s>\n", AsLong(id), text);
-    if (TextNode *node = cat.getNodeFromID(id)) {
+    TextNode *node = cat.getNodeFromID(id);
+    if (node) {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
-        cat.markChanged(CHANGED_TRANSLATIONS);
-        if (!cat.storeTranslation(node, text)) throw std::bad_alloc();
     } else {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
-        Created(cat.CreateEntry(id, 0, 0, "", "", text));
+        node = Created(cat.CreateEntry(id, 0, 0, "", "", ""));
     }
+    cat.setTranslation(node, text, TranslationChange{});
 }
 
 // A comment line of a .cd whose first "$" starts "$VER:" names the version:

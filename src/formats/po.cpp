@@ -596,9 +596,7 @@ bool twCat::readPO(UBYTE kind, const char *file) {
             DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PoTextCut), TX(STR_TX_Ok), kindName, fileName,
                              node ? node->label : context.c_str(), static_cast<long>(TEXT_MAX));
 
-        if (node) {
-            if (!storeTranslation(node, translation.c_str())) throw std::bad_alloc();
-        } else {
+        if (!node) {
             // A label the project lacks: a new entry with the ID, limits and
             // text the file carries for it, numbered by its place (as a
             // .ct's) when its comment gives no ID.
@@ -612,15 +610,14 @@ bool twCat::readPO(UBYTE kind, const char *file) {
             // ends with its message: the file does not pass for read.
             MergeDescription(*this, entry, true);
             node = AsTextNode(GetTail(&entries));
-            if (!storeTranslation(node, translation.c_str())) throw std::bad_alloc();
         }
-        if (node) {
-            node->codesetFault = !clean;
-            // A fuzzy translation taken in still waits for the translator,
-            // as one filled in from the memory does, and goes out fuzzy again.
-            node->fromMemory = po_message_is_fuzzy(message) && !msgstr.empty() &&
-                               !std::strstr(po_message_comments(message), LINE_END_NOTE);
-        }
+        TranslationChange how;
+        how.substitutes = !clean;
+        // A fuzzy translation taken in still waits for the translator, as
+        // one filled in from the memory does, and goes out fuzzy again.
+        how.waiting = po_message_is_fuzzy(message) && !msgstr.empty() &&
+                      !std::strstr(po_message_comments(message), LINE_END_NOTE);
+        setTranslation(node, translation.c_str(), how);
     }
     po_message_iterator_free(iterator);
     po_file_free(po);

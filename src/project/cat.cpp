@@ -361,17 +361,61 @@ void twCat::setNodeData(TextNode *node, CatEntry *record) {
 }
 
 void twCat::setNodeTranslation(TextNode *node, const char *edited) {
-    if (!node || !edited) return;
-    node->fromMemory = false;
-    // An edited translation is the user's own: a substitute a reader put in
-    // is gone or chosen, and it is made from the text it stands beside now.
-    std::string translation = EditedForm(Demask(edited));
-    if (translation != node->translation) {
-        if (!storeTranslation(node, translation.c_str())) throw std::bad_alloc();
+    TranslationChange how;
+    how.edited = true;
+    setTranslation(node, edited, how);
+}
+
+bool twCat::setTranslation(TextNode *node, const char *translation, const TranslationChange &how) {
+    if (!node) return false;
+    if (how.edited) {
+        if (!translation) return false;
+        // An edited translation is the user's own: a substitute a reader put
+        // in is gone or chosen, and it is made from the text it stands
+        // beside now.
+        const std::string stored = how.storedForm ? std::string(translation) : EditedForm(Demask(translation));
+        if (stored == node->translation) {
+            // Kept as it is, a suggestion is the translator's choice.
+            node->fromMemory = how.waiting;
+            return false;
+        }
+        if (!storeTranslation(node, stored.c_str())) throw std::bad_alloc();
         changes_ |= CHANGED_TRANSLATIONS;
         node->codesetFault = false;
         confirmSource(node);
+        node->fromMemory = how.waiting;
+        return true;
     }
+    bool changed = false;
+    if (translation) {
+        // Marked for a read that stops later: the reader's note puts the
+        // marks back when the whole file was read.
+        changes_ |= CHANGED_TRANSLATIONS;
+        if (std::strcmp(translation, node->translation) != 0) {
+            if (!storeTranslation(node, translation)) throw std::bad_alloc();
+            changed = true;
+        }
+        // Whether the file's translation holds a substitute is the file's
+        // word alone: an earlier file's mark would report a fault that the
+        // translation no longer has.
+        changed |= node->codesetFault != how.substitutes;
+        node->codesetFault = how.substitutes;
+    }
+    if (how.withoutDescription && !node->onlyInTranslation) {
+        node->onlyInTranslation = true;
+        changed = true;
+    }
+    if (how.namesSource) {
+        const bool had = node->oldSource != nullptr;
+        setOldSource(node, node->translation[0] ? how.madeFrom : nullptr);
+        changed |= had || node->oldSource != nullptr;
+    }
+    // So is whether it still waits for the translator.
+    if (translation) {
+        changed |= node->fromMemory != how.waiting;
+        node->fromMemory = how.waiting;
+    }
+    return changed;
 }
 
 bool twCat::storeText(TextNode *node, const char *s) {

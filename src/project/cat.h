@@ -199,6 +199,32 @@ enum : ULONG {
     CHANGED_ALL = CHANGED_TEXTS | CHANGED_TRANSLATIONS | CHANGED_HEADER,
 };
 
+// Where a translation comes from, for the marks that go with it.
+struct TranslationChange {
+    // Typed by the user, in the editor's form (or with `storedForm` in the
+    // escaped form already): it counts only where it differs from what the
+    // entry has, it is made from the entry's text as it stands now, and it
+    // holds no substitute any more.
+    bool edited = false;
+    bool storedForm = false;
+    // From a file (not edited), which counts as a change until the read
+    // puts the marks back: whether the reader had to put in a substitute
+    // for a character the project's codeset lacks. A file says this anew
+    // for every translation it brings.
+    bool substitutes = false;
+    // A file that names the text each translation was made from (.ct):
+    // `madeFrom` is that text, null when it names none. Files that name no
+    // source leave an earlier file's word on it as it is.
+    bool namesSource = false;
+    const char *madeFrom = nullptr;
+    // The entry came with this translation, from a translation alone: no
+    // description had its label.
+    bool withoutDescription = false;
+    // A suggestion that waits for the translator to confirm or edit it
+    // (filled in from the translation memory, or fuzzy in a PO file).
+    bool waiting = false;
+};
+
 class twCat {
   public:
     twCat();
@@ -240,6 +266,12 @@ class twCat {
     // Stores only the translation, given in the editor's form as setNodeData
     // takes it; the entry's other fields stay as they are.
     void setNodeTranslation(TextNode *node, const char *translation);
+    // The one way a translation changes, whoever changes it: sets the
+    // entry's translation (null: keeps it, for what a file says of it after
+    // it) with every mark that goes with it, as `how` says where it came
+    // from. Without memory for a long one it throws std::bad_alloc and the
+    // entry keeps what it had.
+    bool setTranslation(TextNode *node, const char *translation, const TranslationChange &how);
     // Replace the entry's text or translation with `s` as it stands, in the
     // escaped form, cut at TEXT_MAX_CHARS; a text longer than its buffer gets
     // a buffer of its own size. Without memory for that they change nothing

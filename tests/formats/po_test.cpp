@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using tw::test::Dump;
 using tw::test::PlacedProject;
 using tw::test::ReadFile;
@@ -266,6 +268,53 @@ TEST(PoReader, ACharacterTheCodesetLacksIsAFaultOfTheCheck) {
     record->translation = "5 EUR";
     p.cat.setNodeData(e, record);
     EXPECT_EQ(CheckEntryFaults(e), 0u);
+}
+
+// Whether a translation holds a substitute is the word of the file it came
+// from: a later file's translation of the same entry says it anew, so the
+// check no longer reports a fault that the translation does not have.
+TEST(PoReader, ALaterFileSaysAnewWhetherTheTranslationHoldsASubstitute) {
+    const std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                           "msgctxt \"MSG_PRICE\"\nmsgid \"Price\"\nmsgstr \"5 \xE2\x82\xAC\"\n";
+    // The binary catalog with the translation "5 EUR", written from a
+    // project of its own.
+    PlacedProject source;
+    source.cat.setDaten(nullptr, "deutsch", "4");
+    source.cat.CreateEntry(1, 0, 0, "MSG_PRICE", "Price", "5 EUR");
+    {
+        ScriptedRequester quiet;
+        ASSERT_TRUE(source.cat.writeCatalog());
+    }
+    const struct {
+        const char *what;
+        std::function<bool(PlacedProject &)> read;
+    } laterReads[] = {
+        {".ct", [](PlacedProject &p) {
+             return WriteFile(p.file(".ct"), "## language deutsch\nMSG_PRICE\n5 EUR\n; Price\n") && p.cat.readCT();
+         }},
+        {".ct in the compiler's syntax", [](PlacedProject &p) {
+             p.cat.compat = true;
+             return WriteFile(p.file(".ct"), "MSG_PRICE\n5 EUR\n") && p.cat.readCT();
+         }},
+        {".catalog", [&source](PlacedProject &p) { return p.cat.readCatalog(source.file(".catalog").c_str()); }},
+    };
+    for (const auto &later : laterReads) {
+        SCOPED_TRACE(later.what);
+        ScriptedRequester req;
+        PlacedProject p;
+        p.cat.setDaten(nullptr, "deutsch", "4");
+        TextNode *e = p.cat.CreateEntry(1, 0, 0, "MSG_PRICE", "Price", "");
+        ASSERT_TRUE(WriteFile(p.file(".po"), po));
+        ASSERT_TRUE(p.cat.readPO());
+        ASSERT_EQ(CheckEntryFaults(e), ULONG(CHECK_CODESET));
+        ASSERT_TRUE(later.read(p)) << (req.count() ? req.last().body : "");
+        EXPECT_STREQ(e->translation, "5 EUR");
+        EXPECT_EQ(CheckEntryFaults(e), 0u);
+        // And the PO again brings its substitute with its mark.
+        p.cat.compat = false;
+        ASSERT_TRUE(p.cat.readPO());
+        EXPECT_EQ(CheckEntryFaults(e), ULONG(CHECK_CODESET));
+    }
 }
 
 TEST(PoReader, BrokenOrMissingFilesChangeNothing) {

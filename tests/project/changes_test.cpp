@@ -95,6 +95,68 @@ TEST(Changes, EachEditMarksWhatItsFilesHold) {
     EXPECT_FALSE(cat.isChanged()) << "a new project has nothing to save";
 }
 
+// Every way a translation comes in goes through one function, which sets
+// the marks that go with it: the unsaved change, the source it was made
+// from, the substitute mark and the mark of an entry no description has.
+TEST(Changes, ATranslationBringsTheMarksOfWhereItCameFrom) {
+    auto edited = [] {
+        TranslationChange how;
+        how.edited = true;
+        return how;
+    };
+    auto fromCt = [](const char *madeFrom) {
+        TranslationChange how;
+        how.namesSource = true;
+        how.madeFrom = madeFrom;
+        return how;
+    };
+    struct Case {
+        const char *what;
+        const char *translation;
+        TranslationChange how;
+        bool changed;
+        ULONG marks;
+        const char *stored;     // the translation afterwards
+        const char *oldSource;  // kept afterwards; null: none
+        bool codesetFault, onlyInTranslation;
+    };
+    TranslationChange substitute;
+    substitute.substitutes = true;
+    TranslationChange alone;
+    alone.withoutDescription = true;
+    const Case cases[] = {
+        {"typed, the same", "Apfel", edited(), false, 0, "Apfel", "Apple pie", true, false},
+        {"typed, another", "Apfel \"rot\"", edited(), true, TR, "Apfel \\\"rot\\\"", nullptr, false, false},
+        // A binary catalog or a PO file names no source: an earlier word stays.
+        {"from a file, the same", "Apfel", TranslationChange{}, true, TR, "Apfel", "Apple pie", false, false},
+        {"from a file naming no source", "Apfel", fromCt(nullptr), true, TR, "Apfel", nullptr, false, false},
+        {"from a file naming one", "Apfel", fromCt("Apples"), true, TR, "Apfel", "Apples", false, false},
+        {"from a file naming the text itself", "Apfel", fromCt("Apple"), true, TR, "Apfel", nullptr, false, false},
+        {"what a file says after the translation", nullptr, fromCt("Apples"), true, TR, "Apfel", "Apples", true,
+         false},
+        {"with a substitute", "Apfel ?", substitute, true, TR, "Apfel ?", "Apple pie", true, false},
+        {"from a translation alone", "Apfel", alone, true, TR, "Apfel", "Apple pie", false, true},
+    };
+    twCat cat;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Fill(cat);
+        TextNode *e = cat.getNodeFromID(1);
+        cat.setOldSource(e, "Apple pie");
+        e->codesetFault = true;
+        cat.restoreChanges(0);
+        EXPECT_EQ(cat.setTranslation(e, c.translation, c.how), c.changed);
+        EXPECT_EQ(cat.changes(), c.marks);
+        EXPECT_STREQ(e->translation, c.stored);
+        if (c.oldSource)
+            EXPECT_STREQ(e->oldSource, c.oldSource);
+        else
+            EXPECT_EQ(e->oldSource, nullptr);
+        EXPECT_EQ(e->codesetFault, c.codesetFault);
+        EXPECT_EQ(e->onlyInTranslation, c.onlyInTranslation);
+    }
+}
+
 // A translation file of the two entries, and a description of them.
 const char *const CD_TEXT = "MSG_A (1//)\nApple\n;\nMSG_B (2//)\nPear\n;\n";
 const char *const CT_TEXT =
