@@ -13,7 +13,6 @@ twEdit::twEdit() {}
 twEdit::~twEdit() { DestroyAllWinObjects(); }
 
 bool twEdit::ChangeData(CatEntry *rec, bool readOnly) {
-    BYTE state = 1;
     entry = rec;
 
     if (!winObj) CreateAllWinObjects();
@@ -43,11 +42,7 @@ bool twEdit::ChangeData(CatEntry *rec, bool readOnly) {
     SetGadgetReadOnly(gadText, win, readOnly);
     ActivateGadget(gadTrans, win);
 
-    while (state == 1) {
-        ULONG got = Wait(sigMask | SIGBREAKF_CTRL_C);
-        if (got & sigMask) state = HandleWinMsg(state);
-        if (got & SIGBREAKF_CTRL_C) state = 0;
-    }
+    const BYTE state = RunModalWindow(sigMask, [this](BYTE s) { return HandleWinMsg(s); });
 
     if (state == 0) ReadoutGUI();
     CloseWin();
@@ -130,18 +125,9 @@ void twEdit::DestroyAllWinObjects() {
     gadUse = gadCancel = space = nullptr;
 }
 
-void twEdit::ShowWin() {
-    PlaceOverMainWindow(winObj);
-    win = WM_Open(winObj);
-    if (win) sigMask = WindowSigMask(winObj);
-}
+void twEdit::ShowWin() { win = OpenModalWindow(winObj, &sigMask); }
 
-void twEdit::CloseWin() {
-    if (!win) return;
-    WM_Close(winObj);
-    win = nullptr;
-    sigMask = 0;
-}
+void twEdit::CloseWin() { CloseModalWindow(winObj, &win, &sigMask); }
 
 void twEdit::SetupGUI() {
     SetIntegerValue(gadId, win, LONG(entry->id));

@@ -183,6 +183,21 @@ void twGUI::doOpen() {
 
 // --- saving under a name -------------------------------------------------------------
 
+bool twGUI::saveAs(const char *title, const std::string &start, ULONG flags, ULONG without) {
+    std::string chosen;
+    if (!AskFileName(window, title, start, flags, without, true, &chosen)) return false;
+    const FileKindDef *kind = KindOfFile(chosen);
+    if (!kind || !KindIs(*kind, flags, without)) {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongKindHere), TX(STR_TX_Ok), chosen.c_str(),
+                         FileKindExtensions(flags, without));
+        return false;
+    }
+    handleVersion();
+    if (!gb_Cat.writeKind(kind->kind, chosen.c_str())) return false;
+    addRecent(chosen.c_str());
+    return true;
+}
+
 bool twGUI::doSaveTranslationAs() {
     std::string start = gb_Cat.fileOf(FILE_CT);
     if (start.empty()) start = gb_Cat.fileOf(FILE_PO);
@@ -197,18 +212,7 @@ bool twGUI::doSaveTranslationAs() {
     } else {
         start = Absolute(start.c_str());
     }
-    std::string chosen;
-    if (!AskFileName(window, TX(STR_TX_Req_SaveTrans), start, KIND_SOURCE, 0, true, &chosen)) return false;
-    const FileKindDef *kind = KindOfFile(chosen);
-    if (!kind || !KindIs(*kind, KIND_SOURCE)) {
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongKindHere), TX(STR_TX_Ok), chosen.c_str(),
-                         FileKindExtensions(KIND_SOURCE));
-        return false;
-    }
-    handleVersion();
-    if (!gb_Cat.writeKind(kind->kind, chosen.c_str())) return false;
-    addRecent(chosen.c_str());
-    return true;
+    return saveAs(TX(STR_TX_Req_SaveTrans), start, KIND_SOURCE, 0);
 }
 
 bool twGUI::doSaveCatalogAs() {
@@ -227,18 +231,7 @@ bool twGUI::doSaveCatalogAs() {
     } else {
         start = Absolute(start.c_str());
     }
-    std::string chosen;
-    if (!AskFileName(window, TX(STR_TX_Req_SaveCatalog), start, compiled, 0, true, &chosen)) return false;
-    const FileKindDef *kind = KindOfFile(chosen);
-    if (!kind || !KindIs(*kind, compiled)) {
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongKindHere), TX(STR_TX_Ok), chosen.c_str(),
-                         FileKindExtensions(compiled));
-        return false;
-    }
-    handleVersion();
-    if (!gb_Cat.writeKind(kind->kind, chosen.c_str())) return false;
-    addRecent(chosen.c_str());
-    return true;
+    return saveAs(TX(STR_TX_Req_SaveCatalog), start, compiled, 0);
 }
 
 bool twGUI::saveDescriptionAs() {
@@ -246,18 +239,7 @@ bool twGUI::saveDescriptionAs() {
     const FileKindDef *first = FirstFileKind(KIND_BASE, KIND_TRANSLATION);
     if (start.empty() || start.back() == '/')
         start += std::string(gb_Cat.name) + (first ? first->extension : "");
-    std::string chosen;
-    if (!AskFileName(window, TX(STR_TX_Req_SaveCD), start, KIND_BASE, KIND_TRANSLATION, true, &chosen))
-        return false;
-    const FileKindDef *kind = KindOfFile(chosen);
-    if (!kind || !KindIs(*kind, KIND_BASE, KIND_TRANSLATION)) {
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongKindHere), TX(STR_TX_Ok), chosen.c_str(),
-                         FileKindExtensions(KIND_BASE, KIND_TRANSLATION));
-        return false;
-    }
-    if (!gb_Cat.writeKind(kind->kind, chosen.c_str())) return false;
-    addRecent(chosen.c_str());
-    return true;
+    return saveAs(TX(STR_TX_Req_SaveCD), start, KIND_BASE, KIND_TRANSLATION);
 }
 
 // --- the recent files ------------------------------------------------------------------

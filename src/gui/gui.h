@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,16 @@ void PlaceOverMainWindow(Object *winObj);
 // gadget, the right mouse button kept for the window, gadget help on, and
 // the main window's input waiting while it is open.
 WindowAttrs ModalWindowAttrs(const char *title, Object *layout, const HintInfo *hints);
+// The open, the run and the close of such a window, the same for each.
+// Opening places it over the main window; it answers the open window, null
+// when it could not be opened, and sets *sigMask to its signals (0 then).
+Window *OpenModalWindow(Object *winObj, ULONG *sigMask);
+// Nothing when it is not open.
+void CloseModalWindow(Object *winObj, Window **win, ULONG *sigMask);
+// Hands the window's input to `handle` (its HandleWinMsg) until that ends
+// the run: 0 to take what it shows, below 0 to cancel. The break signal
+// ends it as the window's Use button does.
+BYTE RunModalWindow(ULONG sigMask, const std::function<BYTE(BYTE)> &handle);
 
 class twGUI {
   public:
@@ -192,6 +203,10 @@ class twGUI {
     bool openFile(const char *file);
     void openFiles(std::vector<std::string> files);
     void doOpen();
+    // Writes the project to a file the user chooses among the kinds with
+    // `flags` and none of `without`, starting at `start`: the one way every
+    // "save as" asks, refuses another kind and notes the file.
+    bool saveAs(const char *title, const std::string &start, ULONG flags, ULONG without);
     bool doSaveTranslationAs();
     bool doSaveCatalogAs();
     bool saveDescriptionAs();

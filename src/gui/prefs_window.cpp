@@ -13,7 +13,6 @@
 twPrefs::~twPrefs() { DestroyAllWinObjects(); }
 
 bool twPrefs::runPrefs() {
-    BYTE state = 1;
 
     if (!winObj) CreateAllWinObjects();
     if (!winObj) {
@@ -30,11 +29,7 @@ bool twPrefs::runPrefs() {
     }
     SetupGUI();
 
-    while (state > 0) {
-        ULONG got = Wait(sigMask | SIGBREAKF_CTRL_C);
-        if (got & sigMask) state = HandleWinMsg(state);
-        if (got & SIGBREAKF_CTRL_C) state = 0;
-    }
+    const BYTE state = RunModalWindow(sigMask, [this](BYTE s) { return HandleWinMsg(s); });
 
     if (state == 0) ReadoutGUI();
     CloseWin();
@@ -160,18 +155,9 @@ void twPrefs::DestroyAllWinObjects() {
     gadUse = gadCancel = buttonSpace = fillSpace = nullptr;
 }
 
-void twPrefs::ShowWin() {
-    PlaceOverMainWindow(winObj);
-    win = WM_Open(winObj);
-    if (win) sigMask = WindowSigMask(winObj);
-}
+void twPrefs::ShowWin() { win = OpenModalWindow(winObj, &sigMask); }
 
-void twPrefs::CloseWin() {
-    if (!win) return;
-    WM_Close(winObj);
-    win = nullptr;
-    sigMask = 0;
-}
+void twPrefs::CloseWin() { CloseModalWindow(winObj, &win, &sigMask); }
 
 void twPrefs::SetupGUI() {
     const PrefsData &d = *GetData();

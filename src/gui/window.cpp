@@ -377,6 +377,30 @@ void PlaceOverMainWindow(Object *winObj) {
     SetWindowInnerHeight(winObj, mw->Height - 2 * (mw->BorderTop + mw->BorderBottom));
 }
 
+Window *OpenModalWindow(Object *winObj, ULONG *sigMask) {
+    PlaceOverMainWindow(winObj);
+    Window *win = WM_Open(winObj);
+    *sigMask = win ? WindowSigMask(winObj) : 0;
+    return win;
+}
+
+void CloseModalWindow(Object *winObj, Window **win, ULONG *sigMask) {
+    if (!*win) return;
+    WM_Close(winObj);
+    *win = nullptr;
+    *sigMask = 0;
+}
+
+BYTE RunModalWindow(ULONG sigMask, const std::function<BYTE(BYTE)> &handle) {
+    BYTE state = 1;
+    while (state > 0) {
+        const ULONG got = Wait(sigMask | SIGBREAKF_CTRL_C);
+        if (got & sigMask) state = handle(state);
+        if (got & SIGBREAKF_CTRL_C) state = 0;
+    }
+    return state;
+}
+
 WindowAttrs ModalWindowAttrs(const char *title, Object *layout, const HintInfo *hints) {
     WindowAttrs wa;
     wa.title = title;
