@@ -15,6 +15,7 @@ PACKAGES=(
   libhunspell-dev hunspell-de-de hunspell-en-us
   qt6-translations-l10n
   bash-completion zsh fish
+  locales
 )
 PACKAGE_TOOLS=(dpkg-dev file lintian man-db groff-base)
 if [ "${1:-}" = "--package" ]; then

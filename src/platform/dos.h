@@ -222,15 +222,19 @@ bool DateToStrAt(char *buffer, ULONG size, LONG format, std::time_t when);
 
 // --- console ----------------------------------------------------------------
 // Console output of the program's own texts and of catalog bytes. Our texts
-// are ISO-8859-1; on a UTF-8 console they are converted on the way out so
-// that "ü" shows as "ü". Bytes below 0x80 always pass unchanged.
+// are ISO-8859-1; they are converted on the way out into the codeset of the
+// session's locale, so that "ü" shows as "ü" on a UTF-8 console and as the
+// nearest ASCII ("u") where the locale's codeset lacks it. An ISO-8859-1
+// console gets the bytes as they are.
 LONG Printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 LONG VPrintf(const char *format, va_list args);
 void PutStrErr(const char *s);  // the same conversion, to standard error
-// Catalog bytes in their codeset (platform/codeset.h): on a UTF-8 console
-// the characters they stand for (a byte that is none as U+FFFD), on any
-// other the bytes as they are. To standard output, or to standard error.
+// Catalog bytes in their codeset (platform/codeset.h): the characters they
+// stand for in the console's codeset (a byte that is none as U+FFFD, or
+// "?" where that is missing too); on an ISO-8859-1 console the bytes as they
+// are. To standard output, or to standard error.
 void PutCatalogStr(const char *bytes, ULONG codeset, bool toStderr = false);
-// Decides once whether the console wants UTF-8 (from the locale's codeset).
+// Decides once how the console takes text (from the locale's codeset,
+// nl_langinfo(CODESET)).
 void InitConsoleCharset();
-void SetConsoleUtf8(bool on);  // tests fix the behaviour
+void SetConsoleUtf8(bool on);  // tests fix the behaviour: UTF-8, or the bytes as they are

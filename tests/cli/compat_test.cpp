@@ -28,7 +28,7 @@ namespace {
 int RunTool(const std::string &dir, const std::vector<std::string> &args, const std::string &log) {
     std::vector<std::string> argv{tw::test::DrawerDir() + "/tolkwerk-cli"};
     argv.insert(argv.end(), args.begin(), args.end());
-    tw::test::ProgramRun r = tw::test::RunProgram(argv, dir, {"LC_ALL=C"});
+    tw::test::ProgramRun r = tw::test::RunProgram(argv, dir, tw::test::Latin1Console());
     tw::test::WriteFile(log, r.out + r.err);
     return r.exit;
 }

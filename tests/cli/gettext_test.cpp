@@ -28,7 +28,7 @@ class Gettext : public ::testing::Test {
     tw::test::ProgramRun run(const std::vector<std::string> &args) {
         std::vector<std::string> argv{tw::test::DrawerDir() + "/tolkwerk-cli"};
         argv.insert(argv.end(), args.begin(), args.end());
-        return tw::test::RunProgram(argv, dir_.path(), {"LC_ALL=C"});
+        return tw::test::RunProgram(argv, dir_.path(), tw::test::Latin1Console());
     }
 
     // What msgfmt says of a file; empty when it accepts it.

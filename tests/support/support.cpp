@@ -92,6 +92,9 @@ std::string CorpusDir() {
     return std::filesystem::is_directory(d) ? d : std::string();
 }
 std::string DrawerDir() { return EnvOr("TOLKWERK_DRAWER", "build/Tolkwerk"); }
+std::vector<std::string> Latin1Console() {
+    return {"LOCPATH=" + EnvOr("TOLKWERK_TEST_LOCALES", "build/test-locales"), "LC_CTYPE=de_DE.ISO-8859-1"};
+}
 
 CaptureFd::CaptureFd(int fd) : fd_(fd) {
     std::fflush(nullptr);

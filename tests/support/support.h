@@ -63,6 +63,10 @@ bool FileExists(const std::string &path);
 std::string TestDataDir();
 std::string CorpusDir();
 std::string DrawerDir();
+// The settings that give a program run by RunProgram an ISO-8859-1 console,
+// on which the program's own texts arrive as the bytes they are (a locale of
+// the build's own, through LOCPATH; the language settings stay unset).
+std::vector<std::string> Latin1Console();
 
 // Captures what the process writes to stdout (or stderr) while it lives.
 class CaptureFd {
