@@ -207,6 +207,19 @@ enum TextId : ULONG {
     STR_TX_Cli_NoLanguage_ID = 2303,
     STR_TX_Cli_MemoryUnreadable_ID = 2304,
     STR_TX_Cli_HelpMemory_ID = 2305,
+    STR_TX_Sd_UnknownStringType_ID = 2400,
+    STR_TX_Sd_TooWide_ID = 2401,
+    STR_TX_Sd_OpenList_ID = 2402,
+    STR_TX_Sd_NotPrintable_ID = 2403,
+    STR_TX_Sd_CantRead_ID = 2404,
+    STR_TX_Sd_CantWrite_ID = 2405,
+    STR_TX_Cli_UnknownKindWord_ID = 2406,
+    STR_TX_Cli_StdioNeedsKind_ID = 2407,
+    STR_TX_Cli_StdinTwice_ID = 2408,
+    STR_TX_Cli_StdinFailed_ID = 2409,
+    STR_TX_Cli_HelpPipes_ID = 2410,
+    STR_TX_Gui_Help_ID = 2411,
+    STR_TX_Gui_Version_ID = 2412,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -412,6 +425,19 @@ extern const char *const STR_TX_Cli_NeedMemory;
 extern const char *const STR_TX_Cli_NoLanguage;
 extern const char *const STR_TX_Cli_MemoryUnreadable;
 extern const char *const STR_TX_Cli_HelpMemory;
+extern const char *const STR_TX_Sd_UnknownStringType;
+extern const char *const STR_TX_Sd_TooWide;
+extern const char *const STR_TX_Sd_OpenList;
+extern const char *const STR_TX_Sd_NotPrintable;
+extern const char *const STR_TX_Sd_CantRead;
+extern const char *const STR_TX_Sd_CantWrite;
+extern const char *const STR_TX_Cli_UnknownKindWord;
+extern const char *const STR_TX_Cli_StdioNeedsKind;
+extern const char *const STR_TX_Cli_StdinTwice;
+extern const char *const STR_TX_Cli_StdinFailed;
+extern const char *const STR_TX_Cli_HelpPipes;
+extern const char *const STR_TX_Gui_Help;
+extern const char *const STR_TX_Gui_Version;
 
 struct TextDef {
     ULONG id;

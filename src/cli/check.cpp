@@ -221,10 +221,11 @@ long CheckAll(twCat &cat, std::FILE *out) {
 int Check(CliJob &job) {
     job.inputs.resize(job.options.files.size());
     for (std::size_t i = 0; i < job.options.files.size(); ++i)
-        if (int rc = MakePlace(job.options.files[i], &job.inputs[i]); rc >= 0) {
+        if (int rc = MakeInputPlace(job, i); rc >= 0) {
             if (job.options.json) PrintJson(ErrorJson(job.inputs[i]));
             return rc;
         }
+    if (!TakeStdinInputs(job)) return CLI_FILE_FAILED;
     const std::vector<CheckRun> runs = PlanRuns(job.inputs);
     if (job.options.json) return CheckAsJson(job, runs);
 
@@ -242,7 +243,7 @@ int Check(CliJob &job) {
         PrintWarnings(*cat, ContextOf(*cat));
         if (faulty > 0)
             anyFaulty = true;
-        else
+        else if (!job.options.quiet)
             Printf("%s\n", TX(STR_TX_AllTextsOk));
     }
     return anyFaulty ? CLI_FAULTY : CLI_DONE;

@@ -50,6 +50,10 @@ struct CliOptions {
     bool fuzzy = false;   // take the translations of fuzzy PO messages too
     bool json = false;    // check, stats: the findings as JSON on standard output
     std::vector<std::string> memory;  // pretranslate: the folders of the translation memory
+    bool quiet = false;   // nothing but errors: no word of files written, no "all texts ok"
+    std::string templateFile;  // header: the source template the output is made from
+    UBYTE toKind = 0;     // the output's kind where its name tells none (-o -)
+    UBYTE fromKind = 0;   // the kind of inputs whose names tell none (-)
 };
 
 // One file of the command line split the way the project composes names:
@@ -60,6 +64,9 @@ struct Place {
     UBYTE kind = 0;
     std::string path;
     std::string name;
+    // The file is not path/name and the kind's extension (its name ends in
+    // another): the readers and writers are given it as it is.
+    bool named = false;
 };
 
 // What a command works on: the command line, and for the commands that take
@@ -71,12 +78,31 @@ struct CliJob {
     std::vector<Place> inputs;
     Place output;
     bool descriptionRead = false;
+    // Where standard input and output go through files of their own (the
+    // readers and writers work on files); made when first needed, removed
+    // with everything in it by the tool at its end.
+    std::string scratchDir;
 };
 
+// The standard input or output, as a file name on the command line.
+inline constexpr const char *STDIO_NAME = "-";
+
 // Splits the file, whose extension must be that of a kind the tool reads
-// (or, with `header`, ".h"); on failure the message is printed and the exit
-// code returned, otherwise -1.
-int MakePlace(const std::string &file, Place *place, bool header = false);
+// (or, with `header`, ".h"); `kind`, where given, is the kind of a file whose
+// name tells none ("-" or an unknown extension). On failure the message is
+// printed and the exit code returned, otherwise -1.
+int MakePlace(const std::string &file, Place *place, bool header = false, UBYTE kind = 0, bool output = false);
+// Splits input `i` of the command line into job.inputs[i] as MakePlace does,
+// with the kind of --from for a name that tells none; "-" may be named once.
+int MakeInputPlace(CliJob &job, std::size_t i);
+// Takes standard input for the input named "-", whose place then names the
+// file that holds it; false (the message printed) when it cannot be read.
+bool TakeStdinInputs(CliJob &job);
+// The kind a word of --to or --from names ("cd", "ct", "catalog", ...); 0
+// for none.
+UBYTE KindOfWord(const char *word);
+// The words of every kind, for messages: "cd, ct, catalog, po, pot, h".
+std::string KindWords();
 // Reads or writes the file of `place` through the project's own readers and
 // writers; on failure their messages are printed.
 bool ReadFile(twCat &cat, const Place &place);
@@ -89,6 +115,9 @@ int ReadInputs(CliJob &job, bool withOutput, bool header = false);
 // Writes the output with the overwrite answer of --force, making its drawer
 // when missing; returns the exit code.
 int WriteOutput(CliJob &job);
+// Writes the output from the source template of --template; returns the
+// exit code.
+int WriteTemplateOutput(CliJob &job);
 // Prints to standard error.
 void PrintErr(const std::string &text);
 // The last message printed to standard error (by PrintErr or a reader's

@@ -5,6 +5,8 @@
 
 #include "cli/cli.h"
 
+#include "formats/sd.h"
+
 #include "app/requester.h"
 #include "app/startup.h"
 #include "app/textlookup.h"
@@ -14,13 +16,17 @@
 #include "project/check.h"
 #include "project/filename.h"
 
+#include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,6 +34,35 @@ namespace {
 
 bool g_forceOverwrite = false;
 bool g_overwriteRefused = false;
+// No word of a file written: --quiet, and a write to standard output, whose
+// file is only the way there.
+bool g_quiet = false;
+bool g_writingToStdout = false;
+// The files that stand in for standard input and output: the messages name
+// them as the user did, "-".
+std::vector<std::string> g_stdioFiles;
+
+// Whether `text` is what printf makes of `format` with strings for its
+// "%s": the message that a file was written, whatever its kind and name.
+bool MadeFrom(const std::string &text, const char *format) {
+    std::vector<std::string> parts;
+    std::string f = format;
+    for (std::size_t start = 0;;) {
+        std::size_t at = f.find("%s", start);
+        parts.push_back(f.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 2;
+    }
+    if (text.compare(0, parts.front().size(), parts.front()) != 0) return false;
+    std::size_t place = parts.front().size();
+    for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
+        place = text.find(parts[i], place);
+        if (place == std::string::npos) return false;
+        place += parts[i].size();
+    }
+    const std::string &last = parts.back();
+    return text.size() >= place + last.size() && text.compare(text.size() - last.size(), last.size(), last) == 0;
+}
 
 // The only question the readers and writers ask is whether to overwrite a
 // file; it is answered from the command line. Every other requester only
@@ -38,8 +73,73 @@ LONG ConsoleRequester(ULONG kind, const char *body, const char *buttons) {
         g_overwriteRefused = true;
         return 0;  // "Abbrechen": the writer writes nothing
     }
-    PrintErr(std::string(body) + "\n");
+    std::string text = body;
+    if ((g_quiet || g_writingToStdout) && MadeFrom(text, TX(STR_TX_WriteFileOk))) return 0;
+    for (const std::string &file : g_stdioFiles)
+        for (std::size_t at; (at = text.find(file)) != std::string::npos;) text.replace(at, file.size(), STDIO_NAME);
+    PrintErr(text + "\n");
     return 0;
+}
+
+// The directory of the files for standard input and output.
+bool MakeScratchDir(CliJob &job) {
+    if (!job.scratchDir.empty()) return true;
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tolkwerk-cli-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        PrintErr(Format(TX(STR_TX_Cli_StdinFailed), baueErrorStr(ErrnoToDos(errno))));
+        return false;
+    }
+    job.scratchDir = pattern;
+    return true;
+}
+
+// Standard input into a file of the scratch directory with the extension
+// of `kind`, for the readers. A file the readers would refuse for its size
+// needs no more than one byte past that limit to be refused.
+bool TakeStdin(CliJob &job, Place *place) {
+    if (!MakeScratchDir(job)) return false;
+    const std::string file = job.scratchDir + "/stdin" + KindExtension(place->kind);
+    std::FILE *out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        PrintErr(Format(TX(STR_TX_Cli_StdinFailed), baueErrorStr(ErrnoToDos(errno))));
+        return false;
+    }
+    constexpr std::size_t LIMIT = (std::size_t(64) << 20) + 1;
+    std::vector<char> buffer(1 << 16);
+    std::size_t total = 0;
+    bool ok = true;
+    while (total < LIMIT) {
+        std::size_t n = std::fread(buffer.data(), 1, std::min(buffer.size(), LIMIT - total), stdin);
+        if (n == 0) break;
+        ok = std::fwrite(buffer.data(), 1, n, out) == n;
+        if (!ok) break;
+        total += n;
+    }
+    const int readError = std::ferror(stdin) ? errno : 0;
+    if (std::fclose(out) != 0) ok = false;
+    if (!ok || readError) {
+        PrintErr(Format(TX(STR_TX_Cli_StdinFailed), baueErrorStr(ErrnoToDos(readError ? readError : errno))));
+        return false;
+    }
+    g_stdioFiles.push_back(file);
+    place->file = file;
+    place->path = job.scratchDir;
+    place->name = "stdin";
+    return true;
+}
+
+// A file written for standard output goes there.
+bool CopyToStdout(const std::string &file) {
+    std::FILE *in = std::fopen(file.c_str(), "rb");
+    if (!in) return false;
+    std::vector<char> buffer(1 << 16);
+    bool ok = true;
+    for (std::size_t n; ok && (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;)
+        ok = std::fwrite(buffer.data(), 1, n, stdout) == n;
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    return ok && std::fflush(stdout) == 0;
 }
 
 void Enter(twCat &cat, const Place &place) {
@@ -70,13 +170,34 @@ bool PrintJson(const std::string &json) {
 
 // --- files ---------------------------------------------------------------------
 
-int MakePlace(const std::string &file, Place *place, bool header) {
+int MakePlace(const std::string &file, Place *place, bool header, UBYTE kind, bool output) {
+    place->file = file;
+    if (file == STDIO_NAME) {
+        // Nothing tells the kind but the option; the place is made when the
+        // stream is taken.
+        place->kind = kind;
+        if (!kind) {
+            PrintErr(Format(TX(STR_TX_Cli_StdioNeedsKind), output ? "--to" : "--from"));
+            return CLI_USAGE;
+        }
+        if ((kind == FILE_HEADER) != header) {
+            PrintErr(Format(header ? TX(STR_TX_Cli_HeaderKind) : TX(STR_TX_Cli_UnknownKind), file.c_str()));
+            return CLI_USAGE;
+        }
+        return -1;
+    }
     std::size_t slash = file.rfind('/');
     std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
     // The kind by the extension exactly as the readers and writers append it.
     std::size_t extensionLength = 0;
-    place->file = file;
     place->kind = KindOfName(file.c_str() + baseStart, false, &extensionLength);
+    if (kind && place->kind != kind) {
+        // The kind the option names, for a name that tells another or none.
+        place->kind = kind;
+        const std::size_t dot = file.rfind('.');
+        extensionLength = dot != std::string::npos && dot > baseStart ? file.size() - dot : 0;
+        place->named = true;
+    }
     // A header is only written, and only by the header command.
     if ((place->kind == FILE_HEADER) != header) place->kind = 0;
     if (!place->kind) {
@@ -91,26 +212,65 @@ int MakePlace(const std::string &file, Place *place, bool header) {
 
 bool ReadFile(twCat &cat, const Place &place) {
     Enter(cat, place);
-    return cat.readKind(place.kind);
+    return cat.readKind(place.kind, place.named ? place.file.c_str() : nullptr);
 }
 
 bool WriteFile(twCat &cat, const Place &place) {
     Enter(cat, place);
-    return cat.writeKind(place.kind);
+    if (!place.named) return cat.writeKind(place.kind);
+    // A writer given its file asks nothing before it overwrites it; the
+    // tool's answer is the same as for a composed name.
+    std::error_code ec;
+    if (!g_forceOverwrite && std::filesystem::exists(place.file, ec)) {
+        g_overwriteRefused = true;
+        return false;
+    }
+    return cat.writeKind(place.kind, place.file.c_str());
 }
 
 // --- the commands ---------------------------------------------------------------
 
+int MakeInputPlace(CliJob &job, std::size_t i) {
+    const std::string &file = job.options.files[i];
+    // --from names the kind of the inputs whose names tell none.
+    UBYTE from = 0;
+    if (file == STDIO_NAME) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (job.options.files[j] == STDIO_NAME) {
+                PrintErr(TX(STR_TX_Cli_StdinTwice));
+                return CLI_USAGE;
+            }
+        }
+        from = job.options.fromKind;
+    } else {
+        const std::size_t slash = file.rfind('/');
+        std::size_t extensionLength = 0;
+        if (!KindOfName(file.c_str() + (slash == std::string::npos ? 0 : slash + 1), false, &extensionLength))
+            from = job.options.fromKind;
+    }
+    return MakePlace(file, &job.inputs[i], false, from);
+}
+
+bool TakeStdinInputs(CliJob &job) {
+    for (Place &input : job.inputs)
+        if (input.file == STDIO_NAME && !TakeStdin(job, &input)) return false;
+    return true;
+}
+
 int ReadInputs(CliJob &job, bool withOutput, bool header) {
     job.inputs.resize(job.options.files.size());
     for (std::size_t i = 0; i < job.options.files.size(); ++i)
-        if (int rc = MakePlace(job.options.files[i], &job.inputs[i]); rc >= 0) return rc;
-    if (withOutput)
-        if (int rc = MakePlace(job.options.output, &job.output, header); rc >= 0) return rc;
+        if (int rc = MakeInputPlace(job, i); rc >= 0) return rc;
+    if (withOutput) {
+        // A header is a header whatever its name; standard output takes it too.
+        const UBYTE to = header && job.options.output == STDIO_NAME ? UBYTE(FILE_HEADER) : job.options.toKind;
+        if (int rc = MakePlace(job.options.output, &job.output, header, to, true); rc >= 0) return rc;
+    }
 
+    if (!TakeStdinInputs(job)) return CLI_FILE_FAILED;
     job.cat.compat = job.options.compat;
     job.cat.useFuzzy = job.options.fuzzy;
-    for (const Place &input : job.inputs) {
+    for (Place &input : job.inputs) {
         if (!ReadFile(job.cat, input)) return CLI_FILE_FAILED;
         if (input.kind == FILE_CD) job.descriptionRead = true;
     }
@@ -120,6 +280,26 @@ int ReadInputs(CliJob &job, bool withOutput, bool header) {
 int WriteOutput(CliJob &job) {
     g_forceOverwrite = job.options.force;
     g_overwriteRefused = false;
+    if (job.output.file == STDIO_NAME) {
+        // Written into a file of its own, which then goes to standard output
+        // whole: a writer that fails leaves nothing half written there.
+        if (!MakeScratchDir(job)) return CLI_FILE_FAILED;
+        // The name is the project's, which a header takes for its guard.
+        Place place = job.output;
+        place.file = job.scratchDir + "/" + (job.cat.name[0] ? job.cat.name : "stdout") + KindExtension(place.kind);
+        place.path = job.scratchDir;
+        place.name = job.cat.name[0] ? job.cat.name : "stdout";
+        g_stdioFiles.push_back(place.file);
+        g_writingToStdout = true;
+        const bool written = WriteFile(job.cat, place);
+        g_writingToStdout = false;
+        if (!written) return CLI_FILE_FAILED;
+        if (!CopyToStdout(place.file)) {
+            PrintErr(Format(TX(STR_TX_Cli_OutputFailed), baueErrorStr(ErrnoToDos(errno ? errno : EIO))));
+            return CLI_FILE_FAILED;
+        }
+        return CLI_DONE;
+    }
     // A build script names the file's place (Catalogs/deutsch/app.catalog)
     // before that drawer exists; make it. If that fails, the writer's own
     // message says why the file cannot be opened.
@@ -132,6 +312,42 @@ int WriteOutput(CliJob &job) {
     return CLI_FILE_FAILED;
 }
 
+int WriteTemplateOutput(CliJob &job) {
+    const CliOptions &options = job.options;
+    SourceTemplateNames names;
+    // The texts are those of the description read last, and so are its names.
+    for (std::size_t i = 0; i < job.inputs.size(); ++i) {
+        if (job.inputs[i].kind != FILE_CD) continue;
+        names.description = options.files[i];
+        names.version = DescriptionVersion(job.inputs[i].file.c_str());
+    }
+    names.output = options.output;
+    names.tool = std::string("tolkwerk-cli ") + VersionNumber();
+
+    const bool toStdout = options.output == STDIO_NAME;
+    std::string target = options.output;
+    if (toStdout) {
+        if (!MakeScratchDir(job)) return CLI_FILE_FAILED;
+        target = job.scratchDir + "/stdout";
+    } else if (const std::size_t slash = target.rfind('/'); slash != std::string::npos && slash > 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(target.substr(0, slash), ec);
+    }
+    std::string message;
+    if (!WriteFromTemplate(job.cat, options.templateFile.c_str(), names, target.c_str(), &message)) {
+        if (toStdout)
+            for (std::size_t at; (at = message.find(target)) != std::string::npos;)
+                message.replace(at, target.size(), STDIO_NAME);
+        PrintErr(message + "\n");
+        return CLI_FILE_FAILED;
+    }
+    if (toStdout && !CopyToStdout(target)) {
+        PrintErr(Format(TX(STR_TX_Cli_OutputFailed), baueErrorStr(ErrnoToDos(errno ? errno : EIO))));
+        return CLI_FILE_FAILED;
+    }
+    return CLI_DONE;
+}
+
 namespace {
 
 int Help(CliJob &) {
@@ -139,6 +355,7 @@ int Help(CliJob &) {
     Printf("%s", TX(STR_TX_Cli_HelpCompat));
     Printf("%s", TX(STR_TX_Cli_HelpBridges));
     Printf("%s", TX(STR_TX_Cli_HelpMemory));
+    Printf("%s", TX(STR_TX_Cli_HelpPipes));
     return CLI_DONE;
 }
 
@@ -198,9 +415,18 @@ int main(int argc, char **argv) {
     {
         CliOptions options;
         result = ParseCliOptions(argc, argv, &options);
+        g_quiet = options.quiet;
         if (result < 0) {
             twCat cat;
-            CliJob job{options, cat, {}, {}, false};
+            CliJob job{options, cat, {}, {}, false, {}};
+            // The stand-ins of standard input and output go with the job.
+            struct ScratchRemover {
+                const std::string &dir;
+                ~ScratchRemover() {
+                    std::error_code ec;
+                    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+                }
+            } remover{job.scratchDir};
             const CliCommandDef *command = FindCliCommand(options.command);
             // An allocation the store does not check itself (a string, a
             // table) ends the command as a failure, like one it does check:

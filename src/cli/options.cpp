@@ -5,6 +5,7 @@
 
 #include "app/textlookup.h"
 #include "platform/dos.h"
+#include "project/filename.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -12,7 +13,7 @@
 
 namespace {
 
-enum class OptionId { Output, Force, Strict, Compat, Bytes, Fuzzy, Json, Help, Version, Memory };
+enum class OptionId { Output, Force, Strict, Compat, Bytes, Fuzzy, Json, Quiet, Template, To, From, Help, Version, Memory };
 
 constexpr unsigned Bit(CliCommand c) { return 1u << static_cast<unsigned>(c); }
 constexpr unsigned ANY_COMMAND = ~0u;
@@ -36,8 +37,16 @@ const OptionDef OPTIONS[] = {
      Bit(CliCommand::Show) | Bit(CliCommand::Convert) | Bit(CliCommand::Check) | Bit(CliCommand::Stats)},
     {"--json", OptionId::Json, false, Bit(CliCommand::Check) | Bit(CliCommand::Stats)},
     {"--memory", OptionId::Memory, true, Bit(CliCommand::Pretranslate)},
+    {"--quiet", OptionId::Quiet, false, ANY_COMMAND},
+    {"--template", OptionId::Template, true, Bit(CliCommand::Header)},
+    {"--to", OptionId::To, true, Bit(CliCommand::Convert) | Bit(CliCommand::Header)},
+    {"--from", OptionId::From, true,
+     Bit(CliCommand::Show) | Bit(CliCommand::Convert) | Bit(CliCommand::Check) | Bit(CliCommand::Header) |
+         Bit(CliCommand::Stats)},
     {"--help", OptionId::Help, false, ANY_COMMAND},
+    {"-h", OptionId::Help, false, ANY_COMMAND},
     {"--version", OptionId::Version, false, ANY_COMMAND},
+    {"-V", OptionId::Version, false, ANY_COMMAND},
 };
 
 const OptionDef *FindOption(const char *arg) {
@@ -75,6 +84,18 @@ const CliCommandDef *FindCliCommand(CliCommand command) {
 
 void PrintUsage() { PutStrErr(TX(STR_TX_Cli_Usage)); }
 
+UBYTE KindOfWord(const char *word) {
+    for (const FileKindDef &k : FILE_KINDS)
+        if (Stricmp(word, k.extension + 1) == 0) return k.kind;
+    return 0;
+}
+
+std::string KindWords() {
+    std::string words;
+    for (const FileKindDef &k : FILE_KINDS) words += std::string(words.empty() ? "" : ", ") + (k.extension + 1);
+    return words;
+}
+
 int ParseCliOptions(int argc, char **argv, CliOptions *options) {
     bool help = false, version = false;
     bool optionsEnd = false;
@@ -94,12 +115,12 @@ int ParseCliOptions(int argc, char **argv, CliOptions *options) {
                 return UsageError();
             }
             given.push_back(option);
+            if (option->takesValue && i + 1 >= argc) {
+                PrintError(TX(STR_TX_Cli_OptionNeedsValue), arg);
+                return UsageError();
+            }
             switch (option->id) {
             case OptionId::Output:
-                if (i + 1 >= argc) {
-                    PrintError(TX(STR_TX_Cli_OptionNeedsValue), arg);
-                    return UsageError();
-                }
                 if (options->haveOutput) {
                     PrintError(TX(STR_TX_Cli_TwoOutputs));
                     return UsageError();
@@ -132,6 +153,23 @@ int ParseCliOptions(int argc, char **argv, CliOptions *options) {
             case OptionId::Bytes:
                 options->bytes = true;
                 break;
+            case OptionId::Quiet:
+                options->quiet = true;
+                break;
+            case OptionId::Template:
+                options->templateFile = argv[++i];
+                break;
+            case OptionId::To:
+            case OptionId::From: {
+                const char *word = argv[++i];
+                const UBYTE kind = KindOfWord(word);
+                if (!kind) {
+                    PrintError(TX(STR_TX_Cli_UnknownKindWord), word, arg, KindWords().c_str());
+                    return UsageError();
+                }
+                (option->id == OptionId::To ? options->toKind : options->fromKind) = kind;
+                break;
+            }
             case OptionId::Help:
                 help = true;
                 break;

@@ -102,7 +102,8 @@ int Stats(CliJob &job) {
     std::vector<Place> &inputs = job.inputs;
     inputs.resize(options.files.size());
     for (std::size_t i = 0; i < options.files.size(); ++i)
-        if (int rc = MakePlace(options.files[i], &inputs[i]); rc >= 0) return rc;
+        if (int rc = MakeInputPlace(job, i); rc >= 0) return rc;
+    if (!TakeStdinInputs(job)) return CLI_FILE_FAILED;
     if (inputs[0].kind != FILE_CD) {
         PrintErr(std::string(TX(STR_TX_FirstLoadCD)) + "\n");
         return CLI_USAGE;
@@ -145,11 +146,13 @@ int Stats(CliJob &job) {
 }
 
 int Header(CliJob &job) {
-    if (int rc = ReadInputs(job, true, true); rc >= 0) return rc;
+    // A template writes a source of any language, whatever its name.
+    const bool fromTemplate = !job.options.templateFile.empty();
+    if (int rc = ReadInputs(job, !fromTemplate, true); rc >= 0) return rc;
     // The numbers and strings come from the description.
     if (!job.descriptionRead) {
         PrintErr(std::string(TX(STR_TX_FirstLoadCD)) + "\n");
         return CLI_USAGE;
     }
-    return WriteOutput(job);
+    return fromTemplate ? WriteTemplateOutput(job) : WriteOutput(job);
 }

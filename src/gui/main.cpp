@@ -8,6 +8,7 @@
 // arguments follow the template "DEBUG/K,FILES/M".
 #include "app/requester.h"
 #include "app/startup.h"
+#include "app/textlookup.h"
 #include "app/toolkit.h"
 #include "gui/globals.h"
 #include "platform/dos.h"
@@ -21,6 +22,25 @@ namespace {
 
 BYTE RunMainWindow() { return gb_GUI.rungui(); }
 
+// --help and --version of a shell start are answered on standard output,
+// before any window or display is asked for, as shells, package tools and
+// scripts expect of a program. Returns true when one was given.
+bool AnsweredInfoOption(int argc, char **argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--desktop") == 0) return false;
+    for (int i = 1; i < argc; ++i) {
+        const bool help = std::strcmp(argv[i], "--help") == 0;
+        if (!help && std::strcmp(argv[i], "--version") != 0) continue;
+        OpenOwnCatalog();
+        if (help)
+            Printf("%s", TX(STR_TX_Gui_Help));
+        else
+            Printf(TX(STR_TX_Gui_Version), VersionNumber(), VersionDate());
+        CloseOwnCatalog();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -28,6 +48,7 @@ int main(int argc, char **argv) {
     // Console lines are ISO-8859-1 like all our texts; a UTF-8 terminal gets
     // them converted so that umlauts show as umlauts.
     InitConsoleCharset();
+    if (AnsweredInfoOption(argc, argv)) return RETURN_OK;
     if (!ToolkitOpen(&argc, argv, PrintNoDisplay)) return RETURN_FAIL;
     SetRequesterBackend(ToolkitRequester);
     SetWaitPump(ToolkitWaitPump);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -41,7 +42,29 @@ class Cli : public ::testing::Test {
     Outcome run(const std::vector<std::string> &args) {
         std::vector<std::string> argv{tw::test::DrawerDir() + "/tolkwerk-cli"};
         argv.insert(argv.end(), args.begin(), args.end());
-        return tw::test::RunProgram(argv, dir_.path(), {"LC_ALL=C"});
+        return tw::test::RunProgram(argv, dir_.path(), tw::test::Latin1Console());
+    }
+
+    // The settings of Latin1Console for a shell line.
+    static std::string Console() {
+        std::string settings;
+        for (const std::string &s : tw::test::Latin1Console()) settings += (settings.empty() ? "" : " ") + s;
+        return settings;
+    }
+
+    // A shell line in the directory, the tool as "$T", its temporary files
+    // in tmp/ there.
+    Outcome shell(const std::string &line) {
+        std::filesystem::create_directories(file("tmp"));
+        const std::string tool = tw::test::DrawerDir() + "/tolkwerk-cli";
+        const std::string command = "cd '" + dir_.path() + "' && T='" + tool + "' TMPDIR='" + file("tmp") +
+                                    "' " + Console() + "; export LOCPATH LC_CTYPE TMPDIR; (" + line + ") > stdout.txt 2> stderr.txt";
+        const int status = std::system(command.c_str());
+        Outcome r;
+        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadFile(file("stdout.txt"));
+        r.err = ReadFile(file("stderr.txt"));
+        return r;
     }
 
     static bool Has(const std::string &text, const std::string &part) {
@@ -53,7 +76,9 @@ class Cli : public ::testing::Test {
 
 const std::string USAGE =
     "Aufruf: tolkwerk-cli show DATEI... [--bytes] | convert EINGABE... -o AUSGABE [--force] [--strict]"
-    " | check DATEI... | header CD -o H | stats CD \334BERSETZUNG... | --help | --version\n";
+    " | check DATEI... [--json] | header CD -o AUSGABE [--template VORLAGE] | stats CD \334BERSETZUNG... [--json]"
+    " | pretranslate CD [CT] --memory VERZEICHNIS... -o AUSGABE | --help | --version\n  --compat --fuzzy --quiet --from ART --to ART; - steht f\374r die Standardeingabe oder"
+    " Standardausgabe\n";
 const std::string LONG_FAULT = "Label 3 MSG_LONG\nText ist zu lang, darf maximal 5 Zeichen haben.\n";
 
 }  // namespace
@@ -111,11 +136,166 @@ TEST_F(Cli, WrongUsage) {
 TEST_F(Cli, HelpAndVersion) {
     Outcome help = run({"--help"});
     EXPECT_EQ(help.exit, 0);
+    EXPECT_EQ(help.err, "");
     EXPECT_TRUE(Has(help.out, "  convert EINGABE... -o AUSGABE [--force] [--strict]\n"));
+    // The help names every command and option, as a word of its own.
+    auto names = [&](const std::string &word) {
+        auto edge = [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '-'; };
+        for (std::size_t at = help.out.find(word); at != std::string::npos; at = help.out.find(word, at + 1))
+            if ((at == 0 || edge(help.out[at - 1])) &&
+                (at + word.size() == help.out.size() || edge(help.out[at + word.size()])))
+                return true;
+        return false;
+    };
+    for (const char *word : {"show", "convert", "check", "header", "stats", "-o", "--compat", "--json", "--fuzzy",
+                             "--strict", "--force", "--bytes", "--quiet", "--template", "--to", "--from", "-h",
+                             "--help", "-V", "--version"})
+        EXPECT_TRUE(names(word)) << word;
     EXPECT_EQ(run({"show", "app.cd", "--help"}).out, help.out);
-    Outcome version = run({"--version"});
-    EXPECT_EQ(version.exit, 0);
-    EXPECT_EQ(version.out, std::string("tolkwerk-cli ") + TOLKWERK_VERSION + " (" + TOLKWERK_DATE + ")\n");
+    EXPECT_EQ(run({"-h"}).out, help.out);
+    const std::string version = std::string("tolkwerk-cli ") + TOLKWERK_VERSION + " (" + TOLKWERK_DATE + ")\n";
+    for (const char *option : {"--version", "-V"}) {
+        Outcome r = run({option});
+        EXPECT_EQ(r.exit, 0);
+        EXPECT_EQ(r.out, version);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// Standard input and output in a pipe: "-" as an input with --from, "-o -"
+// with --to; the bytes are those of the same files on disk.
+TEST_F(Cli, PipesBothWays) {
+    ASSERT_EQ(run({"convert", "app.cd", "deutsch.ct", "-o", "ref.catalog"}).exit, 0);
+    ASSERT_EQ(run({"header", "app.cd", "-o", "app.h"}).exit, 0);
+    const struct {
+        std::string line;
+        std::string expected;  // the file standard output must equal
+    } rows[] = {
+        {"cat deutsch.ct | \"$T\" convert app.cd - --from ct -o - --to catalog", "ref.catalog"},
+        {"\"$T\" convert --from cd - deutsch.ct -o - --to catalog < app.cd", "ref.catalog"},
+        {"\"$T\" header app.cd -o -", "app.h"},
+        {"\"$T\" show app.cd - --from ct < deutsch.ct", "show.json"},
+    };
+    ASSERT_TRUE(WriteFile(file("show.json"), ReadFile(Fixture("show.json"))));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.line);
+        Outcome r = shell(row.line);
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(r.out, ReadFile(file(row.expected)));
+        EXPECT_FALSE(Has(r.err, "gespeichert")) << r.err;  // no file was saved
+    }
+    // A file whose name tells no kind takes the one --from and --to name.
+    ASSERT_TRUE(WriteFile(file("translation.txt"), ReadFile(file("deutsch.ct"))));
+    Outcome r = run({"convert", "app.cd", "translation.txt", "--from", "ct", "-o", "out.bin", "--to", "catalog"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(ReadFile(file("out.bin")), ReadFile(file("ref.catalog")));
+}
+
+TEST_F(Cli, PipesRefuseWhatTheyCannotDo) {
+    const struct {
+        std::string line;
+        int exit;
+        std::string err;
+    } rows[] = {
+        {"\"$T\" show - < app.cd", 2,
+         "Bei <-> sagt keine Endung die Dateiart: sie wird mit --from ART angegeben\n"},
+        {"\"$T\" convert app.cd deutsch.ct -o - < /dev/null", 2,
+         "Bei <-> sagt keine Endung die Dateiart: sie wird mit --to ART angegeben\n"},
+        {"\"$T\" show - - --from ct < deutsch.ct", 2, "Die Standardeingabe (-) kann nur einmal gelesen werden\n"},
+        {"\"$T\" show - --from txt < app.cd", 2,
+         "Unbekannte Dateiart <txt> bei <--from>, erwartet wird cd, ct, catalog, po, pot, h\n" + USAGE},
+        {"\"$T\" convert app.cd -o - --to h < /dev/null", 2,
+         "Datei <->: unbekannte Dateiart, erwartet wird .cd, .ct, .catalog, .po oder .pot\n"},
+        // A file read from standard input is named as the user named it.
+        {"printf 'MSG_A 1//\\nx\\n' | \"$T\" show - --from cd", 3,
+         "CD-Datei <->\nZeile 1: keine Label-Zeile der Form LABEL (ID/MIN/MAX)\n<MSG_A 1//>\nDie Datei wurde "
+         "nicht gelesen. In der Syntax des Catalog-Compilers\nliest sie tolkwerk-cli mit --compat.\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.line);
+        Outcome r = shell(row.line);
+        EXPECT_EQ(r.exit, row.exit);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, row.err);
+    }
+    // A write that fails puts nothing on standard output.
+    ASSERT_TRUE(WriteFile(file("dash.cd"), "MSG-A (1//)\nx\n"));
+    Outcome r = shell("\"$T\" header dash.cd -o -");
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(Has(r.err, "Header-Datei <->")) << r.err;
+    // Nothing of the stand-in files is left behind.
+    EXPECT_TRUE(std::filesystem::is_empty(file("tmp")));
+}
+
+// The messages in the codeset of the session's locale, with the nearest
+// ASCII where it has no umlauts; JSON stays UTF-8 whatever the locale.
+TEST_F(Cli, MessagesInTheTerminalsCharset) {
+    const struct {
+        const char *locale;
+        std::string opened;
+    } rows[] = {
+        {"LC_ALL=C", "kann nicht geoffnet werden !"},
+        {"LC_ALL=POSIX", "kann nicht geoffnet werden !"},
+        {"LC_ALL=C.UTF-8", "kann nicht ge\xC3\xB6" "ffnet werden !"},
+        {"LANG=C.UTF-8", "kann nicht ge\xC3\xB6" "ffnet werden !"},
+        // A locale the machine lacks still names the terminal's codeset.
+        {"LC_ALL=xx_YY.UTF-8", "kann nicht ge\xC3\xB6" "ffnet werden !"},
+    };
+    const std::string tool = tw::test::DrawerDir() + "/tolkwerk-cli";
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.locale);
+        Outcome r = tw::test::RunProgram({tool, "show", "missing.cd"}, dir_.path(), {row.locale});
+        EXPECT_EQ(r.exit, 3);
+        EXPECT_EQ(r.err, "CD-Datei <missing.cd>\n" + row.opened + "\n(Fehler 205: object not found)\n");
+        r = tw::test::RunProgram({tool, "show", "app.cd", "deutsch.ct"}, dir_.path(), {row.locale});
+        EXPECT_EQ(r.out, ReadFile(Fixture("show.json")));
+    }
+}
+
+TEST_F(Cli, QuietPrintsOnlyErrors) {
+    Outcome r = run({"convert", "app.cd", "ok.ct", "-o", "a.catalog", "--quiet"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out + r.err, "");
+    r = run({"convert", "app.cd", "ok.ct", "-o", "b.catalog"});
+    EXPECT_EQ(r.err, "Catalog-Datei <b.catalog>\nwurde korrekt gespeichert.\n");
+    r = run({"check", "app.cd", "ok.ct", "--quiet"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out + r.err, "");
+    // Faults and failures are still told.
+    r = run({"convert", "app.cd", "deutsch.ct", "-o", "a.catalog", "--quiet"});
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_TRUE(Has(r.err, LONG_FAULT));
+    EXPECT_TRUE(Has(r.err, "existiert bereits"));
+    r = run({"check", "app.cd", "deutsch.ct", "--quiet"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_TRUE(Has(r.out, LONG_FAULT));
+}
+
+TEST_F(Cli, HeaderFromATemplate) {
+    ASSERT_TRUE(WriteFile(file("t.sd"), "/* %b: %n strings */\n#define %i %d\nconst char *%i_STR = %s;\n"));
+    const std::string expected =
+        "/* app: 3 strings */\n#define MSG_HELLO 1\n#define MSG_QUIT 2\n#define MSG_LONG 3\n"
+        "const char *MSG_HELLO_STR = \"Hello %s\";\nconst char *MSG_QUIT_STR = \"Q\\000Quit\";\n"
+        "const char *MSG_LONG_STR = \"Long\\t\\\"x\\\"\";\n";
+    Outcome r = run({"header", "--template", "t.sd", "app.cd", "-o", "gen/app_strings.c"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(ReadFile(file("gen/app_strings.c")), expected);
+    r = shell("\"$T\" header app.cd --template t.sd -o -");
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+    // A faulty template writes nothing and says where.
+    ASSERT_TRUE(WriteFile(file("bad.sd"), "%i%(,\n"));
+    r = run({"header", "--template", "bad.sd", "app.cd", "-o", "gen/app_strings.c"});
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_EQ(r.err, "Vorlage <bad.sd>\nZeile 1: nach %( fehlt die schlie\337ende Klammer\n");
+    EXPECT_EQ(ReadFile(file("gen/app_strings.c")), expected);
+    r = run({"header", "--template", "none.sd", "app.cd", "-o", "x.c"});
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_TRUE(Has(r.err, "Vorlage <none.sd>\nkann nicht gelesen werden")) << r.err;
+    r = run({"convert", "--template", "t.sd", "app.cd", "-o", "x.ct"});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_TRUE(Has(r.err, "Die Option <--template> gilt nicht f\374r <convert>\n"));
 }
 
 TEST_F(Cli, ShowPrintsTheProjectAsJson) {
@@ -413,7 +593,7 @@ TEST_F(Cli, OutputThatCannotBeWrittenFails) {
     const std::string tool = tw::test::DrawerDir() + "/tolkwerk-cli";
     for (const char *command : {"check", "show"}) {
         SCOPED_TRACE(command);
-        std::string line = "cd '" + dir_.path() + "' && LC_ALL=C '" + tool + "' " + command +
+        std::string line = "cd '" + dir_.path() + "' && " + Console() + " '" + tool + "' " + command +
                            " app.cd deutsch.ct >/dev/full 2>err.txt";
         int status = std::system(line.c_str());
         ASSERT_TRUE(WIFEXITED(status));

@@ -65,7 +65,8 @@ TEST(ProgramStart, WithoutADisplayOneLineAndTheFailureCode) {
         SCOPED_TRACE(row.lastLine);
         const auto r =
             RunProgram({program}, home.path(),
-                       Env(row.env, {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.file("config")}));
+                       Env(Env(row.env, tw::test::Latin1Console()),
+                           {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.file("config")}));
         EXPECT_EQ(r.exit, 20) << r.err;
         EXPECT_EQ(r.out, "");
         ASSERT_GE(r.err.size(), row.lastLine.size());
@@ -73,6 +74,28 @@ TEST(ProgramStart, WithoutADisplayOneLineAndTheFailureCode) {
         if (row.alone) {
             EXPECT_EQ(r.err, row.lastLine);
         }
+    }
+}
+
+// --help and --version answer on standard output without a window, so
+// without a display too.
+TEST(ProgramStart, HelpAndVersionWithoutADisplay) {
+    const std::string program = tw::test::DrawerDir() + "/Tolkwerk";
+    TempDir home;
+    const struct {
+        const char *option;
+        std::string begins;
+    } rows[] = {
+        {"--help", "Aufruf: Tolkwerk [DEBUG=W\xD6RTER] [DATEI...]\n"},
+        {"--version", std::string("Tolkwerk ") + TOLKWERK_VERSION + " (" + TOLKWERK_DATE + ")\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.option);
+        const auto r = RunProgram({program, row.option}, home.path(),
+                                  Env(Env(NO_DISPLAY, tw::test::Latin1Console()), {"HOME=" + home.path()}));
+        EXPECT_EQ(r.exit, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.substr(0, row.begins.size()), row.begins);
     }
 }
 
