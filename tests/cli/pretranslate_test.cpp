@@ -32,7 +32,7 @@ class Pretranslate : public ::testing::Test {
     tw::test::ProgramRun run(const std::vector<std::string> &args) {
         std::vector<std::string> argv{tw::test::DrawerDir() + "/tolkwerk-cli"};
         argv.insert(argv.end(), args.begin(), args.end());
-        return tw::test::RunProgram(argv, dir_.path(), {"LC_ALL=C"});
+        return tw::test::RunProgram(argv, dir_.path(), tw::test::Latin1Console());
     }
     TempDir dir_;
 };

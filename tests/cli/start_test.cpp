@@ -2,6 +2,7 @@
 // session that has no runtime directory: what the person at the console reads
 // and the code a script gets.
 #include "support/support.h"
+#include "tolkwerk_version.h"
 
 #include <gtest/gtest.h>
 
