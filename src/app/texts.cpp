@@ -216,6 +216,24 @@ const char *const STR_TX_Cli_StdinFailed = "tolkwerk-cli: Die Standardeingabe ko
 const char *const STR_TX_Cli_HelpPipes = "\nEin - als Eingabe liest die Standardeingabe, -o - schreibt auf die Standardausgabe.\nWo keine Endung die Dateiart sagt, nennen sie --from ART (f\374r die Eingaben)\nund --to ART (f\374r die Ausgabe); ART ist cd, ct, catalog, po, pot oder h.\n  --quiet     nur Fehler werden ausgegeben (keine Meldung \374ber gespeicherte Dateien)\n";
 const char *const STR_TX_Gui_Help = "Aufruf: Tolkwerk [DEBUG=W\326RTER] [DATEI...]\n\nTolkwerk bearbeitet die Catalog-Dateien eines Programms: die Beschreibung (.cd),\nihre \334bersetzungen (.ct, .po) und die Catalogs (.catalog). Die genannten Dateien\nwerden der Reihe nach in ein Projekt gelesen.\n\n  DEBUG=W\326RTER   Testausgaben auf der Konsole, z.B. DEBUG=SCANNER,SAVER\n  --help         diese Hilfe\n  --version      die Version\n\nOhne Fenster arbeitet tolkwerk-cli mit denselben Dateien (tolkwerk-cli --help).\n";
 const char *const STR_TX_Gui_Version = "Tolkwerk %s (%s)\n";
+const char *const STR_TX_Menu_Edit = "Bearbeiten";
+const char *const STR_TX_Menu_Suggestion1 = "1\000Vorschlag 1 \374bernehmen";
+const char *const STR_TX_Menu_Suggestion2 = "2\000Vorschlag 2 \374bernehmen";
+const char *const STR_TX_Menu_Suggestion3 = "3\000Vorschlag 3 \374bernehmen";
+const char *const STR_TX_Menu_PreTranslate = " \000Vor\374bersetzen aus dem Ged\344chtnis";
+const char *const STR_TX_Menu_NextOpen = " \000N\344chster offener Eintrag";
+const char *const STR_TX_Menu_PreviousOpen = " \000Vorheriger offener Eintrag";
+const char *const STR_TX_Menu_CopySource = "B\000Originaltext \374bernehmen";
+const char *const STR_TX_Gad_PaneSuggestions = "Vorschl\344ge";
+const char *const STR_TX_Gad_SuggestKey = "Strg+";
+const char *const STR_TX_Gad_SuggestFrom = "Herkunft";
+const char *const STR_TX_SuggestOwn = "dieses Projekt: %s";
+const char *const STR_TX_PreTranslated = "%ld \334bersetzungen wurden aus dem Ged\344chtnis eingesetzt.\nSie sind markiert, bis sie best\344tigt oder ge\344ndert werden.";
+const char *const STR_TX_PreTranslateAmbiguous = "\n\nLeer gelassen, weil das Ged\344chtnis mehrere \334bersetzungen kennt (%ld):\n%s";
+const char *const STR_TX_FilterMemory = "aus dem Ged\344chtnis";
+const char *const STR_TX_Gad_PrefsMemory = "Ged\344chtnis: Ordner mit Katalogen, einer je Zeile";
+const char *const STR_TX_MemoryUnreadable = "Ged\344chtnis: %ld Dateien wurden nicht gelesen, zuerst <%s>";
+const char *const STR_TX_MemoryNoFolders = "Das Ged\344chtnis hat keine Ordner: in den Einstellungen werden sie eingetragen. Nur die \334bersetzungen dieses Projekts z\344hlen.";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -432,6 +450,24 @@ const TextDef gb_TextTable[] = {
     {2410, "STR_TX_Cli_HelpPipes", "\nEin - als Eingabe liest die Standardeingabe, -o - schreibt auf die Standardausgabe.\nWo keine Endung die Dateiart sagt, nennen sie --from ART (f\374r die Eingaben)\nund --to ART (f\374r die Ausgabe); ART ist cd, ct, catalog, po, pot oder h.\n  --quiet     nur Fehler werden ausgegeben (keine Meldung \374ber gespeicherte Dateien)\n", 319, false},
     {2411, "STR_TX_Gui_Help", "Aufruf: Tolkwerk [DEBUG=W\326RTER] [DATEI...]\n\nTolkwerk bearbeitet die Catalog-Dateien eines Programms: die Beschreibung (.cd),\nihre \334bersetzungen (.ct, .po) und die Catalogs (.catalog). Die genannten Dateien\nwerden der Reihe nach in ein Projekt gelesen.\n\n  DEBUG=W\326RTER   Testausgaben auf der Konsole, z.B. DEBUG=SCANNER,SAVER\n  --help         diese Hilfe\n  --version      die Version\n\nOhne Fenster arbeitet tolkwerk-cli mit denselben Dateien (tolkwerk-cli --help).\n", 464, false},
     {2412, "STR_TX_Gui_Version", "Tolkwerk %s (%s)\n", 17, false},
+    {2310, "STR_TX_Menu_Edit", "Bearbeiten", 10, false},
+    {2311, "STR_TX_Menu_Suggestion1", "1\000Vorschlag 1 \374bernehmen", 24, true},
+    {2312, "STR_TX_Menu_Suggestion2", "2\000Vorschlag 2 \374bernehmen", 24, true},
+    {2313, "STR_TX_Menu_Suggestion3", "3\000Vorschlag 3 \374bernehmen", 24, true},
+    {2314, "STR_TX_Menu_PreTranslate", " \000Vor\374bersetzen aus dem Ged\344chtnis", 34, true},
+    {2315, "STR_TX_Menu_NextOpen", " \000N\344chster offener Eintrag", 26, true},
+    {2316, "STR_TX_Menu_PreviousOpen", " \000Vorheriger offener Eintrag", 28, true},
+    {2317, "STR_TX_Menu_CopySource", "B\000Originaltext \374bernehmen", 25, true},
+    {2318, "STR_TX_Gad_PaneSuggestions", "Vorschl\344ge", 10, false},
+    {2319, "STR_TX_Gad_SuggestKey", "Strg+", 5, false},
+    {2320, "STR_TX_Gad_SuggestFrom", "Herkunft", 8, false},
+    {2321, "STR_TX_SuggestOwn", "dieses Projekt: %s", 18, false},
+    {2322, "STR_TX_PreTranslated", "%ld \334bersetzungen wurden aus dem Ged\344chtnis eingesetzt.\nSie sind markiert, bis sie best\344tigt oder ge\344ndert werden.", 114, false},
+    {2323, "STR_TX_PreTranslateAmbiguous", "\n\nLeer gelassen, weil das Ged\344chtnis mehrere \334bersetzungen kennt (%ld):\n%s", 74, false},
+    {2324, "STR_TX_FilterMemory", "aus dem Ged\344chtnis", 18, false},
+    {2325, "STR_TX_Gad_PrefsMemory", "Ged\344chtnis: Ordner mit Katalogen, einer je Zeile", 48, false},
+    {2326, "STR_TX_MemoryUnreadable", "Ged\344chtnis: %ld Dateien wurden nicht gelesen, zuerst <%s>", 57, false},
+    {2327, "STR_TX_MemoryNoFolders", "Das Ged\344chtnis hat keine Ordner: in den Einstellungen werden sie eingetragen. Nur die \334bersetzungen dieses Projekts z\344hlen.", 123, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

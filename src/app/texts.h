@@ -220,6 +220,24 @@ enum TextId : ULONG {
     STR_TX_Cli_HelpPipes_ID = 2410,
     STR_TX_Gui_Help_ID = 2411,
     STR_TX_Gui_Version_ID = 2412,
+    STR_TX_Menu_Edit_ID = 2310,
+    STR_TX_Menu_Suggestion1_ID = 2311,
+    STR_TX_Menu_Suggestion2_ID = 2312,
+    STR_TX_Menu_Suggestion3_ID = 2313,
+    STR_TX_Menu_PreTranslate_ID = 2314,
+    STR_TX_Menu_NextOpen_ID = 2315,
+    STR_TX_Menu_PreviousOpen_ID = 2316,
+    STR_TX_Menu_CopySource_ID = 2317,
+    STR_TX_Gad_PaneSuggestions_ID = 2318,
+    STR_TX_Gad_SuggestKey_ID = 2319,
+    STR_TX_Gad_SuggestFrom_ID = 2320,
+    STR_TX_SuggestOwn_ID = 2321,
+    STR_TX_PreTranslated_ID = 2322,
+    STR_TX_PreTranslateAmbiguous_ID = 2323,
+    STR_TX_FilterMemory_ID = 2324,
+    STR_TX_Gad_PrefsMemory_ID = 2325,
+    STR_TX_MemoryUnreadable_ID = 2326,
+    STR_TX_MemoryNoFolders_ID = 2327,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -438,6 +456,24 @@ extern const char *const STR_TX_Cli_StdinFailed;
 extern const char *const STR_TX_Cli_HelpPipes;
 extern const char *const STR_TX_Gui_Help;
 extern const char *const STR_TX_Gui_Version;
+extern const char *const STR_TX_Menu_Edit;
+extern const char *const STR_TX_Menu_Suggestion1;
+extern const char *const STR_TX_Menu_Suggestion2;
+extern const char *const STR_TX_Menu_Suggestion3;
+extern const char *const STR_TX_Menu_PreTranslate;
+extern const char *const STR_TX_Menu_NextOpen;
+extern const char *const STR_TX_Menu_PreviousOpen;
+extern const char *const STR_TX_Menu_CopySource;
+extern const char *const STR_TX_Gad_PaneSuggestions;
+extern const char *const STR_TX_Gad_SuggestKey;
+extern const char *const STR_TX_Gad_SuggestFrom;
+extern const char *const STR_TX_SuggestOwn;
+extern const char *const STR_TX_PreTranslated;
+extern const char *const STR_TX_PreTranslateAmbiguous;
+extern const char *const STR_TX_FilterMemory;
+extern const char *const STR_TX_Gad_PrefsMemory;
+extern const char *const STR_TX_MemoryUnreadable;
+extern const char *const STR_TX_MemoryNoFolders;
 
 struct TextDef {
     ULONG id;

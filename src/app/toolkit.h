@@ -115,8 +115,9 @@ inline const char *const NM_BARLABEL = reinterpret_cast<const char *>(-1);
 enum : UWORD { CHECKIT = 0x0001, MENUTOGGLE = 0x0008, CHECKED = 0x0100 };
 
 // One record of a menu description; an array of them ends with NM_END.
-// nm_CommKey: the shortcut character (the window uses Ctrl + that key), or
-// null / an empty string for none. Labels are shown as they are (an
+// nm_CommKey: the shortcut character (the window uses Ctrl + that key), a
+// whole key combination in its written form ("Ctrl+Shift+Down", "Ctrl+Z"),
+// or null / an empty string for none. Labels are shown as they are (an
 // underscore is no mnemonic in a menu).
 struct NewMenu {
     UBYTE nm_Type;

@@ -138,6 +138,7 @@ bool Admits(UBYTE marks, bool found, ULONG filter) {
     const UBYTE want = filter == FILTER_UNTRANSLATED ? FIND_UNTRANSLATED
                        : filter == FILTER_FAULTY     ? FIND_FAULTY
                        : filter == FILTER_CHANGED    ? FIND_CHANGED
+                       : filter == FILTER_MEMORY     ? FIND_MEMORY
                                                      : 0;
     return found && (!want || (marks & want));
 }
@@ -227,6 +228,7 @@ UBYTE twFinder::marksOf(const TextNode *entry) const {
     if (!entry->translation[0]) marks |= FIND_UNTRANSLATED;
     if (faulty(entry)) marks |= FIND_FAULTY;
     if (twCat::sourceChanged(entry)) marks |= FIND_CHANGED;
+    if (entry->fromMemory) marks |= FIND_MEMORY;
     return marks;
 }
 

@@ -24,7 +24,8 @@ struct SearchNeedle {
 };
 
 // What the filter asks of an entry.
-enum : UBYTE { FIND_UNTRANSLATED = 1, FIND_FAULTY = 2, FIND_CHANGED = 4 };
+// FIND_MEMORY: filled in from the translation memory, not yet confirmed.
+enum : UBYTE { FIND_UNTRANSLATED = 1, FIND_FAULTY = 2, FIND_CHANGED = 4, FIND_MEMORY = 8 };
 
 // What the list shows besides what the search finds.
 enum : ULONG {
@@ -32,7 +33,8 @@ enum : ULONG {
     FILTER_UNTRANSLATED = 1,
     FILTER_FAULTY = 2,
     FILTER_CHANGED = 3,
-    FILTER_COUNT = 4
+    FILTER_MEMORY = 4,
+    FILTER_COUNT = 5
 };
 
 // The status line's figures.

@@ -159,6 +159,17 @@ BYTE twGUI::handleGadgetUp(UWORD id, BYTE state) {
     case GAD_Pages:
         after = NOTHING;
         break;
+    case GAD_PaneSuggest:
+        // A double-click takes the suggestion as Ctrl+1 ... does.
+        if (GetListBrowserRelEvent(gad) == LBRE_DOUBLECLICK) {
+            int index = 0;
+            for (Node *row = GetHead(&suggestLabels); row && row != GetListBrowserSelectedNode(gad);
+                 row = GetSucc(row))
+                ++index;
+            takeSuggestion(index);
+        }
+        after = NOTHING;
+        break;
     default:
         after = NOTHING;
         break;
@@ -227,6 +238,23 @@ BYTE twGUI::handleMenuPick(UWORD number, BYTE state) {
         SetWindowBusy(winObj, true);
         gb_Prefs.runPrefs();
         SetWindowBusy(winObj, false);
+        break;
+    case MENU_Suggestion1:
+    case MENU_Suggestion2:
+    case MENU_Suggestion3:
+        // Into the field as typed: the pane keeps it until it is confirmed.
+        takeSuggestion(number == MENU_Suggestion1 ? 0 : number == MENU_Suggestion2 ? 1 : 2);
+        return state;
+    case MENU_CopySource:
+        copySource();
+        return state;
+    case MENU_NextOpen:
+    case MENU_PreviousOpen:
+        refreshView();
+        goToUnfinished(number == MENU_NextOpen);
+        return state;
+    case MENU_PreTranslate:
+        doPreTranslate();
         break;
     default:
         for (int i = 0; i < RECENT_MAX; ++i)

@@ -99,6 +99,9 @@ void twGUI::showStatus() {
 }
 
 void twGUI::refreshView() {
+    // A command may have changed translations the memory's suggestions
+    // take from the project.
+    ownPairsStale = true;
     // Entries may have joined or left the filter; the finder gathers anew
     // only what changed.
     applyFilter();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/toolkit.h"
+#include "memory/memory.h"
 #include "document/document.h"
 #include "platform/exec.h"
 #include "platform/types.h"
@@ -48,7 +49,8 @@ enum : UWORD {
     GAD_PaneRevert = 50,
     GAD_Results = 51,
     GAD_Pages = 52,  // the editing pane and the results, one shown at a time
-    GAD_Count = 53,  // size of the gadget array, which is indexed by ID
+    GAD_PaneSuggest = 53,  // the memory's suggestions for the pane's entry
+    GAD_Count = 54,  // size of the gadget array, which is indexed by ID
 };
 
 // The pages beside the list.
@@ -80,7 +82,18 @@ enum : UWORD {
     MENU_Save = 0xF981,
     MENU_SaveTransAs = 0xF9A1,
     MENU_SaveCatalogAs = 0xF9C1,
+    // "Bearbeiten", after the menus above.
+    MENU_Suggestion1 = 0xF803,
+    MENU_Suggestion2 = 0xF823,
+    MENU_Suggestion3 = 0xF843,
+    MENU_PreTranslate = 0xF863,
+    MENU_NextOpen = 0xF8A3,
+    MENU_PreviousOpen = 0xF8C3,
+    MENU_CopySource = 0xF8E3,
 };
+
+// How many suggestions of the memory the pane shows (Ctrl+1 ...).
+constexpr int SUGGESTION_COUNT = 3;
 
 // The recent files the submenu holds, newest first.
 constexpr int RECENT_MAX = 8;
@@ -270,6 +283,23 @@ class twGUI {
     void dropResult(TextNode *entry);
     TextNode *selectedResult();
 
+    // --- the translation memory and moving through the list (memory.cpp) ---
+    // The memory for the project's language from the folders of the
+    // settings, built anew when either changed.
+    const twMemory &memory();
+    void loadMemoryFolders();
+    void saveMemoryFolders();
+    // The pane's suggestions for its entry (null: none).
+    void showSuggestions(TextNode *entry);
+    // The suggestion goes into the pane's translation field as typed text.
+    void takeSuggestion(int index);
+    void doPreTranslate();
+    // Selects the next (or previous) entry that still needs work, in list
+    // order among those shown, without confirming the one left.
+    void goToUnfinished(bool forward);
+    // The pane's translation field takes the entry's text.
+    void copySource();
+
     // --- members, in order; the global instance starts zeroed ---
     Window *window = nullptr;
     Object *winObj = nullptr;
@@ -285,7 +315,7 @@ class twGUI {
     const char *chooserLabels[CHOOSER_LANGUAGE_COUNT + 1] = {};
     char chooserOwnLanguage[32] = {};
     char shownLabel[32] = {};
-    NewMenu menu[40] = {};
+    NewMenu menu[56] = {};
     HintInfo hints[1] = {};
     // The program's icon, shown while iconified; it lives as long as the
     // window object.
@@ -306,4 +336,14 @@ class twGUI {
     std::vector<Node *> rowOfPlace;
     ULONG rowsOfListGeneration = ~0u, rowsOfProjectGeneration = ~0u;
     std::vector<Node *> shownRows;
+
+    // The memory and the pane's suggestions.
+    twMemory memory_;
+    bool memoryBuilt = false;
+    std::vector<std::string> memoryFolders;  // as the settings give them
+    std::vector<MemoryPair> ownPairs;        // the project's finished translations
+    bool ownPairsStale = true;
+    ColumnInfo *suggestColumns = nullptr;
+    List suggestLabels;
+    std::vector<std::string> suggestions;  // stored form, in the project's codeset
 };

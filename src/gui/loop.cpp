@@ -24,6 +24,7 @@ BYTE twGUI::rungui() {
             DisplayRequester(REQ_KIND_FAILURE, TX(STR_TX_Err_WindowCantCreated), TX(STR_TX_Err_Endprogram));
         } else {
             loadRecent();
+            loadMemoryFolders();
             showRecent();
             // The files the program was started with, once per start.
             std::vector<std::string> files = std::move(gb_StartFiles);

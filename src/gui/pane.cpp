@@ -48,6 +48,7 @@ void twGUI::loadPane(TextNode *entry) {
         SetTextDisplay(g[GAD_PaneLimits], window, "");
         SetTextDisplay(g[GAD_PaneVerdict], window, "");
         paneLoaded.clear();
+        showSuggestions(nullptr);
         return;
     }
     // The editor's form, as the entry editor shows it: quotes without their
@@ -83,6 +84,7 @@ void twGUI::loadPane(TextNode *entry) {
     // A verdict that begins with its own line end would show a gap.
     if (!verdict.empty() && verdict[0] == '\n') verdict.erase(0, 1);
     SetTextDisplay(g[GAD_PaneVerdict], window, verdict.c_str());
+    showSuggestions(entry);
 }
 
 bool twGUI::paneEdited() {

@@ -15,6 +15,7 @@ enum : UWORD {
     PREFS_WinSize = 6,
     PREFS_Use = 7,
     PREFS_Cancel = 8,
+    PREFS_Memory = 9,
 };
 
 // The record and its file come from twPrefsFile; this adds the window.
@@ -39,6 +40,7 @@ class twPrefs : public twPrefsFile {
     Object *gadPath = nullptr, *gadLanguage = nullptr, *gadCodeset = nullptr;
     Object *gadVersion = nullptr, *gadWinPos = nullptr, *gadWinSize = nullptr;
     Object *gadUse = nullptr, *gadCancel = nullptr;
+    Object *gadMemory = nullptr;  // the memory's folders, one a line
     Object *buttonSpace = nullptr, *fillSpace = nullptr;
     ULONG sigMask = 0;
     HintInfo hints[2] = {};

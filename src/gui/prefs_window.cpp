@@ -8,7 +8,11 @@
 #include "gui/globals.h"
 #include "platform/exec.h"
 
+#include "platform/codeset.h"
+
 #include <cstdio>
+#include <string>
+#include <vector>
 
 twPrefs::~twPrefs() { DestroyAllWinObjects(); }
 
@@ -86,6 +90,11 @@ bool twPrefs::CreateAllWinObjects() {
     sizeAttrs.maxLabels = 5;
     gadWinSize = NewChooser(PREFS_WinSize, sizeAttrs);
 
+    // Folder names are the file system's, UTF-8.
+    gadMemory = NewTextEditor(PREFS_Memory, false);
+    SetTextEditorRows(gadMemory, 3);
+    SetGadgetCodeset(gadMemory, nullptr, MIB_UTF_8);
+
     gadUse = NewButton(PREFS_Use, TX(STR_TX_Gad_Use));
     gadCancel = NewButton(PREFS_Cancel, TX(STR_TX_Gad_Cancel));
     buttonSpace = NewSpace(12, 5);
@@ -110,6 +119,10 @@ bool twPrefs::CreateAllWinObjects() {
                                                   {gadWinSize, TX(STR_TX_Gad_Winsize)},
                                               });
 
+    LayoutAttrs memoryAttrs = defAttrs;
+    memoryAttrs.frameLabel = TX(STR_TX_Gad_PrefsMemory);
+    Object *memoryGroup = NewLayout(memoryAttrs, {{gadMemory}});
+
     Object *filler = NewLayout(LayoutAttrs{}, {{fillSpace}});
 
     LayoutAttrs rowAttrs;
@@ -126,6 +139,7 @@ bool twPrefs::CreateAllWinObjects() {
     mainLayout = NewLayout(mainAttrs, {
                                           {defaultsGroup, nullptr, true},
                                           {windowGroup, nullptr, true},
+                                          {memoryGroup, nullptr, true},
                                           {filler},
                                           {buttonRow, nullptr, true},
                                       });
@@ -139,7 +153,7 @@ bool twPrefs::CreateAllWinObjects() {
         // with them.
         rootLayout = mainLayout = nullptr;
         gadPath = gadLanguage = gadCodeset = gadVersion = gadWinPos = gadWinSize = nullptr;
-        gadUse = gadCancel = buttonSpace = fillSpace = nullptr;
+        gadUse = gadCancel = buttonSpace = fillSpace = gadMemory = nullptr;
     }
     return winObj != nullptr;
 }
@@ -152,7 +166,7 @@ void twPrefs::DestroyAllWinObjects() {
     sigMask = 0;
     rootLayout = mainLayout = nullptr;
     gadPath = gadLanguage = gadCodeset = gadVersion = gadWinPos = gadWinSize = nullptr;
-    gadUse = gadCancel = buttonSpace = fillSpace = nullptr;
+    gadUse = gadCancel = buttonSpace = fillSpace = gadMemory = nullptr;
 }
 
 void twPrefs::ShowWin() { win = OpenModalWindow(winObj, &sigMask); }
@@ -167,6 +181,10 @@ void twPrefs::SetupGUI() {
     SetChooserSelected(gadVersion, win, LONG(d.versionMode));
     SetChooserSelected(gadWinPos, win, LONG(d.winPos));
     SetChooserSelected(gadWinSize, win, LONG(d.winSize));
+    std::string folders;
+    for (const std::string &f : gb_GUI.memoryFolders) folders += f + "\n";
+    TextEditorClear(gadMemory, win);
+    TextEditorInsertTop(gadMemory, win, folders.c_str());
 }
 
 void twPrefs::ReadoutGUI() {
@@ -177,6 +195,27 @@ void twPrefs::ReadoutGUI() {
     d.versionMode = ULONG(GetChooserSelected(gadVersion));
     d.winPos = ULONG(GetChooserSelected(gadWinPos));
     d.winSize = ULONG(GetChooserSelected(gadWinSize));
+
+    // One folder a line; blanks around a name are no part of it.
+    std::vector<std::string> folders;
+    if (char *text = TextEditorExport(gadMemory)) {
+        std::string all = text;
+        FreeVec(text);
+        std::size_t start = 0;
+        while (start <= all.size()) {
+            std::size_t end = all.find('\n', start);
+            if (end == std::string::npos) end = all.size();
+            std::string line = all.substr(start, end - start);
+            line.erase(0, line.find_first_not_of(" \t\r"));
+            line.erase(line.find_last_not_of(" \t\r") + 1);
+            if (!line.empty()) folders.push_back(line);
+            start = end + 1;
+        }
+    }
+    if (folders != gb_GUI.memoryFolders) {
+        gb_GUI.memoryFolders = folders;
+        gb_GUI.saveMemoryFolders();
+    }
 }
 
 BYTE twPrefs::HandleWinMsg(BYTE state) {

@@ -72,6 +72,18 @@ bool twGUI::CreateAllWinObjects() {
     MenuItemRecord(m[r], TX(STR_TX_Menu_ShowHint), false);
     m[r++].nm_Flags = CHECKIT | MENUTOGGLE | CHECKED;
     MenuItemRecord(m[r++], TX(STR_TX_Menu_Settings), false);
+    // Working through the entries, after the menus whose numbers are fixed.
+    MenuTitleRecord(m[r++], TX(STR_TX_Menu_Edit));
+    MenuItemRecord(m[r++], TX(STR_TX_Menu_Suggestion1), false);
+    MenuItemRecord(m[r++], TX(STR_TX_Menu_Suggestion2), false);
+    MenuItemRecord(m[r++], TX(STR_TX_Menu_Suggestion3), false);
+    MenuItemRecord(m[r++], TX(STR_TX_Menu_PreTranslate), false);
+    MenuBarRecord(m[r++]);
+    MenuItemRecord(m[r], TX(STR_TX_Menu_NextOpen), false);
+    m[r++].nm_CommKey = "Ctrl+Shift+Down";
+    MenuItemRecord(m[r], TX(STR_TX_Menu_PreviousOpen), false);
+    m[r++].nm_CommKey = "Ctrl+Shift+Up";
+    MenuItemRecord(m[r++], TX(STR_TX_Menu_CopySource), false);
     m[r] = NewMenu{NM_END, nullptr, nullptr, 0, 0, nullptr};
 
     hints[0] = HintInfo{-1, -1, nullptr, 0};
@@ -136,6 +148,7 @@ bool twGUI::CreateAllWinObjects() {
     filterLabels[FILTER_UNTRANSLATED] = TX(STR_TX_FilterUntranslated);
     filterLabels[FILTER_FAULTY] = TX(STR_TX_FilterFaulty);
     filterLabels[FILTER_CHANGED] = TX(STR_TX_FilterChanged);
+    filterLabels[FILTER_MEMORY] = TX(STR_TX_FilterMemory);
     filterLabels[FILTER_COUNT] = nullptr;
     ChooserAttrs filterAttrs;
     filterAttrs.labels = filterLabels;
@@ -182,6 +195,27 @@ bool twGUI::CreateAllWinObjects() {
     resultAttrs.minWidth = 200;
     resultAttrs.labels = &resultLabels;
     g[GAD_Results] = resultColumns ? NewListBrowser(GAD_Results, resultAttrs) : nullptr;
+
+    // The memory's suggestions for the pane's entry: the key that takes
+    // each, how close its text is, the translation and where it comes from.
+    NewList(&suggestLabels);
+    suggestions.clear();
+    suggestColumns = AllocLBColumnInfo(4);
+    if (suggestColumns) {
+        suggestColumns[0] = ColumnInfo{10, TX(STR_TX_Gad_SuggestKey), CIF_WEIGHTED};
+        suggestColumns[1] = ColumnInfo{10, "%", CIF_WEIGHTED};
+        suggestColumns[2] = ColumnInfo{50, TX(STR_TX_Gad_ListTrans), CIF_WEIGHTED};
+        suggestColumns[3] = ColumnInfo{30, TX(STR_TX_Gad_SuggestFrom), CIF_WEIGHTED};
+    }
+    ListBrowserAttrs suggestAttrs;
+    suggestAttrs.columnInfo = suggestColumns;
+    suggestAttrs.minVisible = 1;
+    suggestAttrs.preferredVisible = SUGGESTION_COUNT;
+    suggestAttrs.minWidth = 200;
+    suggestAttrs.labels = &suggestLabels;
+    g[GAD_PaneSuggest] = suggestColumns ? NewListBrowser(GAD_PaneSuggest, suggestAttrs) : nullptr;
+    SetLBColumnCodeset(g[GAD_PaneSuggest], nullptr, 0, MIB_UTF_8);
+    SetLBColumnCodeset(g[GAD_PaneSuggest], nullptr, 3, MIB_UTF_8);
 
     g[GAD_CatEdit] = NewButton(GAD_CatEdit, TX(STR_TX_Gad_CatEdit));
     g[GAD_CatNew] = NewButton(GAD_CatNew, TX(STR_TX_Gad_CatNew));
@@ -238,6 +272,7 @@ bool twGUI::CreateAllWinObjects() {
                                  {g[GAD_PaneLimits], nullptr, true},
                                  {g[GAD_PaneVerdict], nullptr, true},
                                  {paneButtons, nullptr, true},
+                                 {g[GAD_PaneSuggest], TX(STR_TX_Gad_PaneSuggestions), false, 1},
                              });
     Object *resultsPage = NewLayout(pageAttrs, {{g[GAD_Results]}});
     g[GAD_Pages] = NewPages(
@@ -330,6 +365,7 @@ void twGUI::DestroyAllWinObjects() {
         // The rows leave the list browsers before they go.
         SetListBrowserLabels(gadgets[GAD_List], nullptr, LB_DETACHED);
         SetListBrowserLabels(gadgets[GAD_Results], nullptr, LB_DETACHED);
+        SetListBrowserLabels(gadgets[GAD_PaneSuggest], nullptr, LB_DETACHED);
         DisposeObject(winObj);
         winObj = nullptr;
     } else {
@@ -354,6 +390,13 @@ void twGUI::DestroyAllWinObjects() {
     }
     if (resultLabels.lh_HeadNode.ln_Succ)
         while (Node *row = RemHead(&resultLabels)) FreeListBrowserNode(row);
+    if (suggestColumns) {
+        FreeLBColumnInfo(suggestColumns);
+        suggestColumns = nullptr;
+    }
+    if (suggestLabels.lh_HeadNode.ln_Succ)
+        while (Node *row = RemHead(&suggestLabels)) FreeListBrowserNode(row);
+    suggestions.clear();
     paneEntry = nullptr;
     paneLoaded.clear();
     // The rows go, and what was mapped to them.

@@ -94,10 +94,10 @@ TEST_F(MainWindowRun, PositionModes) {
         ULONG winPos;
         LONG left, top, width, height;
     } modes[] = {
-        {"centred", WINPOS_center, 40, 50, 777, 666},
-        {"top left", WINPOS_lefttop, 40, 50, 777, 666},
-        {"saved", WINPOS_save, 40, 50, 777, 666},
-        {"saved without a width", WINPOS_save, 40, 50, -1, 666},
+        {"centred", WINPOS_center, 40, 50, 777, 740},
+        {"top left", WINPOS_lefttop, 40, 50, 777, 740},
+        {"saved", WINPOS_save, 40, 50, 777, 740},
+        {"saved without a width", WINPOS_save, 40, 50, -1, 740},
         {"saved without anything", WINPOS_save, -1, -1, -1, -1},
     };
     Geometry natural;

@@ -172,10 +172,11 @@ TEST_F(MainWindowBuild, MenuStripNumbersLabelsAndShortcuts) {
     ASSERT_TRUE(gb_GUI.CreateAllWinObjects());
     QList<QMenu *> menus;
     for (QAction *a : Main()->menuBar()->actions()) menus.push_back(a->menu());
-    ASSERT_EQ(menus.size(), 3);
+    ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[0]->title(), QString("Projekt"));
     EXPECT_EQ(menus[1]->title(), QString("Aktionen"));
     EXPECT_EQ(menus[2]->title(), QString("Einstellungen"));
+    EXPECT_EQ(menus[3]->title(), QString("Bearbeiten"));
     struct Item {
         UWORD number;
         const char *label, *shortcut;
@@ -199,11 +200,19 @@ TEST_F(MainWindowBuild, MenuStripNumbersLabelsAndShortcuts) {
         {MENU_Save, "Speichern", "Ctrl+S"},
         {MENU_SaveTransAs, "\xDC" "bersetzung speichern unter ...", ""},
         {MENU_SaveCatalogAs, "Catalog speichern unter ...", ""},
+        // Working through the entries, in a menu after the fixed ones.
+        {MENU_Suggestion1, "Vorschlag 1 \xFC" "bernehmen", "Ctrl+1"},
+        {MENU_Suggestion2, "Vorschlag 2 \xFC" "bernehmen", "Ctrl+2"},
+        {MENU_Suggestion3, "Vorschlag 3 \xFC" "bernehmen", "Ctrl+3"},
+        {MENU_PreTranslate, "Vor\xFC" "bersetzen aus dem Ged\xE4" "chtnis", ""},
+        {MENU_NextOpen, "N\xE4" "chster offener Eintrag", "Ctrl+Shift+Down"},
+        {MENU_PreviousOpen, "Vorheriger offener Eintrag", "Ctrl+Shift+Up"},
+        {MENU_CopySource, "Originaltext \xFC" "bernehmen", "Ctrl+B"},
     };
     int count = 0;
     for (QMenu *m : menus)
         for (QAction *a : m->actions()) count += a->isSeparator() ? 0 : 1;
-    EXPECT_EQ(count, 18);
+    EXPECT_EQ(count, 25);
     for (const Item &i : items) {
         QAction *a = MenuAction(i.number);
         ASSERT_NE(a, nullptr) << std::hex << i.number;

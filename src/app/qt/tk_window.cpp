@@ -266,7 +266,9 @@ static void BuildMenus(Object *o, const NewMenu *records) {
                                  : FULLMENUNUM(UWORD(menuIndex), UWORD(itemIndex), NOSUB);
         QAction *act = (sub ? submenu : current)->addAction(PlainLabel(nm->nm_Label));
         act->setObjectName(QStringLiteral("menu-") + QString::number(number, 16).toUpper());
-        if (nm->nm_CommKey && nm->nm_CommKey[0]) {
+        if (nm->nm_CommKey && nm->nm_CommKey[0] && nm->nm_CommKey[1]) {
+            act->setShortcut(QKeySequence::fromString(QString::fromLatin1(nm->nm_CommKey), QKeySequence::PortableText));
+        } else if (nm->nm_CommKey && nm->nm_CommKey[0]) {
             int key = uchar(nm->nm_CommKey[0]);
             // Qt names a letter key by its capital, for the Latin-1 letters too.
             if ((key >= 'a' && key <= 'z') || (key >= 0xE0 && key <= 0xFE && key != 0xF7)) key -= 0x20;

@@ -1,0 +1,168 @@
+// Working through a translation with the memory and the keys: the pane's
+// suggestions and Ctrl+1 ..., pre-translating with its mark and filter,
+// Ctrl+Shift+Down / Up to the entries that need work, and Ctrl+B. Real
+// widgets, each event taken through the window's own input handling.
+//
+// The project is the fixture work.cd/work.ct (see translate_test.cpp); the
+// memory is one other program's German catalog beside it, which knows
+// "Quit" one way, "Help" two ways, and "Close windows".
+#include "app/requester.h"
+#include "app/textlookup.h"
+#include "gui/globals.h"
+#include "project/cat.h"
+#include "scenario_support.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTreeView>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace tw::test;
+
+namespace {
+
+QWidget *MainWin() { return FindOpenWindow("Tolkwerk"); }
+QTreeView *Tree(UWORD id) { return qobject_cast<QTreeView *>(FindGadget(MainWin(), id)); }
+QPlainTextEdit *Editor(UWORD id) { return FindTextEditor(MainWin(), id); }
+std::string EditorText(UWORD id) { return Editor(id)->toPlainText().toLatin1().toStdString(); }
+
+std::vector<std::string> Rows(UWORD id, int column) {
+    std::vector<std::string> out;
+    QAbstractItemModel *m = Tree(id)->model();
+    for (int r = 0; r < m->rowCount(); ++r) out.push_back(m->index(r, column).data().toString().toLatin1().toStdString());
+    return out;
+}
+
+class Comforts : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        copyFixture("work.cd");
+        copyFixture("work.ct");
+        const std::string memory = work("memory/other");
+        std::filesystem::create_directories(memory);
+        ASSERT_TRUE(WriteFile(memory + "/other.cd", "MSG_A (1//)\nQuit\nMSG_B (2//)\nHelp\nMSG_C (3//)\nHelp\n"
+                                                    "MSG_D (4//)\nClose windows\n"));
+        ASSERT_TRUE(WriteFile(memory + "/deutsch.ct", "## language deutsch\nMSG_A\nBeenden\nMSG_B\nHilfe\n"
+                                                      "MSG_C\nHilfe ...\nMSG_D\nFenster schlie\337en\n"));
+        gb_GUI.memoryFolders = {work("memory")};
+        gb_Cat.setName("work");
+        gb_Cat.setPath(workDir().c_str());
+        press(GAD_ReadCD);
+        press(GAD_ReadCT);
+        ASSERT_EQ(gb_Cat.entryCount(), 8u);
+        MainWin()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(MainWin()));
+    }
+    void TearDown() override {
+        gb_GUI.memoryFolders.clear();
+        MainWindowTest::TearDown();
+    }
+    static void Handle() { gb_GUI.HandleWinMsg(1); }
+    static void press(UWORD id) {
+        ClickGadget(MainWin(), id);
+        Handle();
+    }
+    static void clickRow(const std::string &label) {
+        const std::vector<std::string> labels = Rows(GAD_List, 1);
+        int row = int(std::find(labels.begin(), labels.end(), label) - labels.begin());
+        ASSERT_LT(row, int(labels.size())) << label << " is not shown";
+        QTreeView *tree = Tree(GAD_List);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->model()->index(row, 1)).center());
+        Handle();
+    }
+    // A key with the translation field focused, as the translator types it.
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        Editor(GAD_PaneTrans)->setFocus();
+        QTest::keyClick(Editor(GAD_PaneTrans), k, m);
+        Handle();
+    }
+    static std::string selected() {
+        const TextNode *e = gb_GUI.selectedNode();
+        return e ? e->label : "<none>";
+    }
+    static TextNode *entry(const char *label) { return gb_Cat.getNodeFromLabel(label); }
+};
+
+}  // namespace
+
+TEST_F(Comforts, ThePaneSuggestsAndCtrlNumberTakesASuggestion) {
+    clickRow("MSG_QUIT");
+    EXPECT_EQ(Rows(GAD_PaneSuggest, 1), std::vector<std::string>{"100 %"});
+    EXPECT_EQ(Rows(GAD_PaneSuggest, 2), std::vector<std::string>{"Beenden"});
+    EXPECT_EQ(Rows(GAD_PaneSuggest, 3), std::vector<std::string>{"other/deutsch.ct"});
+    // Into the field as typed; the entry has it once it is confirmed.
+    key(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(EditorText(GAD_PaneTrans), "Beenden");
+    EXPECT_STREQ(entry("MSG_QUIT")->translation, "");
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_STREQ(entry("MSG_QUIT")->translation, "Beenden");
+
+    // Both of two translations, exact before close; the project's own count.
+    clickRow("MSG_HELP");
+    EXPECT_EQ(Rows(GAD_PaneSuggest, 2), (std::vector<std::string>{"Hilfe", "Hilfe ..."}));
+    key(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(EditorText(GAD_PaneTrans), "Hilfe ...");
+    key(Qt::Key_3, Qt::ControlModifier);  // no third: the field stays
+    EXPECT_EQ(EditorText(GAD_PaneTrans), "Hilfe ...");
+    clickRow("MSG_CLOSE");
+    ASSERT_FALSE(Rows(GAD_PaneSuggest, 1).empty());
+    EXPECT_EQ(Rows(GAD_PaneSuggest, 1)[0], "92 %");
+    EXPECT_EQ(Rows(GAD_PaneSuggest, 2)[0], "Fenster schlie\337en");
+}
+
+TEST_F(Comforts, PreTranslateFillsMarksAndFiltersUntilConfirmed) {
+    requester.answer(1);
+    MenuAction(MENU_PreTranslate)->trigger();
+    Handle();
+    ASSERT_EQ(requester.count(), 1u);
+    const std::string body = requester.last().body;
+    EXPECT_NE(body.find("1 \334bersetzungen"), std::string::npos) << body;
+    EXPECT_NE(body.find("MSG_HELP"), std::string::npos) << body;
+    EXPECT_STREQ(entry("MSG_QUIT")->translation, "Beenden");
+    EXPECT_TRUE(entry("MSG_QUIT")->fromMemory);
+    EXPECT_STREQ(entry("MSG_HELP")->translation, "");
+    EXPECT_TRUE(gb_Cat.isChanged());
+
+    PickChooser(FindChooser(MainWin(), GAD_Filter), FILTER_MEMORY);
+    Handle();
+    EXPECT_EQ(Rows(GAD_List, 1), std::vector<std::string>{"MSG_QUIT"});
+    clickRow("MSG_QUIT");
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(entry("MSG_QUIT")->fromMemory);
+    EXPECT_TRUE(Rows(GAD_List, 1).empty());
+}
+
+TEST_F(Comforts, CtrlShiftDownAndUpGoToTheEntriesThatNeedWork) {
+    // In list order: OPEN done, SAVE changed, QUIT untranslated, COUNT and
+    // LONG faulty, HELP untranslated, ABOUT done, CLOSE changed.
+    clickRow("MSG_OPEN");
+    std::vector<std::string> visited;
+    for (int i = 0; i < 7; ++i) {
+        key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        visited.push_back(selected());
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"MSG_SAVE", "MSG_QUIT", "MSG_COUNT", "MSG_LONG", "MSG_HELP",
+                                                 "MSG_CLOSE", "MSG_SAVE"}));
+    key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(selected(), "MSG_CLOSE");
+    // Moving on confirms nothing: what was typed is stored, the changed
+    // source stays to be looked at.
+    EXPECT_TRUE(twCat::sourceChanged(entry("MSG_SAVE")));
+    Editor(GAD_PaneTrans)->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Editor(GAD_PaneTrans), "!");
+    key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(selected(), "MSG_HELP");
+    EXPECT_STREQ(entry("MSG_CLOSE")->translation, "Fenster schlie\337en!");
+}
+
+TEST_F(Comforts, CtrlBCopiesTheTextIntoTheTranslation) {
+    clickRow("MSG_HELP");
+    key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(EditorText(GAD_PaneTrans), "Help");
+    EXPECT_STREQ(entry("MSG_HELP")->translation, "");
+}
