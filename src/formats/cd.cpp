@@ -37,18 +37,21 @@ UBYTE ReadDefaultCD(twCat &cat, const char *fileName) {
     ULONG lastId = ULONG(-1);  // the first entry without an ID gets 0
     std::size_t gathered = 0;  // bytes of the text lines of the entry under way
     SourceLine line;
+    KeptComments kept(FILE_CD);
     LONG length = 0;
     long lineNumber = 0, labelLine = 0;
 
     while (goOn && (length = ReadSourceLine(file.fh, file.lineData, line)) > 0) {
         const char *l = line.c_str();
         ++lineNumber;
+        if (kept.closes(l)) continue;
 
         if (IsCdComment(l, header)) {
-            if (TakeDescriptionCommand(cat, l)) continue;
-            TakeVersionComment(cat, l);
+            if (!TakeDescriptionCommand(cat, l)) TakeVersionComment(cat, l);
+            kept.add(l, line.size());
             continue;
         }
+        if (header) kept.endHeader(cat);
         header = false;
 
         if (expectLabel) {
@@ -77,7 +80,7 @@ UBYTE ReadDefaultCD(twCat &cat, const char *fileName) {
         }
         expectLabel = true;
         lastId = scratch.id;
-        MergeDescription(cat, scratch);
+        kept.give(cat, MergeDescription(cat, scratch));
         ClearScratchEntry(&scratch);
         gathered = 0;
     }
@@ -86,12 +89,56 @@ UBYTE ReadDefaultCD(twCat &cat, const char *fileName) {
     if (goOn && length == 0 && !expectLabel && gathered > 0) {
         FinishCutOffText(scratch.text, gathered);
         if (scratch.id == 0) scratch.id = lastId + 1;
-        MergeDescription(cat, scratch);
+        kept.give(cat, MergeDescription(cat, scratch));
     }
+    if (goOn) kept.finish(cat);
 
     // What was merged before a read error stays, but the file was not read
     // to its end and must not pass for read.
     return file.close(length, KIND_NAME_CD, fileName) ? 1 : 0;
+}
+
+// Where the version comment that a reader of the written file takes stands:
+// the last comment line whose first "$" starts "$VER:", in one of the kept
+// blocks; a null block when there is none.
+struct VersionPlace {
+    const char *block = nullptr;
+    std::size_t dollar = 0, end = 0;  // the "$" and the line feed of that line
+};
+
+void FindVersionIn(const char *block, VersionPlace &place) {
+    for (const char *line = block; *line;) {
+        const char *end = std::strchr(line, '\n');
+        if (!end) end = line + std::strlen(line);
+        const void *dollar = std::memchr(line, '$', std::size_t(end - line));
+        if (dollar && std::strncmp(static_cast<const char *>(dollar), "$VER:", 5) == 0) {
+            place.block = block;
+            place.dollar = std::size_t(static_cast<const char *>(dollar) - block);
+            place.end = std::size_t(end - block);
+        }
+        line = *end ? end + 1 : end;
+    }
+}
+
+VersionPlace LastVersionComment(const twCat &cat) {
+    VersionPlace place;
+    if (!cat.keepsHeader(FILE_CD)) return place;
+    FindVersionIn(cat.headerComments(FILE_CD).c_str(), place);
+    for (const TextNode *e : cat.walkEntries()) FindVersionIn(twCat::commentsOf(e, FILE_CD), place);
+    FindVersionIn(cat.trailingComments(FILE_CD).c_str(), place);
+    return place;
+}
+
+// A kept block as it was, the version comment in it with the project's
+// version from its "$" on.
+void PutBlock(BPTR fh, const char *block, const VersionPlace &place, const char *version) {
+    if (block != place.block) {
+        FPuts(fh, block);
+        return;
+    }
+    Write(fh, block, LONG(place.dollar));
+    FPuts(fh, version);
+    FPuts(fh, block + place.end);
 }
 
 }  // namespace
@@ -125,14 +172,23 @@ UBYTE twCat::writeCD(const char *file) {
             return false;
         }
 
-        if (versionString[0]) FPrintf(fh.get(), "; %s\n", versionString);
-        if (language[0]) FPrintf(fh.get(), "; language %s\n", language);
-        if (codeset[0]) FPrintf(fh.get(), "; codeset %s\n", codeset);
-        FPuts(fh.get(), ";\n");
+        // A description read from a file keeps its header as it was, and its
+        // last version comment says the project's version now.
+        const VersionPlace place = LastVersionComment(*this);
+        if (keepsHeader(FILE_CD)) {
+            if (!place.block && versionString[0]) FPrintf(fh.get(), "; %s\n", versionString);
+            PutBlock(fh.get(), headerComments(FILE_CD).c_str(), place, versionString);
+        } else {
+            if (versionString[0]) FPrintf(fh.get(), "; %s\n", versionString);
+            if (language[0]) FPrintf(fh.get(), "; language %s\n", language);
+            if (codeset[0]) FPrintf(fh.get(), "; codeset %s\n", codeset);
+            FPuts(fh.get(), ";\n");
+        }
 
         // After a failed write the file is lost anyway; CloseWritten reports it.
         for (const TextNode *e : walkEntries()) {
             if (FileHasError(fh.get())) break;
+            PutBlock(fh.get(), commentsOf(e, FILE_CD), place, versionString);
             if (e->label[0])
                 FPrintf(fh.get(), "%s (%ld/", e->label, AsLong(e->id));
             else
@@ -148,6 +204,7 @@ UBYTE twCat::writeCD(const char *file) {
             FPrintf(fh.get(), "%s\n", e->text);
             FPuts(fh.get(), ";\n");
         }
+        PutBlock(fh.get(), trailingComments(FILE_CD).c_str(), place, versionString);
         return CloseWritten(fh.release(), KIND_NAME_CD, fileName);
     });
     note.done(written);

@@ -86,6 +86,7 @@ UBYTE CompatReadCD(twCat &cat, const char *fileName) {
 
     CatEntry scratch{};
     CompatIdCounter ids;
+    KeptComments kept(FILE_CD);
     bool expectLabel = true;
     bool idRepeated = false;
     bool badLine = false;
@@ -98,11 +99,14 @@ UBYTE CompatReadCD(twCat &cat, const char *fileName) {
     while ((length = ReadCompatLine(file.fh, file.lineData, line)) > 0) {
         ++lineNumber;
         if (lineNumber == 1 && StartsWithBom(line.data(), line.size())) line.erase(0, 3);
+        if (kept.closes(line.c_str())) continue;
         if (expectLabel) {
             if (CompatIsSkippedLine(line.c_str())) {
                 if (!TakeDescriptionCommand(cat, line.c_str())) TakeVersionComment(cat, line.c_str());
+                kept.add(line.c_str(), line.size());
                 continue;
             }
+            kept.endHeader(cat);
             if (!CompatSplitLabelLine(line.c_str(), ids, &scratch)) {
                 ShowBadLine(KIND_NAME_CD, fileName, lineNumber, line);
                 badLine = true;
@@ -122,7 +126,7 @@ UBYTE CompatReadCD(twCat &cat, const char *fileName) {
         // An ID that an earlier entry of this same file holds stays an entry
         // of its own, so that neither text is lost; one the project holds
         // from another file is updated there.
-        MergeDescription(cat, scratch, idRepeated);
+        kept.give(cat, MergeDescription(cat, scratch, idRepeated));
         scratch.clear();
         gathered = 0;
         expectLabel = true;
@@ -131,8 +135,9 @@ UBYTE CompatReadCD(twCat &cat, const char *fileName) {
     if (!badLine && !expectLabel && gathered > 0) {
         WarnIfCut(KIND_NAME_CD, fileName, labelLine, scratch, gathered, 2);
         FinishCutOffText(scratch.text, gathered);
-        MergeDescription(cat, scratch, idRepeated);
+        kept.give(cat, MergeDescription(cat, scratch, idRepeated));
     }
+    if (!badLine) kept.finish(cat);
 
     bool read = file.close(length, KIND_NAME_CD, fileName);
     return read && !badLine ? 1 : 0;
@@ -151,15 +156,27 @@ bool CompatReadCT(twCat &cat, const char *fileName) {
     std::size_t gathered = 0;    // bytes of the lines of the translation under way
     std::string line;
     SourceComment comment;
+    KeptComments kept(FILE_CT);
     LONG length;
 
     while ((length = ReadCompatLine(file.fh, file.lineData, line)) > 0) {
         ++lineNumber;
         if (lineNumber == 1 && StartsWithBom(line.data(), line.size())) line.erase(0, 3);
         if (gb_Debug & DEBUG_SCANNER) Printf("LINE %ld <%.20s>\n", lineNumber, line.c_str());
-        if (comment.awaited() && comment.take(cat, line.c_str(), line.size())) continue;
+        if (comment.awaited()) {
+            const bool closing = !comment.started() && IsClosingLine(line.c_str());
+            if (comment.take(cat, line.c_str(), line.size())) {
+                if (closing) kept.closed();
+                continue;
+            }
+        }
+        if (kept.closes(line.c_str())) continue;
         if (expectLabel) {
-            if (TakeCtHeader(cat, line.c_str(), line.size()) || CompatIsSkippedLine(line.c_str())) continue;
+            if (TakeCtHeader(cat, line.c_str(), line.size()) || CompatIsSkippedLine(line.c_str())) {
+                kept.add(line.c_str(), line.size());
+                continue;
+            }
+            kept.endHeader(cat);
             // The label is the leading run of letters, digits and
             // underscores; blanks or an "(id/min/max)" after it do not count.
             std::size_t run = CompatLabelRun(line.c_str());
@@ -181,8 +198,10 @@ bool CompatReadCT(twCat &cat, const char *fileName) {
         if (!AppendTextLine(line, &scratch)) continue;
         WarnIfCut(KIND_NAME_CT, fileName, labelLine, scratch, gathered, 1);
         FinishGatheredText(scratch.text, gathered);
-        if (TextNode *node = MergeTranslation(cat, scratch.label, scratch.text, ++position))
+        if (TextNode *node = MergeTranslation(cat, scratch.label, scratch.text, ++position)) {
+            kept.give(cat, node);
             comment.await(cat, node);
+        }
         scratch.clear();
         gathered = 0;
         expectLabel = true;
@@ -192,9 +211,10 @@ bool CompatReadCT(twCat &cat, const char *fileName) {
     if (!badLine && !expectLabel && gathered > 0) {
         WarnIfCut(KIND_NAME_CT, fileName, labelLine, scratch, gathered, 2);
         FinishCutOffText(scratch.text, gathered);
-        MergeTranslation(cat, scratch.label, scratch.text, ++position);
+        kept.give(cat, MergeTranslation(cat, scratch.label, scratch.text, ++position));
     }
     comment.finish(cat);
+    if (!badLine) kept.finish(cat);
 
     bool read = file.close(length, KIND_NAME_CT, fileName);
     return read && !badLine;

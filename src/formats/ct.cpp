@@ -39,18 +39,35 @@ bool ReadDefaultCT(twCat &cat, const char *fileName) {
     std::size_t gathered = 0;    // bytes of the lines of the translation under way
     SourceLine line;
     SourceComment comment;
+    KeptComments kept(FILE_CT);
     LONG length;
 
     while ((length = ReadSourceLine(file.fh, file.lineData, line)) > 0) {
         const char *l = line.c_str();
         ++lineCount;
         if (gb_Debug & DEBUG_SCANNER) Printf("LINE %ld <%.20s>\n", lineCount, l);
-        if (comment.awaited() && comment.take(cat, l, line.size())) continue;
+        if (comment.awaited()) {
+            // A ";" alone where the source comment would begin says there is
+            // none: it is the entry's closing line.
+            const bool closing = !comment.started() && IsClosingLine(l);
+            if (comment.take(cat, l, line.size())) {
+                if (closing) kept.closed();
+                continue;
+            }
+        }
+        if (kept.closes(l)) continue;
 
         // Header lines count anywhere, also inside an entry, and leave the
         // state alone.
-        if (TakeCtHeader(cat, l, line.size())) continue;
-        if (l[0] == ';' || l[0] == '\0' || (l[0] == '#' && header)) continue;
+        if (TakeCtHeader(cat, l, line.size())) {
+            kept.add(l, line.size());
+            continue;
+        }
+        if (l[0] == ';' || l[0] == '\0' || (l[0] == '#' && header)) {
+            kept.add(l, line.size());
+            continue;
+        }
+        if (header) kept.endHeader(cat);
         header = false;
 
         if (state == STATE_LABEL) {
@@ -73,7 +90,9 @@ bool ReadDefaultCT(twCat &cat, const char *fileName) {
                              labelLine, scratch.label, static_cast<long>(TEXT_MAX_CHARS));
         FinishGatheredText(scratch.text, gathered);
         state = STATE_LABEL;
-        comment.await(cat, MergeTranslation(cat, scratch.label, scratch.text, ++position));
+        TextNode *node = MergeTranslation(cat, scratch.label, scratch.text, ++position);
+        kept.give(cat, node);
+        comment.await(cat, node);
         ClearScratchEntry(&scratch);
         gathered = 0;
     }
@@ -81,14 +100,63 @@ bool ReadDefaultCT(twCat &cat, const char *fileName) {
     // as it goes.
     if (length == 0 && state == STATE_TRANSLATION && gathered > 0) {
         FinishCutOffText(scratch.text, gathered);
-        MergeTranslation(cat, scratch.label, scratch.text, ++position);
+        kept.give(cat, MergeTranslation(cat, scratch.label, scratch.text, ++position));
     }
 
     comment.finish(cat);
+    kept.finish(cat);
     // What was merged before a read error stays, but the file was not read
     // to its end and must not pass for read.
     return file.close(length, KIND_NAME_CT, fileName);
 }
+
+const char *const CT_KEYWORDS[3] = {"version", "language", "codeset"};
+
+// The version, language and codeset lines of the kept blocks that a reader
+// of the written file takes: the last of each keyword.
+struct HeaderLines {
+    struct Line {
+        const char *block = nullptr;
+        std::size_t start = 0, end = 0;  // the line and what follows its line feed
+    };
+    Line line[3];
+    const char *value[3];
+
+    explicit HeaderLines(const twCat &cat) : value{cat.versionString, cat.language, cat.codeset} {
+        if (!cat.keepsHeader(FILE_CT)) return;
+        find(cat.headerComments(FILE_CT).c_str());
+        for (const TextNode *e : cat.walkEntries()) find(twCat::commentsOf(e, FILE_CT));
+        find(cat.trailingComments(FILE_CT).c_str());
+    }
+
+    void find(const char *block) {
+        for (std::size_t at = 0; block[at];) {
+            const char *nl = std::strchr(block + at, '\n');
+            std::size_t end = nl ? std::size_t(nl - block) + 1 : std::strlen(block);
+            if (int k = CtHeaderKeywordOf(block + at); k >= 0) line[k] = {block, at, end};
+            at = end;
+        }
+    }
+
+    // A kept block, each of those lines as it stands while it gives the
+    // project's value, otherwise with that value.
+    void put(BPTR fh, const char *block) const {
+        std::size_t from = 0;
+        for (std::size_t at = 0; block[at];) {
+            const char *nl = std::strchr(block + at, '\n');
+            std::size_t end = nl ? std::size_t(nl - block) + 1 : std::strlen(block);
+            for (int k = 0; k < 3; ++k) {
+                if (line[k].block != block || line[k].start != at) continue;
+                if (CtHeaderLineGives(block + at, end - at, value[k])) break;
+                Write(fh, block + from, LONG(at - from));
+                FPrintf(fh, "## %s %s\n", CT_KEYWORDS[k], value[k]);
+                from = end;
+            }
+            at = end;
+        }
+        FPuts(fh, block + from);
+    }
+};
 
 }  // namespace
 
@@ -121,10 +189,19 @@ bool twCat::writeCT(const char *file) {
             return false;
         }
 
-        FPrintf(fh.get(), "## version %s\n", versionString);
-        FPrintf(fh.get(), "## language %s\n", language);
-        FPrintf(fh.get(), "## codeset %s\n", codeset);
-        FPuts(fh.get(), ";\n");
+        // The header a translation was read with comes back as it was: the
+        // translator's credits, the chunks and whatever it says before the
+        // first entry, its version, language and codeset lines where they
+        // stood. A line that gives another value than the project holds now
+        // says the project's value, and a value without a line gets one at
+        // the top. A new translation gets the three lines and one of its own.
+        const HeaderLines places(*this);
+        for (int k = 0; k < 3; ++k)
+            if (!places.line[k].block) FPrintf(fh.get(), "## %s %s\n", CT_KEYWORDS[k], places.value[k]);
+        if (keepsHeader(FILE_CT))
+            places.put(fh.get(), headerComments(FILE_CT).c_str());
+        else
+            FPuts(fh.get(), ";\n");
 
         // The text the translation was made from goes out as comment lines,
         // "; " before each of them, whatever its length; the buffer grows to
@@ -140,11 +217,13 @@ bool twCat::writeCT(const char *file) {
             std::size_t room = EscapedRoom(std::strlen(source));
             if (comment.size() < 2 + room) comment.resize(2 + room);
             CommentLines(source, comment.data() + 2, comment.size() - 2);
+            places.put(fh.get(), commentsOf(e, FILE_CT));
             FPrintf(fh.get(), "%s\n", e->label);
             FPrintf(fh.get(), "%s\n", e->translation);
             FPrintf(fh.get(), "%s\n", comment.data());
             FPuts(fh.get(), ";\n");
         }
+        places.put(fh.get(), trailingComments(FILE_CT).c_str());
         return CloseWritten(fh.release(), KIND_NAME_CT, fileName);
     });
     note.done(written);

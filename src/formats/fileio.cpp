@@ -157,6 +157,45 @@ void SourceComment::finish(twCat &cat) {
     text_.clear();
 }
 
+bool KeptComments::closes(const char *line) {
+    const bool closing = closing_;
+    closing_ = false;
+    return closing && IsClosingLine(line);
+}
+
+void KeptComments::add(const char *line, std::size_t size) {
+    closing_ = false;
+    const std::size_t start = lines_.size();
+    lines_.append(line, size);
+    if (lines_[start] == '\0') lines_[start] = ';';
+    if (lines_.back() != '\n') lines_ += '\n';
+}
+
+void KeptComments::endHeader(twCat &cat) {
+    if (!header_) return;
+    header_ = false;
+    cat.setHeaderComments(kind_, std::move(lines_));
+    lines_.clear();
+}
+
+void KeptComments::give(twCat &cat, TextNode *node) {
+    endHeader(cat);
+    if (!node) return;
+    if (!cat.setComments(node, kind_, lines_.c_str())) throw std::bad_alloc();
+    lines_.clear();
+    closing_ = true;
+}
+
+void KeptComments::finish(twCat &cat) {
+    if (header_) {
+        endHeader(cat);
+        cat.setTrailingComments(kind_, "");
+        return;
+    }
+    cat.setTrailingComments(kind_, std::move(lines_));
+    lines_.clear();
+}
+
 void ShowFileError(const char *format, const char *kindName, const char *fileName, LONG code) {
     DisplayRequester(REQ_KIND_INFO, format, TX(STR_TX_Ok), kindName, fileName, baueErrorStr(code));
 }

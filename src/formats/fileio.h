@@ -111,6 +111,8 @@ class SourceComment {
     // decides anew, so an earlier file's word on it goes.
     void await(twCat &cat, TextNode *node);
     bool awaited() const { return node_ != nullptr; }
+    // Whether a line of the comment was taken.
+    bool started() const { return !text_.empty(); }
     // True when `line` (`size` bytes, ending in its line feed) is part of
     // the comment and dealt with. False when it is none of it: the comment
     // is over and the reader takes the line as it would without one.
@@ -121,6 +123,41 @@ class SourceComment {
   private:
     TextNode *node_ = nullptr;
     std::string text_;
+};
+
+// The comment lines of a .cd or .ct as a reader meets them, kept for the
+// writer to put back in their place (twCat::setComments): gathered until the
+// entry they stand before is merged, the run before the first entry being
+// the file's header block, what is left at the end its trailing block. The
+// ";" alone that closes an entry is the writers' own and is written anew, so
+// it is not kept.
+// The ";" alone (with its line feed) that the writers put after each entry.
+inline bool IsClosingLine(const char *line) { return line[0] == ';' && line[1] == '\n' && line[2] == '\0'; }
+class KeptComments {
+  public:
+    explicit KeptComments(UBYTE kind) : kind_(kind) {}
+    // Whether `line` is the closing ";" of the entry just merged: one line
+    // right after it (or after its source comment) and no later.
+    bool closes(const char *line);
+    // The source comment took the entry's closing ";" for its own.
+    void closed() { closing_ = false; }
+    // A comment line with its line feed. A NUL byte before it becomes ";",
+    // which keeps it a comment that a C string can hold.
+    void add(const char *line, std::size_t size);
+    // The first entry begins: what was gathered is the header block.
+    void endHeader(twCat &cat);
+    // The gathered lines stood before `node`, which the reader merged; a
+    // null node (nothing merged) leaves them for the next entry. The entry's
+    // closing line is awaited next. Throws std::bad_alloc without memory.
+    void give(twCat &cat, TextNode *node);
+    // The file ended.
+    void finish(twCat &cat);
+
+  private:
+    UBYTE kind_;
+    bool header_ = true;
+    bool closing_ = false;
+    std::string lines_;
 };
 
 // The file messages: a format with the kind name, the file name and the text

@@ -1,5 +1,6 @@
 #include "formats/merge.h"
 
+#include <algorithm>
 #include <string>
 
 bool TakeVersionAt(twCat &cat, const char *dollar) {
@@ -37,14 +38,37 @@ const CtHeaderKeyword *CtHeaderOf(const char *s) {
     return nullptr;
 }
 
+std::string CtHeaderValue(const CtHeaderKeyword &key, const char *line, std::size_t size) {
+    std::string value;
+    if (size > key.length + 1) value.assign(line + key.length + 1, size - key.length - 1);
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+}
+
 }  // namespace
+
+int CtHeaderKeywordOf(const char *line) {
+    const CtHeaderKeyword *key = CtHeaderOf(line);
+    return key ? int(key - CT_HEADER_KEYWORDS) : -1;
+}
+
+bool CtHeaderLineGives(const char *line, std::size_t size, const char *value) {
+    const CtHeaderKeyword *key = CtHeaderOf(line);
+    if (!key) return false;
+    // Set as setDaten sets a field: cut to the field, and at a line end.
+    const std::size_t room = key->field == HeaderField::Version    ? VERSION_MAX_CHARS
+                             : key->field == HeaderField::Language ? LANGUAGE_MAX_CHARS
+                                                                   : CODESET_MAX_CHARS;
+    std::string taken = CtHeaderValue(*key, line, size).substr(0, room);
+    taken.resize(std::min(taken.size(), taken.find_first_of("\r\n")));
+    taken.resize(std::strlen(taken.c_str()));
+    return taken == value;
+}
 
 bool TakeCtHeader(twCat &cat, const char *line, std::size_t size) {
     const CtHeaderKeyword *key = CtHeaderOf(line);
     if (!key) return false;
-    std::string value;
-    if (size > key->length + 1) value.assign(line + key->length + 1, size - key->length - 1);
-    if (!value.empty() && value.back() == '\n') value.pop_back();
+    std::string value = CtHeaderValue(*key, line, size);
     if (gb_Debug & DEBUG_SCANDATA) Printf(key->debugFormat, value.c_str());
     switch (key->field) {
     case HeaderField::Version:

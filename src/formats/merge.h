@@ -27,8 +27,8 @@ inline TextNode *Created(TextNode *node) {
 // A finished .cd entry: the entry that holds its ID takes its label, limits
 // and text (its translation stays), and is the description's from then on;
 // without one, or with `asNew`, it becomes a new entry at the end of the
-// list.
-inline void MergeDescription(twCat &cat, const CatEntry &entry, bool asNew = false) {
+// list. Returns the entry that took it.
+inline TextNode *MergeDescription(twCat &cat, const CatEntry &entry, bool asNew = false) {
     if (gb_Debug & DEBUG_SCANNER)
         Printf("ENTRY %ld <%s> complete <%s> [min=%ld max=%ld]\n", AsLong(entry.id), entry.label, entry.text.c_str(),
                static_cast<long>(entry.minLen), static_cast<long>(entry.maxLen));
@@ -43,10 +43,10 @@ inline void MergeDescription(twCat &cat, const CatEntry &entry, bool asNew = fal
         cat.setNodeLabel(node, entry.label);
         if (!cat.storeText(node, entry.text)) throw std::bad_alloc();
         node->onlyInTranslation = false;
-    } else {
-        if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
-        Created(cat.CreateEntry(entry.id, entry.minLen, entry.maxLen, entry.label, entry.text, ""));
+        return node;
     }
+    if (gb_Debug & DEBUG_SCANNER) Printf(".. node neu anlegen\n");
+    return Created(cat.CreateEntry(entry.id, entry.minLen, entry.maxLen, entry.label, entry.text, ""));
 }
 
 // A finished translation: the entry with its label takes it; without one it
@@ -61,6 +61,10 @@ inline TextNode *MergeTranslation(twCat &cat, const char *label, const char *tra
     TranslationChange how;
     how.namesSource = true;
     TextNode *node = cat.getNodeFromLabel(label);
+    // A label of a description is found whatever its letter case; one that
+    // only a translation brought is its own entry, or of two labels of one
+    // file that differ in case the second would overwrite the first.
+    if (node && node->onlyInTranslation && std::strcmp(node->label, label) != 0) node = nullptr;
     if (node) {
         if (gb_Debug & DEBUG_SCANNER) Printf(".. node aktualisieren\n");
     } else {
@@ -105,3 +109,9 @@ bool TakeCtHeader(twCat &cat, const char *line, std::size_t size);
 
 // True when `s` begins with one of those keywords, in any letter case.
 bool StartsWithCtHeader(const char *s);
+
+// Which of those keywords a line begins with: 0 version, 1 language, 2
+// codeset, -1 none; and whether the line (`size` bytes, its line feed
+// included) sets its field to `value` as TakeCtHeader takes it.
+int CtHeaderKeywordOf(const char *line);
+bool CtHeaderLineGives(const char *line, std::size_t size, const char *value);

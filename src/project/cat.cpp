@@ -45,6 +45,8 @@ void FreeGrown(char *bytes) {
 // Frees an entry with every block it owns.
 void FreeNode(TextNode *node) {
     FreeVec(node->oldSource);
+    FreeVec(node->cdComments);
+    FreeVec(node->ctComments);
     if (node->textOwned) FreeGrown(node->text);
     if (node->translationOwned) FreeGrown(node->translation);
     FreeVec(node);
@@ -216,6 +218,8 @@ void twCat::clearAll() {
     versionString[0] = '\0';
     descriptionLanguage[0] = '\0';
     descriptionCodeset[0] = '\0';
+    cdComments_ = CommentSlot{};
+    ctComments_ = CommentSlot{};
     // A new project has nothing to save and comes from no file.
     changes_ = 0;
     for (std::string &file : files_) file.clear();
@@ -267,6 +271,8 @@ TextNode *twCat::CreateEntry(ULONG id, UWORD minLen, UWORD maxLen, const char *l
     node->fromMemory = false;
     node->oldSource = nullptr;
     node->onlyInTranslation = false;
+    node->cdComments = nullptr;
+    node->ctComments = nullptr;
 
     AddTail(&entries, &node->tn_Node);
     index_.add(node);
@@ -283,6 +289,7 @@ void twCat::DeleteEntry(Node *node, bool free) {
     if (!node) return;
     TextNode *tn = AsTextNode(node);
     if (IsLinked(tn)) {
+        if (free) passCommentsOn(tn);
         index_.remove(tn);
         Remove(node);
         ++generation_;
@@ -407,7 +414,10 @@ bool twCat::setTranslation(TextNode *node, const char *translation, const Transl
     }
     if (how.namesSource) {
         const bool had = node->oldSource != nullptr;
-        setOldSource(node, node->translation[0] ? how.madeFrom : nullptr);
+        // An entry without a text of its own (a translation read without
+        // its description) keeps the source also while it is untranslated:
+        // it is all the entry says of what to translate.
+        setOldSource(node, node->translation[0] || !node->text[0] ? how.madeFrom : nullptr);
         changed |= had || node->oldSource != nullptr;
     }
     // So is whether it still waits for the translator.
@@ -458,7 +468,7 @@ bool twCat::sourceChanged(const TextNode *node) {
 }
 
 const char *twCat::translatedFrom(const TextNode *node) {
-    if (node->oldSource && node->translation[0] && !SameSourceText(node->oldSource, node->text))
+    if (node->oldSource && (node->translation[0] || !node->text[0]) && !SameSourceText(node->oldSource, node->text))
         return node->oldSource;
     return node->text;
 }
@@ -488,4 +498,87 @@ void twCat::setNodeLabel(TextNode *node, const char *label) {
     index_.unlinkKey(node, twIndex::Key::Label);
     Strlcpy(node->label, cut, sizeof(node->label));
     index_.linkKey(node, twIndex::Key::Label);
+}
+
+// --- comment lines ---------------------------------------------------------------
+
+namespace {
+
+char *&CommentField(TextNode *node, UBYTE kind) { return kind == FILE_CD ? node->cdComments : node->ctComments; }
+
+ULONG CommentChange(UBYTE kind) { return kind == FILE_CD ? ULONG(CHANGED_TEXTS) : ULONG(CHANGED_TRANSLATIONS); }
+
+// Whole lines: a last line without its line feed gets one.
+std::string AsLines(const char *lines) {
+    std::string out = lines ? lines : "";
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    return out;
+}
+
+}  // namespace
+
+const char *twCat::commentsOf(const TextNode *node, UBYTE kind) {
+    if (!node) return "";
+    const char *block = kind == FILE_CD ? node->cdComments : node->ctComments;
+    return block ? block : "";
+}
+
+bool twCat::setComments(TextNode *node, UBYTE kind, const char *lines) {
+    if (!node) return false;
+    const std::string block = AsLines(lines);
+    char *&field = CommentField(node, kind);
+    if (block == (field ? field : "")) return true;
+    char *copy = nullptr;
+    if (!block.empty()) {
+        copy = static_cast<char *>(AllocVec(block.size() + 1));
+        if (!copy) return false;
+        std::memcpy(copy, block.c_str(), block.size() + 1);
+    }
+    FreeVec(field);
+    field = copy;
+    changes_ |= CommentChange(kind);
+    return true;
+}
+
+void twCat::setHeaderComments(UBYTE kind, std::string lines) {
+    CommentSlot &slot = commentSlot(kind);
+    lines = AsLines(lines.c_str());
+    if (!slot.kept || slot.header != lines) changes_ |= CommentChange(kind);
+    slot.header = std::move(lines);
+    slot.kept = true;
+}
+
+void twCat::setTrailingComments(UBYTE kind, std::string lines) {
+    CommentSlot &slot = commentSlot(kind);
+    lines = AsLines(lines.c_str());
+    if (slot.trailer != lines) changes_ |= CommentChange(kind);
+    slot.trailer = std::move(lines);
+}
+
+void twCat::clearComments(UBYTE kind) {
+    CommentSlot &slot = commentSlot(kind);
+    if (slot.kept || !slot.trailer.empty()) changes_ |= CommentChange(kind);
+    slot = CommentSlot{};
+    for (Node *n = GetHead(&entries); n; n = GetSucc(n)) setComments(AsTextNode(n), kind, "");
+}
+
+void twCat::passCommentsOn(TextNode *node) {
+    for (UBYTE kind : {UBYTE(FILE_CD), UBYTE(FILE_CT)}) {
+        char *&field = CommentField(node, kind);
+        if (!field) continue;
+        Node *next = GetSucc(&node->tn_Node);
+        if (next) {
+            TextNode *following = AsTextNode(next);
+            std::string joined = std::string(field) + commentsOf(following, kind);
+            // Without memory the following entry's own block stays and the
+            // deleted one's lines go to the end, where there is no block to
+            // copy.
+            if (!setComments(following, kind, joined.c_str())) commentSlot(kind).trailer.insert(0, field);
+        } else {
+            commentSlot(kind).trailer.insert(0, field);
+        }
+        changes_ |= CommentChange(kind);
+        FreeVec(field);
+        field = nullptr;
+    }
 }

@@ -54,6 +54,12 @@ struct TextNode {
     // the buffer of the node block), freed with the entry.
     bool textOwned;
     bool translationOwned;
+    // The comment lines (and the commands a writer does not make itself)
+    // that stood before the entry in its .cd and in its .ct, each line with
+    // its line feed, in the file's own form; null when none. Blocks of their
+    // own, owned by the entry; only twCat changes them (setComments).
+    char *cdComments;
+    char *ctComments;
 
     // Lookup index bookkeeping, owned by twIndex: entries with the same ID and
     // entries with the same case-folded label are chained in list order. The
@@ -300,8 +306,30 @@ class twCat {
     // translation.
     static bool sourceChanged(const TextNode *node);
     // What a written .ct names as the text the translation was made from:
-    // the kept source while it differs, otherwise the entry's text.
+    // the kept source while it differs, otherwise the entry's text. An entry
+    // without a text names its kept source also while it is untranslated.
     static const char *translatedFrom(const TextNode *node);
+
+    // --- comment lines kept in their place ---
+    // `kind` is FILE_CD or FILE_CT: a description and a translation carry
+    // comments of their own. A block is a run of whole lines, each ending in
+    // "\n", in the file's own form (";" and all), written back as it is; ""
+    // when there is none. The header block stands before the first entry,
+    // the trailing block after the last.
+    static const char *commentsOf(const TextNode *node, UBYTE kind);
+    // Replaces the entry's block; a line of `lines` without its line feed
+    // gets one. False (and nothing changed) without memory.
+    bool setComments(TextNode *node, UBYTE kind, const char *lines);
+    const std::string &headerComments(UBYTE kind) const { return commentSlot(kind).header; }
+    const std::string &trailingComments(UBYTE kind) const { return commentSlot(kind).trailer; }
+    // True once a file of that kind was read: its header is then written as
+    // it was (an empty one too) in place of the one a writer makes up.
+    bool keepsHeader(UBYTE kind) const { return commentSlot(kind).kept; }
+    void setHeaderComments(UBYTE kind, std::string lines);
+    void setTrailingComments(UBYTE kind, std::string lines);
+    // Every comment of that kind goes: the entries', the header's, the
+    // trailing block.
+    void clearComments(UBYTE kind);
 
     // Number of entries (kept by the index; the list itself has no count).
     std::size_t entryCount() const { return index_.count(); }
@@ -403,6 +431,16 @@ class twCat {
     ULONG descriptionTextCodeset() const;
 
   private:
+    struct CommentSlot {
+        std::string header, trailer;
+        bool kept = false;
+    };
+    CommentSlot &commentSlot(UBYTE kind) { return kind == FILE_CD ? cdComments_ : ctComments_; }
+    const CommentSlot &commentSlot(UBYTE kind) const { return kind == FILE_CD ? cdComments_ : ctComments_; }
+    // A deleted entry's blocks go to the entry after it, or to the trailing
+    // blocks, so that nothing the files said between their entries is lost.
+    void passCommentsOn(TextNode *node);
+    CommentSlot cdComments_, ctComments_;
     twIndex index_;
     ULONG changes_ = 0;
     ULONG generation_ = 0;

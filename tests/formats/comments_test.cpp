@@ -1,0 +1,137 @@
+// Comment lines and commands of a .cd or .ct come back where they stood when
+// the file is written from the project: the header stays the header, a block
+// before an entry stays before that entry, whatever happens to the others.
+
+#include "formats/helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using tw::test::PlacedProject;
+using tw::test::ReadFile;
+using tw::test::ScriptedRequester;
+using tw::test::WriteFile;
+
+namespace {
+
+std::string Fixture(const char *kind, const char *name) {
+    return ReadFile(tw::test::TestDataDir() + "/regress/" + kind + "/" + name);
+}
+
+// Replaces the first `from` of `s` by `to`.
+std::string Replaced(std::string s, const std::string &from, const std::string &to) {
+    std::size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
+void Described(twCat &cat) {
+    cat.CreateEntry(1, 0, 0, "MSG_A", "First", "");
+    cat.CreateEntry(2, 0, 0, "MSG_B", "Second", "");
+    cat.CreateEntry(3, 0, 0, "MSG_C", "Third", "");
+}
+
+struct EditCase {
+    const char *what;
+    void (*edit)(twCat &cat);
+    std::string (*expected)(const std::string &original);
+};
+
+}  // namespace
+
+TEST(KeptComments, TranslationWrittenBackWithEveryLineInPlace) {
+    const std::string original = Fixture("ct", "comments-in-place");
+    const EditCase cases[] = {
+        {"as read", [](twCat &) {}, [](const std::string &o) { return o; }},
+        {"a deleted entry's block goes before the entry after it",
+         [](twCat &cat) { cat.deleteEntry(cat.getNodeFromLabel("MSG_A")); },
+         [](const std::string &o) { return Replaced(o, "MSG_A\nErster\n; First\n;\n", ""); }},
+        {"a new entry comes after the last, before the closing block",
+         [](twCat &cat) { cat.CreateEntry(4, 0, 0, "MSG_D", "Fourth", "Vierter"); },
+         [](const std::string &o) {
+             return Replaced(o, "; end of", "MSG_D\nVierter\n; Fourth\n;\n; end of");
+         }},
+        {"a header value changed says the new value on its own line",
+         [](twCat &cat) { cat.setDaten(nullptr, "english", nullptr); },
+         [](const std::string &o) { return Replaced(o, "## language deutsch", "## language english"); }},
+        {"a block given to an entry",
+         [](twCat &cat) { cat.setComments(cat.getNodeFromLabel("MSG_C"), FILE_CT, "; checked"); },
+         [](const std::string &o) { return Replaced(o, "MSG_C\n", "; checked\nMSG_C\n"); }},
+    };
+    for (const EditCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        PlacedProject p;
+        ScriptedRequester req;
+        Described(p.cat);
+        ASSERT_TRUE(WriteFile(p.file(".ct"), original));
+        ASSERT_TRUE(p.cat.readCT());
+        c.edit(p.cat);
+        ASSERT_TRUE(p.cat.writeCT(p.file(".ct").c_str()));
+        EXPECT_EQ(ReadFile(p.file(".ct")), c.expected(original));
+    }
+}
+
+TEST(KeptComments, DescriptionWrittenBackWithEveryLineInPlace) {
+    const std::string original = Fixture("cd", "comments-in-place");
+    const EditCase cases[] = {
+        {"as read", [](twCat &) {}, [](const std::string &o) { return o; }},
+        {"a deleted entry's block goes before the entry after it",
+         [](twCat &cat) { cat.deleteEntry(cat.getNodeFromLabel("MSG_B")); },
+         [](const std::string &o) { return Replaced(o, "MSG_B (2//)\nSecond\n;\n", ""); }},
+        {"the last entry's block goes to the end when it is deleted",
+         [](twCat &cat) {
+             cat.setComments(cat.getNodeFromLabel("MSG_C"), FILE_CD, "; the last one\n");
+             cat.deleteEntry(cat.getNodeFromLabel("MSG_C"));
+         },
+         [](const std::string &o) { return Replaced(o, "MSG_C (3//)\nThird\n;\n", "; the last one\n"); }},
+        {"a new version goes into the version comment",
+         [](twCat &cat) { cat.setDaten("$VER: demo.cd 1.3 (21.12.2026)", nullptr, nullptr); },
+         [](const std::string &o) { return Replaced(o, "1.2 (20.12.2026)", "1.3 (21.12.2026)"); }},
+    };
+    for (const EditCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        PlacedProject p;
+        ScriptedRequester req;
+        ASSERT_TRUE(WriteFile(p.file(".cd"), original));
+        ASSERT_TRUE(p.cat.readCD());
+        EXPECT_STREQ(p.cat.descriptionLanguage, "english");
+        c.edit(p.cat);
+        ASSERT_TRUE(p.cat.writeCD(p.file(".cd").c_str()));
+        EXPECT_EQ(ReadFile(p.file(".cd")), c.expected(original));
+    }
+}
+
+// A translation's file and the project's description each keep their own
+// comments: writing one kind never puts the other's lines into it.
+TEST(KeptComments, DescriptionAndTranslationKeepTheirOwn) {
+    PlacedProject p;
+    ScriptedRequester req;
+    ASSERT_TRUE(WriteFile(p.file(".cd"), "; cd header\nMSG_A (1//)\nFirst\n; before B in the cd\nMSG_B (2//)\nSecond\n"));
+    ASSERT_TRUE(WriteFile(p.file(".ct"), "## language deutsch\n; ct header\nMSG_B\nZweiter\n; Second\n; before nothing\n"));
+    ASSERT_TRUE(p.cat.readCD());
+    ASSERT_TRUE(p.cat.readCT());
+    ASSERT_TRUE(p.cat.writeCD(p.file(".cd").c_str()));
+    ASSERT_TRUE(p.cat.writeCT(p.file(".ct").c_str()));
+    EXPECT_EQ(ReadFile(p.file(".cd")),
+              "; cd header\nMSG_A (1//)\nFirst\n;\n; before B in the cd\nMSG_B (2//)\nSecond\n;\n");
+    EXPECT_EQ(ReadFile(p.file(".ct")),
+              "## version \n## codeset \n## language deutsch\n; ct header\nMSG_A\n\n; First\n;\nMSG_B\nZweiter\n"
+              "; Second\n;\n; before nothing\n");
+}
+
+// Two labels of one translation that differ only in letter case are two
+// entries when no description says otherwise; the second used to overwrite
+// the first's translation and comments.
+TEST(KeptComments, LabelsOfATranslationAloneDifferingInCaseStayTwo) {
+    PlacedProject p;
+    ScriptedRequester req;
+    const std::string ct = "## version \n## language \n## codeset \n;\nMSG_Config\nEinstellungen\n; Settings\n;\n"
+                           "; the menu item\nMSG_CONFIG\nEinstellungen...\n; Settings...\n;\n";
+    ASSERT_TRUE(WriteFile(p.file(".ct"), ct));
+    ASSERT_TRUE(p.cat.readCT());
+    EXPECT_EQ(p.cat.entryCount(), 2u);
+    ASSERT_TRUE(p.cat.writeCT(p.file(".ct").c_str()));
+    EXPECT_EQ(ReadFile(p.file(".ct")), ct);
+}
