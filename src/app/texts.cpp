@@ -234,6 +234,16 @@ const char *const STR_TX_FilterMemory = "aus dem Ged\344chtnis";
 const char *const STR_TX_Gad_PrefsMemory = "Ged\344chtnis: Ordner mit Katalogen, einer je Zeile";
 const char *const STR_TX_MemoryUnreadable = "Ged\344chtnis: %ld Dateien wurden nicht gelesen, zuerst <%s>";
 const char *const STR_TX_MemoryNoFolders = "Das Ged\344chtnis hat keine Ordner: in den Einstellungen werden sie eingetragen. Nur die \334bersetzungen dieses Projekts z\344hlen.";
+const char *const STR_TX_PoBadContext = "der Kontext <%s> ist kein Label: erlaubt sind A-Z, a-z, 0-9 und _, h\366chstens %ld Zeichen";
+const char *const STR_TX_PoSameContext = "der Kontext <%s> steht schon in Zeile %ld";
+const char *const STR_TX_PoTextTooLong = "die \334bersetzung von <%s> ist l\344nger als %ld Zeichen";
+const char *const STR_TX_PoFuzzyAsk = "%s-Datei <%s>\nenth\344lt %ld als fuzzy markierte \334bersetzungen.\nSollen sie als fertig gelten oder als \334bersetzungen\neines ge\344nderten Originaltexts markiert werden ?";
+const char *const STR_TX_PoFuzzyAskBut = "Als _fertig|Als _ge\344ndert markieren";
+const char *const STR_TX_PoLeftOut = "%s-Datei <%s>\nwurde gelesen.\n%s";
+const char *const STR_TX_PoPlural = "Zeile %ld: <%s>: Mehrzahlformen werden von Katalogen nicht unterst\374tzt; die Meldung wurde ausgelassen.\n";
+const char *const STR_TX_PoPluralFirst = "Zeile %ld: <%s>: Mehrzahlformen werden von Katalogen nicht unterst\374tzt; die erste Form wurde \374bernommen.\n";
+const char *const STR_TX_PoObsolete = "%ld veraltete Meldungen (#~) wurden ausgelassen.\n";
+const char *const STR_TX_Cli_HelpPo = "  --fuzzy         als fuzzy markierte \334bersetzungen einer .po-Datei gelten als fertig;\n                  ohne die Option als \334bersetzungen eines ge\344nderten Originaltexts.\n  --plural-first  von Meldungen mit Mehrzahlformen wird die erste Form \374bernommen.\n";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -468,6 +478,16 @@ const TextDef gb_TextTable[] = {
     {2325, "STR_TX_Gad_PrefsMemory", "Ged\344chtnis: Ordner mit Katalogen, einer je Zeile", 48, false},
     {2326, "STR_TX_MemoryUnreadable", "Ged\344chtnis: %ld Dateien wurden nicht gelesen, zuerst <%s>", 57, false},
     {2327, "STR_TX_MemoryNoFolders", "Das Ged\344chtnis hat keine Ordner: in den Einstellungen werden sie eingetragen. Nur die \334bersetzungen dieses Projekts z\344hlen.", 123, false},
+    {2200, "STR_TX_PoBadContext", "der Kontext <%s> ist kein Label: erlaubt sind A-Z, a-z, 0-9 und _, h\366chstens %ld Zeichen", 88, false},
+    {2201, "STR_TX_PoSameContext", "der Kontext <%s> steht schon in Zeile %ld", 41, false},
+    {2202, "STR_TX_PoTextTooLong", "die \334bersetzung von <%s> ist l\344nger als %ld Zeichen", 51, false},
+    {2203, "STR_TX_PoFuzzyAsk", "%s-Datei <%s>\nenth\344lt %ld als fuzzy markierte \334bersetzungen.\nSollen sie als fertig gelten oder als \334bersetzungen\neines ge\344nderten Originaltexts markiert werden ?", 161, false},
+    {2204, "STR_TX_PoFuzzyAskBut", "Als _fertig|Als _ge\344ndert markieren", 35, false},
+    {2205, "STR_TX_PoLeftOut", "%s-Datei <%s>\nwurde gelesen.\n%s", 31, false},
+    {2206, "STR_TX_PoPlural", "Zeile %ld: <%s>: Mehrzahlformen werden von Katalogen nicht unterst\374tzt; die Meldung wurde ausgelassen.\n", 103, false},
+    {2207, "STR_TX_PoPluralFirst", "Zeile %ld: <%s>: Mehrzahlformen werden von Katalogen nicht unterst\374tzt; die erste Form wurde \374bernommen.\n", 105, false},
+    {2208, "STR_TX_PoObsolete", "%ld veraltete Meldungen (#~) wurden ausgelassen.\n", 49, false},
+    {2209, "STR_TX_Cli_HelpPo", "  --fuzzy         als fuzzy markierte \334bersetzungen einer .po-Datei gelten als fertig;\n                  ohne die Option als \334bersetzungen eines ge\344nderten Originaltexts.\n  --plural-first  von Meldungen mit Mehrzahlformen wird die erste Form \374bernommen.\n", 254, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

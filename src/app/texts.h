@@ -238,6 +238,16 @@ enum TextId : ULONG {
     STR_TX_Gad_PrefsMemory_ID = 2325,
     STR_TX_MemoryUnreadable_ID = 2326,
     STR_TX_MemoryNoFolders_ID = 2327,
+    STR_TX_PoBadContext_ID = 2200,
+    STR_TX_PoSameContext_ID = 2201,
+    STR_TX_PoTextTooLong_ID = 2202,
+    STR_TX_PoFuzzyAsk_ID = 2203,
+    STR_TX_PoFuzzyAskBut_ID = 2204,
+    STR_TX_PoLeftOut_ID = 2205,
+    STR_TX_PoPlural_ID = 2206,
+    STR_TX_PoPluralFirst_ID = 2207,
+    STR_TX_PoObsolete_ID = 2208,
+    STR_TX_Cli_HelpPo_ID = 2209,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -474,6 +484,16 @@ extern const char *const STR_TX_FilterMemory;
 extern const char *const STR_TX_Gad_PrefsMemory;
 extern const char *const STR_TX_MemoryUnreadable;
 extern const char *const STR_TX_MemoryNoFolders;
+extern const char *const STR_TX_PoBadContext;
+extern const char *const STR_TX_PoSameContext;
+extern const char *const STR_TX_PoTextTooLong;
+extern const char *const STR_TX_PoFuzzyAsk;
+extern const char *const STR_TX_PoFuzzyAskBut;
+extern const char *const STR_TX_PoLeftOut;
+extern const char *const STR_TX_PoPlural;
+extern const char *const STR_TX_PoPluralFirst;
+extern const char *const STR_TX_PoObsolete;
+extern const char *const STR_TX_Cli_HelpPo;
 
 struct TextDef {
     ULONG id;

@@ -47,7 +47,8 @@ struct CliOptions {
     bool strict = false;  // faulty entries: write nothing, exit 1
     bool compat = false;  // read and convert in the syntax of the established catalog compiler
     bool bytes = false;   // show: every byte as the character of its number, whatever the codeset
-    bool fuzzy = false;   // take the translations of fuzzy PO messages too
+    bool fuzzy = false;   // take the translations of fuzzy PO messages as settled
+    bool pluralFirst = false;  // take the first form of a PO message with plural forms
     bool json = false;    // check, stats: the findings as JSON on standard output
     std::vector<std::string> memory;  // pretranslate: the folders of the translation memory
     bool quiet = false;   // nothing but errors: no word of files written, no "all texts ok"

@@ -270,6 +270,7 @@ int ReadInputs(CliJob &job, bool withOutput, bool header) {
     if (!TakeStdinInputs(job)) return CLI_FILE_FAILED;
     job.cat.compat = job.options.compat;
     job.cat.useFuzzy = job.options.fuzzy;
+    job.cat.usePluralFirst = job.options.pluralFirst;
     for (Place &input : job.inputs) {
         if (!ReadFile(job.cat, input)) return CLI_FILE_FAILED;
         if (input.kind == FILE_CD) job.descriptionRead = true;
@@ -356,6 +357,7 @@ int Help(CliJob &) {
     Printf("%s", TX(STR_TX_Cli_HelpBridges));
     Printf("%s", TX(STR_TX_Cli_HelpMemory));
     Printf("%s", TX(STR_TX_Cli_HelpPipes));
+    Printf("%s", TX(STR_TX_Cli_HelpPo));
     return CLI_DONE;
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-enum class OptionId { Output, Force, Strict, Compat, Bytes, Fuzzy, Json, Quiet, Template, To, From, Help, Version, Memory };
+enum class OptionId { Output, Force, Strict, Compat, Bytes, Fuzzy, PluralFirst, Json, Quiet, Template, To, From, Help, Version, Memory };
 
 constexpr unsigned Bit(CliCommand c) { return 1u << static_cast<unsigned>(c); }
 constexpr unsigned ANY_COMMAND = ~0u;
@@ -34,6 +34,8 @@ const OptionDef OPTIONS[] = {
          Bit(CliCommand::Stats) | Bit(CliCommand::Pretranslate)},
     {"--bytes", OptionId::Bytes, false, Bit(CliCommand::Show)},
     {"--fuzzy", OptionId::Fuzzy, false,
+     Bit(CliCommand::Show) | Bit(CliCommand::Convert) | Bit(CliCommand::Check) | Bit(CliCommand::Stats)},
+    {"--plural-first", OptionId::PluralFirst, false,
      Bit(CliCommand::Show) | Bit(CliCommand::Convert) | Bit(CliCommand::Check) | Bit(CliCommand::Stats)},
     {"--json", OptionId::Json, false, Bit(CliCommand::Check) | Bit(CliCommand::Stats)},
     {"--memory", OptionId::Memory, true, Bit(CliCommand::Pretranslate)},
@@ -146,6 +148,9 @@ int ParseCliOptions(int argc, char **argv, CliOptions *options) {
                 break;
             case OptionId::Fuzzy:
                 options->fuzzy = true;
+                break;
+            case OptionId::PluralFirst:
+                options->pluralFirst = true;
                 break;
             case OptionId::Json:
                 options->json = true;

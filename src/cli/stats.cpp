@@ -45,6 +45,7 @@ bool CountTranslation(const CliOptions &options, const Place &description, const
     auto cat = std::make_unique<twCat>();
     cat->compat = options.compat;
     cat->useFuzzy = options.fuzzy;
+    cat->usePluralFirst = options.pluralFirst;
     if (!ReadFile(*cat, description)) return false;
     std::size_t described = cat->entryCount();
     for (Node *n = GetHead(&cat->entries); n; n = GetSucc(n))

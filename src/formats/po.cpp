@@ -20,8 +20,10 @@
 #include "app/textlookup.h"
 #include "formats/fileio.h"
 #include "formats/merge.h"
+#include "formats/prescan.h"
 #include "platform/codeset.h"
 #include "platform/dos.h"
+#include "platform/locale.h"
 #include "project/check.h"
 
 #include <gettext-po.h>
@@ -31,15 +33,18 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 // libgettextpo keeps some of what it allocates past po_file_free: the
 // comments and header it joins into one string for each question, the name
@@ -66,6 +71,10 @@ constexpr const char *TEMPLATE_CHARSET = "UTF-8";
 // that a codeset of 0 (the default) does not come back as the number of the
 // charset it stands for.
 constexpr const char *CODESET_FIELD = "X-Catalog-Codeset";
+// The project's language as the locale system names it ("deutsch",
+// "english-british"); the standard field `Language` carries its ISO code,
+// which PO tools know.
+constexpr const char *LANGUAGE_FIELD = "X-Catalog-Language";
 
 // msgfmt refuses a translation whose line feed at the start or the end is
 // not the source's, though the locale system shows it as it is. Such a
@@ -73,6 +82,20 @@ constexpr const char *CODESET_FIELD = "X-Catalog-Codeset";
 // the message as if it were not fuzzy.
 constexpr const char *LINE_END_NOTE =
     "The line feeds at its start or end differ from the source's: marked fuzzy for msgfmt, used as it is.\n";
+
+// printf into a string of whatever length it takes.
+std::string Formatted(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string Formatted(const char *format, ...) {
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string out(n > 0 ? std::size_t(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
+    va_end(again);
+    return out;
+}
 
 bool LineEndsDiffer(const std::string &a, const std::string &b) {
     if (a.empty() || b.empty()) return false;
@@ -243,6 +266,25 @@ bool FromUtf8(ULONG mib, std::string_view utf8, std::string *bytes) {
         *bytes += '?';
         clean = false;
         utf8.remove_prefix(std::min(utf8.size(), bad + SequenceLength(utf8, bad)));
+    }
+}
+
+// A string of the file as a message names it: in the program's own
+// ISO-8859-1, a character that has no place there as its number ("U+03A9").
+std::string Shown(ULONG charset, const char *text) {
+    std::string utf8, out, part;
+    ToUtf8(charset, text, &utf8);
+    std::string_view rest = utf8;
+    for (;;) {
+        char32_t bad = 0;
+        std::size_t at = 0;
+        bool done = Utf8ToCodeset(MIB_ISO_8859_1, rest, &part, &bad, &at);
+        out += part;
+        if (done) return out;
+        char number[16];
+        std::snprintf(number, sizeof(number), "U+%04lX", static_cast<unsigned long>(bad));
+        out += number;
+        rest.remove_prefix(std::min(rest.size(), at + SequenceLength(rest, at)));
     }
 }
 
@@ -443,6 +485,15 @@ void ShowPoError(const char *kindName, const char *fileName, const std::string &
     DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PoReadError), TX(STR_TX_Ok), kindName, fileName, text.c_str());
 }
 
+// The time of writing as PO headers give it: "2026-12-20 19:05+0000".
+std::string RevisionDate() {
+    std::time_t now = std::time(nullptr);
+    struct tm local;
+    char text[40] = "";
+    if (localtime_r(&now, &local)) std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M%z", &local);
+    return text;
+}
+
 const char *KindName(UBYTE kind) { return kind == FILE_POT ? KIND_NAME_POT : KIND_NAME_PO; }
 
 // Reads everything written to a memory file since its start.
@@ -460,19 +511,23 @@ bool ReadBack(int fd, std::string *bytes) {
     }
 }
 
-// Whether the PO file of that name reads as `messages` messages besides
-// its header.
-bool ReadsBackWhole(const char *fileName, std::size_t messages) {
-    PoReport report;
-    po_file_t po = GuardedRead(fileName, &report);
-    if (!po) return false;
-    std::size_t count = 0;
-    po_message_iterator_t iterator = po_message_iterator(po, nullptr);
-    while (po_message_t message = po_next_message(iterator))
-        if (po_message_msgctxt(message) || po_message_msgid(message)[0] != '\0') ++count;
-    po_message_iterator_free(iterator);
-    po_file_free(po);
-    return !report.failed && count == messages;
+// Whether the bytes of a written PO file hold all `messages` messages
+// besides the header, counted as written rather than read back: each
+// message, the header too, has one line that starts with its msgid and one
+// with its msgstr (a string's line breaks inside the file start with a
+// quote, comments with "#"), and the file ends with the end of the last one.
+bool WrittenWhole(const std::string &bytes, std::size_t messages) {
+    std::size_t msgids = 0, msgstrs = 0;
+    const char *p = bytes.data(), *end = p + bytes.size();
+    while (p < end) {
+        if (end - p > 6 && std::memcmp(p, "msgid ", 6) == 0) ++msgids;
+        if (end - p > 7 && std::memcmp(p, "msgstr ", 7) == 0) ++msgstrs;
+        const void *eol = std::memchr(p, '\n', std::size_t(end - p));
+        if (!eol) break;
+        p = static_cast<const char *>(eol) + 1;
+    }
+    return msgids == messages + 1 && msgstrs == messages + 1 && bytes.size() >= 2 &&
+           bytes.compare(bytes.size() - 2, 2, "\"\n") == 0;
 }
 
 // Why a memory file took less than was written to it: one more byte shows
@@ -488,64 +543,308 @@ LONG WhyCut(int fd) {
 
 // --- reading ----------------------------------------------------------------------
 
+namespace {
+
+// Where each message of a PO file begins: the line of its msgctxt, or of its
+// msgid where it has none, for the messages that are not obsolete, in file
+// order (the header first). The library keeps no such place of its own.
+std::vector<long> MessageLines(const std::string &bytes) {
+    std::vector<long> lines;
+    long line = 0, context = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        ++line;
+        std::size_t p = at;
+        while (p < end && (bytes[p] == ' ' || bytes[p] == '\t')) ++p;
+        auto keyword = [&](const char *word) {
+            std::size_t n = std::strlen(word);
+            return end - p > n && bytes.compare(p, n, word) == 0 && (bytes[p + n] == ' ' || bytes[p + n] == '\t' ||
+                                                                    bytes[p + n] == '"');
+        };
+        if (keyword("msgctxt")) {
+            context = line;
+        } else if (keyword("msgid")) {
+            lines.push_back(context ? context : line);
+            context = 0;
+        }
+        at = end + 1;
+    }
+    return lines;
+}
+
+// Whether a context can be a label of a new entry: a C name, as the header
+// a program includes makes of every label. (A label the project has already
+// is taken as it is.)
+bool IsLabelName(const std::string &label) {
+    if (label.empty() || (label[0] >= '0' && label[0] <= '9')) return false;
+    for (char c : label)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+// One message of the file, converted and checked before anything of the
+// file goes into the project.
+struct PoMessage {
+    long line = 0;
+    bool hasContext = false;
+    std::string context;      // in the description's codeset
+    std::string msgid;        // PO form, in the description's codeset
+    std::string translation;  // stored form, in the project's codeset
+    bool clean = true;        // no character of the translation was replaced
+    bool fuzzy = false;       // a translation that wants a look
+    bool hasPrevious = false;
+    std::string previous;     // the stored form of the `#|` msgid
+    std::string previousPo;   // and its PO form
+    std::string extracted;    // the extracted comments, for a new entry's ID and limits
+};
+
+// The locale system's name of a language and the codeset it implies, from
+// the header: our own field where it is there, else the ISO code that PO
+// tools write (an older file of ours has the name itself there). `utf8`
+// tells whether the name came from the table, in UTF-8, rather than from the
+// file in its charset.
+struct PoLanguage {
+    std::string name;
+    bool utf8 = false;
+};
+
+// Whether a codeset field names this codeset itself, by its number or its
+// name, rather than leaving it to the language.
+bool NamesCodeset(const char *field, ULONG mib) {
+    char *end = nullptr;
+    unsigned long number = std::strtoul(field, &end, 10);
+    if (end != field) return number == mib;
+    return *field && CodesetByName(field) == mib;
+}
+
+PoLanguage LanguageOfHeader(const std::string &ours, const std::string &language) {
+    if (!ours.empty()) return {ours, false};
+    std::string named = LanguageOfIsoCode(language.c_str());
+    if (!named.empty()) return {named, true};
+    return {language, false};
+}
+
+}  // namespace
+
 bool twCat::readPO(UBYTE kind, const char *file) {
     const char *kindName = KindName(kind);
     FileNote note(*this, kind, true);
     const char *fileName = FileFor(kind, FILENAME_READ, file);
     note.file(fileName);
-    // The library reports a missing file in its own words; opening it here
-    // first gives the DOS error text every other reader shows.
-    BPTR fh = FOpen(fileName, MODE_OLDFILE, 0);
-    if (!fh) {
-        ShowFileError(TX(STR_TX_OpenFile), kindName, fileName, IoErr());
+
+    // The file is opened once, here, and the library reads the bytes taken
+    // from it: a name that points elsewhere between two opens (a link
+    // swapped for a FIFO) can neither hang the read nor give other bytes.
+    std::string bytes;
+    {
+        BPTR fh = FOpen(fileName, MODE_OLDFILE, 0);
+        if (!fh) {
+            ShowFileError(TX(STR_TX_OpenFile), kindName, fileName, IoErr());
+            return false;
+        }
+        std::int64_t size = -1;
+        if (ChangeFilePosition(fh, 0, OFFSET_END)) size = GetFilePosition(fh);
+        if (size > std::int64_t(SOURCE_FILE_LIMIT)) {
+            FClose(fh);
+            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FileTooLarge), TX(STR_TX_Ok), kindName, fileName,
+                             long(SOURCE_FILE_LIMIT >> 20));
+            return false;
+        }
+        std::vector<UBYTE> data;
+        bool read = ChangeFilePosition(fh, 0, OFFSET_BEGINNING) && ReadWholeFile(fh, data);
+        LONG error = IoErr();
+        FClose(fh);
+        if (!read) {
+            ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, error);
+            return false;
+        }
+        bytes.assign(data.begin(), data.end());
+    }
+    PoReport report;
+    po_file_t po = nullptr;
+    int fd = memfd_create("tolkwerk-po-in", MFD_CLOEXEC);
+    if (fd < 0) {
+        ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, ErrnoToDos(errno));
         return false;
     }
-    FClose(fh);
-
-    PoReport report;
-    po_file_t po = GuardedRead(fileName, &report);
+    bool copied = true;
+    for (std::size_t done = 0; copied && done < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) copied = false;
+        else done += std::size_t(n);
+    }
+    if (!copied) {
+        LONG error = ErrnoToDos(errno, true);
+        close(fd);
+        ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, error);
+        return false;
+    }
+    std::string memoryName = "/proc/self/fd/" + std::to_string(fd);
+    po = GuardedRead(memoryName.c_str(), &report);
+    const int readErrno = errno;
+    close(fd);
     if (!po || report.failed) {
         if (po) po_file_free(po);
         ShowPoError(kindName, fileName,
-                    report.failed ? report.first : std::string(baueErrorStr(ErrnoToDos(errno))));
+                    report.failed ? report.first : std::string(baueErrorStr(ErrnoToDos(readErrno))));
         return false;
     }
+    const std::vector<long> lines = MessageLines(bytes);
+    bytes = std::string();
 
     const char *header = po_file_domain_header(po, nullptr);
     std::string version = HeaderField(header, "Project-Id-Version");
-    std::string lang = HeaderField(header, "Language");
+    std::string langField = HeaderField(header, "Language");
+    std::string ourLanguage = HeaderField(header, LANGUAGE_FIELD);
     std::string codesetField = HeaderField(header, CODESET_FIELD);
     std::string fileCharset = CharsetOfContentType(HeaderField(header, "Content-Type"));
-    // Everything goes into the project's codeset, as the file's header
-    // leaves it; a file that names no charset is taken to be in it already.
-    // Nothing changes before the file is known to be readable.
-    ULONG target = ProjectCodeset(codesetField.empty() ? codeset : codesetField.c_str(),
-                                  lang.empty() ? language : lang.c_str());
-    ULONG source = fileCharset.empty() ? target : CodesetByName(fileCharset.c_str());
-    if (source == MIB_NONE) {
+    const PoLanguage lang = LanguageOfHeader(ourLanguage, langField);
+    // The file's charset as far as it is known before the project's codeset is.
+    ULONG source = fileCharset.empty() ? MIB_NONE : CodesetByName(fileCharset.c_str());
+    if (!fileCharset.empty() && source == MIB_NONE) {
         po_file_free(po);
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_CharsetNoConversion), TX(STR_TX_Ok), kindName, fileName,
-                         fileCharset.c_str(), CodesetName(target));
+                         fileCharset.c_str(), CodesetName(ProjectCodeset(codeset, language)));
         return false;
     }
+    // The codeset a language implies is looked up by the name as the locale
+    // system writes it (ISO-8859-1), so a name in a UTF-8 file ("türkçe")
+    // finds its codeset too.
+    std::string latin1Name, utf8;
+    if (!lang.name.empty()) {
+        ULONG nameCharset = lang.utf8 ? MIB_UTF_8 : source != MIB_NONE ? source : MIB_ISO_8859_1;
+        ToUtf8(nameCharset, lang.name, &utf8);
+        FromUtf8(MIB_ISO_8859_1, utf8, &latin1Name);
+    }
+    // Everything goes into the project's codeset, as the file's header
+    // leaves it: our codeset field, else the codeset of the language the
+    // file names, else the project's own. A file that names no charset is
+    // taken to be in it already. Nothing changes before the file is known
+    // to be readable.
+    ULONG target;
+    std::string codesetValue = codesetField;
+    if (!codesetField.empty())
+        target = ProjectCodeset(codesetField.c_str(), lang.name.empty() ? language : latin1Name.c_str());
+    else if (!lang.name.empty()) {
+        target = CodesetOfLanguage(latin1Name.c_str());
+        // The number goes into the project's codeset field, as a catalog of
+        // that language gives it, unless the field names that codeset
+        // already; for the locale system's default, a field that leaves it
+        // to the language (0, as most such catalogs have it) says it too.
+        const bool fieldSaysIt = NamesCodeset(codeset, target) ||
+                                 (target == MIB_ISO_8859_1 && ProjectCodeset(codeset, latin1Name.c_str()) == target);
+        if (!fieldSaysIt) codesetValue = std::to_string(target);
+    } else
+        target = ProjectCodeset(codeset, language);
+    if (source == MIB_NONE) source = target;
     // Source texts and labels go into the codeset of the description's
     // texts, translations and header values into the translation's.
     const ULONG textTarget = descriptionTextCodeset();
-    std::string utf8, value;
+    std::string value;
     auto convert = [&](const char *in, ULONG into, std::string *out) {
         bool clean = ToUtf8(source, in ? in : "", &utf8);
         return FromUtf8(into, utf8, out) && clean;
     };
+
+    // Every message is looked at before the project takes any of them: a
+    // file that cannot be read as it stands changes nothing.
+    std::vector<PoMessage> messages;
+    std::unordered_map<std::string, long> contexts;  // context -> line
+    std::vector<std::pair<long, std::string>> plurals;
+    long obsolete = 0, fuzzyCount = 0;
+    std::string refusal;
+    std::size_t index = 0;  // among the messages that are not obsolete, the header first
+    po_message_iterator_t iterator = po_message_iterator(po, nullptr);
+    while (po_message_t message = po_next_message(iterator)) {
+        if (po_message_is_obsolete(message)) {
+            ++obsolete;
+            continue;
+        }
+        const long line = index < lines.size() ? lines[index] : 0;
+        ++index;
+        const char *ctxt = po_message_msgctxt(message);
+        const char *id = po_message_msgid(message);
+        if (!ctxt && id[0] == '\0') continue;  // the header
+        PoMessage m;
+        m.line = line;
+        m.hasContext = ctxt != nullptr;
+        bool contextClean = true;
+        if (ctxt) contextClean = convert(ctxt, textTarget, &m.context);
+        const std::string shown = Shown(source, ctxt ? ctxt : id);
+        if (po_message_msgid_plural(message)) {
+            // Catalogs have no plural forms: the first is taken only when
+            // asked for, and the message is named either way.
+            plurals.emplace_back(line, shown);
+            if (!usePluralFirst) continue;
+        }
+        if (ctxt) {
+            // A context is an exact key, not a label typed by hand: it must
+            // be a label the project has, or one a new entry can have.
+            TextNode *known = contextClean ? getNodeFromLabel(m.context.c_str()) : nullptr;
+            bool exact = known && std::strcmp(known->label, m.context.c_str()) == 0;
+            if (!contextClean || m.context.size() > LABEL_MAX_CHARS || (!exact && !IsLabelName(m.context))) {
+                refusal = std::to_string(line) + ": " +
+                          Formatted(TX(STR_TX_PoBadContext), shown.c_str(), static_cast<long>(LABEL_MAX_CHARS));
+                break;
+            }
+            auto [at, added] = contexts.emplace(m.context, line);
+            if (!added) {
+                refusal = std::to_string(line) + ": " + Formatted(TX(STR_TX_PoSameContext), shown.c_str(), at->second);
+                break;
+            }
+        }
+        convert(id, textTarget, &m.msgid);
+        const char *msgstr = po_message_msgid_plural(message) ? po_message_msgstr_plural(message, 0)
+                                                              : po_message_msgstr(message);
+        m.clean = convert(msgstr, target, &value);
+        bool cut = false;
+        m.translation = StoredFromBinary(compat, BinaryFromPo(value), &cut);
+        if (cut) {
+            refusal = std::to_string(line) + ": " + Formatted(TX(STR_TX_PoTextTooLong), shown.c_str(), long(TEXT_MAX));
+            break;
+        }
+        m.fuzzy = po_message_is_fuzzy(message) && !std::strstr(po_message_comments(message), LINE_END_NOTE);
+        if (m.fuzzy && m.translation.size() > 0) ++fuzzyCount;
+        if (const char *previous = po_message_prev_msgid(message)) {
+            convert(previous, textTarget, &m.previousPo);
+            m.previous = StoredFromBinary(compat, BinaryFromPo(m.previousPo), &cut);
+            m.hasPrevious = !cut;
+        }
+        m.extracted = po_message_extracted_comments(message);
+        messages.push_back(std::move(m));
+    }
+    po_message_iterator_free(iterator);
+    po_file_free(po);
+    if (!refusal.empty()) {
+        ShowPoError(kindName, fileName, refusal);
+        return false;
+    }
+
+    // A translation marked fuzzy was made from another text than the file
+    // gives now, or wants a look for another reason: it comes in as a
+    // changed source unless it is to be taken as settled, which the window
+    // asks.
+    bool settleFuzzy = useFuzzy;
+    if (!settleFuzzy && fuzzyCount > 0 && askAboutFuzzy)
+        settleFuzzy = DisplayRequester(REQ_KIND_QUESTION, TX(STR_TX_PoFuzzyAsk), TX(STR_TX_PoFuzzyAskBut),
+                                       kindName, fileName, fuzzyCount) == 1;
+
     if (!version.empty()) {
         convert(version.c_str(), target, &value);
         setDaten(value.c_str(), nullptr, nullptr);
     }
-    if (!lang.empty()) {
-        convert(lang.c_str(), target, &value);
+    if (!lang.name.empty()) {
+        if (lang.utf8)
+            FromUtf8(target, lang.name, &value);
+        else
+            convert(lang.name.c_str(), target, &value);
         setDaten(nullptr, value.c_str(), nullptr);
     }
-    if (!codesetField.empty()) {
-        convert(codesetField.c_str(), target, &value);
+    if (!codesetValue.empty()) {
+        convert(codesetValue.c_str(), target, &value);
         setDaten(nullptr, nullptr, value.c_str());
     }
 
@@ -556,71 +855,71 @@ bool twCat::readPO(UBYTE kind, const char *file) {
 
     ULONG position = ULONG(-1);  // like a .ct, the n-th message carries the ID n when its comment has none
     CatEntry entry;              // a new entry's ID, limits, label and text
-    std::string msgid, msgstr, context;
-    po_message_iterator_t iterator = po_message_iterator(po, nullptr);
-    while (po_message_t message = po_next_message(iterator)) {
-        const char *ctxt = po_message_msgctxt(message);
-        const char *id = po_message_msgid(message);
-        if (!ctxt && id[0] == '\0') continue;  // the header
-        // Catalogs have no plural forms; such a message has no entry to go to.
-        if (po_message_is_obsolete(message) || po_message_msgid_plural(message)) continue;
-        if (po_message_is_fuzzy(message) && !useFuzzy &&
-            !std::strstr(po_message_comments(message), LINE_END_NOTE))
-            continue;
+    for (const PoMessage &m : messages) {
         ++position;
-
-        convert(id, textTarget, &msgid);
-        bool clean = convert(po_message_msgstr(message), target, &msgstr);
-        bool cut = false;
-        std::string translation = StoredFromBinary(compat, BinaryFromPo(msgstr), &cut);
-
         TextNode *node = nullptr;
-        if (ctxt) {
-            convert(ctxt, textTarget, &context);
-            // A context is an exact key, not a label typed by hand: an entry
-            // whose label differs from it in case is another message's.
-            node = getNodeFromLabel(context.c_str());
-            Strlcpy(entry.label, context.c_str(), sizeof(entry.label));
-            if (node && std::strcmp(node->label, entry.label) != 0) node = nullptr;
+        if (m.hasContext) {
+            node = getNodeFromLabel(m.context.c_str());
+            if (node && std::strcmp(node->label, m.context.c_str()) != 0) node = nullptr;
         } else {
             if (!bySourceBuilt) {
                 for (Node *n = GetHead(&entries); n; n = GetSucc(n))
                     bySource.emplace(PoFromBinary(BinaryOf(*this, AsTextNode(n)->text)), AsTextNode(n));
                 bySourceBuilt = true;
             }
-            auto found = bySource.find(msgid);
+            auto found = bySource.find(m.msgid);
             if (found == bySource.end()) continue;  // no label to keep it under
             node = found->second;
         }
-        if (cut)
-            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PoTextCut), TX(STR_TX_Ok), kindName, fileName,
-                             node ? node->label : context.c_str(), static_cast<long>(TEXT_MAX));
-
         if (!node) {
             // A label the project lacks: a new entry with the ID, limits and
             // text the file carries for it, numbered by its place (as a
             // .ct's) when its comment gives no ID.
+            Strlcpy(entry.label, m.context.c_str(), sizeof(entry.label));
             entry.id = position;
             entry.minLen = entry.maxLen = 0;
-            ParseLimitsComment(po_message_extracted_comments(message), &entry.id, &entry.minLen,
-                               &entry.maxLen);
+            ParseLimitsComment(m.extracted.c_str(), &entry.id, &entry.minLen, &entry.maxLen);
             bool textCut = false;
-            entry.text = StoredFromBinary(compat, BinaryFromPo(msgid), &textCut).c_str();
+            entry.text = StoredFromBinary(compat, BinaryFromPo(m.msgid), &textCut).c_str();
             // Without memory for the entry this throws, and the command
             // ends with its message: the file does not pass for read.
             MergeDescription(*this, entry, true);
             node = AsTextNode(GetTail(&entries));
         }
+        // The text the translation was made from: the file's msgid for a
+        // settled message, the former text of a fuzzy one. Texts are
+        // compared as the program shows them, so that another escape of the
+        // same byte is the same text.
         TranslationChange how;
-        how.substitutes = !clean;
-        // A fuzzy translation taken in still waits for the translator, as
-        // one filled in from the memory does, and goes out fuzzy again.
-        how.waiting = po_message_is_fuzzy(message) && !msgstr.empty() &&
-                      !std::strstr(po_message_comments(message), LINE_END_NOTE);
-        setTranslation(node, translation.c_str(), how);
+        how.substitutes = !m.clean;
+        how.namesSource = true;
+        const std::string now = PoFromBinary(BinaryOf(*this, node->text));
+        std::string from;
+        if (m.fuzzy && !settleFuzzy) {
+            if (m.hasPrevious && m.previousPo != now)
+                how.madeFrom = m.previous.c_str();
+            else
+                // No former text to show: the translation waits for the
+                // translator as one filled in from the memory does, and
+                // goes out fuzzy again.
+                how.waiting = !m.translation.empty();
+        } else if (m.msgid != now) {
+            bool cut = false;
+            from = StoredFromBinary(compat, BinaryFromPo(m.msgid), &cut);
+            if (!cut) how.madeFrom = from.c_str();
+        }
+        setTranslation(node, m.translation.c_str(), how);
     }
-    po_message_iterator_free(iterator);
-    po_file_free(po);
+
+    // What the file holds that has no place in a catalog is named, not
+    // dropped without a word.
+    if (!plurals.empty() || obsolete > 0) {
+        std::string list;
+        for (const auto &[line, name] : plurals)
+            list += Formatted(usePluralFirst ? TX(STR_TX_PoPluralFirst) : TX(STR_TX_PoPlural), line, name.c_str());
+        if (obsolete > 0) list += Formatted(TX(STR_TX_PoObsolete), obsolete);
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PoLeftOut), TX(STR_TX_Ok), kindName, fileName, list.c_str());
+    }
     return note.done(true);
 }
 
@@ -648,11 +947,22 @@ bool twCat::writePO(UBYTE kind, const char *file) {
         return true;
     };
 
+    // The language both ways: its ISO code for PO tools, which know no
+    // other (a spelling checker, the plural rules), and the locale system's
+    // name in a field of our own, so that it comes back as it was.
+    std::string isoLanguage;
+    if (!isTemplate && CodesetToUtf8(mib, language, &utf8)) isoLanguage = IsoCodeOfLanguage(utf8.c_str());
     std::string headerText = "Project-Id-Version: " + std::string(versionString) + "\n";
-    headerText += "Language: " + std::string(isTemplate ? "" : language) + "\n";
+    headerText += "PO-Revision-Date: " + RevisionDate() + "\n";
+    headerText += "Last-Translator: \n";
+    headerText += "Language-Team: \n";
+    headerText += "Language: " + isoLanguage + "\n";
     headerText += "MIME-Version: 1.0\n";
     headerText += "Content-Type: text/plain; charset=" + fileCharset + "\n";
     headerText += "Content-Transfer-Encoding: 8bit\n";
+    // A catalog holds one form of each text.
+    headerText += "Plural-Forms: nplurals=1; plural=0;\n";
+    if (!isTemplate) headerText += std::string(LANGUAGE_FIELD) + ": " + language + "\n";
     headerText += std::string(CODESET_FIELD) + ": " + codeset + "\n";
     std::string headerOut;
     // The header's values are single lines of the codeset as well; one that
@@ -675,7 +985,7 @@ bool twCat::writePO(UBYTE kind, const char *file) {
     std::size_t messages = 0;  // besides the header
     const TextNode *refused = nullptr;
     bool duplicate = false;  // or a byte the codeset lacks
-    std::string label, msgid, msgstr;
+    std::string label, msgid, msgstr, previous;
     for (Node *n = GetHead(&entries); n; n = GetSucc(n)) {
         const TextNode *e = AsTextNode(n);
         // Two messages with one context and text are one message to every
@@ -687,8 +997,11 @@ bool twCat::writePO(UBYTE kind, const char *file) {
         }
         std::string source = PoFromBinary(BinaryOf(*this, e->text));
         std::string translation = isTemplate ? std::string() : PoFromBinary(BinaryOf(*this, e->translation));
+        const bool changed = !isTemplate && e->translation[0] != '\0' && SourceChanged(e);
+        previous.clear();
         if (!inFileCharset(e->label, textMib, &label) || !inFileCharset(source, textMib, &msgid) ||
-            !inFileCharset(translation, mib, &msgstr)) {
+            !inFileCharset(translation, mib, &msgstr) ||
+            (changed && !inFileCharset(PoFromBinary(BinaryOf(*this, e->oldSource)), textMib, &previous))) {
             refused = e;
             break;
         }
@@ -697,8 +1010,12 @@ bool twCat::writePO(UBYTE kind, const char *file) {
         po_message_set_msgid(message, msgid.c_str());
         po_message_set_msgstr(message, msgstr.c_str());
         po_message_set_extracted_comments(message, LimitsComment(e).c_str());
-        if (!isTemplate && msgstr[0] != '\0' && (SourceChanged(e) || e->fromMemory)) {
+        if (changed || (!isTemplate && msgstr[0] != '\0' && e->fromMemory)) {
+            // A translation that wants a look goes out fuzzy; the text a
+            // changed one was made from goes with it, as gettext's tools
+            // keep it for a translator to compare.
             po_message_set_fuzzy(message, 1);
+            if (!previous.empty()) po_message_set_prev_msgid(message, previous.c_str());
         } else if (LineEndsDiffer(msgid, msgstr)) {
             po_message_set_fuzzy(message, 1);
             po_message_set_comments(message, LINE_END_NOTE);
@@ -753,8 +1070,8 @@ bool twCat::writePO(UBYTE kind, const char *file) {
         if (GuardedWrite(po, memoryName.c_str(), &report)) {
             // The library does not report a write of its stream that failed
             // (a file size limit, memory that ran out): what it wrote must
-            // read back as every message it was given.
-            if (!ReadBack(fd, &bytes) || !ReadsBackWhole(memoryName.c_str(), messages)) failure = WhyCut(fd);
+            // hold every message it was given.
+            if (!ReadBack(fd, &bytes) || !WrittenWhole(bytes, messages)) failure = WhyCut(fd);
         }
         close(fd);
     }

@@ -3,6 +3,7 @@
 #include "platform/dos.h"
 #include "platform/iff.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -115,18 +116,71 @@ const char *CatalogLanguage(const Catalog *catalog) { return catalog ? catalog->
 
 namespace {
 
+// The locale system's languages with their ISO 639 codes. `name` is the
+// locale system's own name, as a folder under Catalogs/ and as the language
+// of a catalog (UTF-8, like every Linux file name); `others` are the names
+// catalog sources also give a language: the English ones of the window's
+// language table, and spellings without their accents. A row with a
+// `country` is the language of that country only (en_GB), and is looked at
+// before the row of its language alone.
 struct LanguageName {
     const char *iso;
-    const char *name;  // the folder name under Catalogs/, UTF-8 like every Linux file name
+    const char *country;
+    const char *name;
+    const char *others[4];
 };
 
 const LanguageName LANGUAGES[] = {
-    {"bs", "bosanski"},  {"ca", "català"},  {"cs", "czech"},    {"da", "dansk"},     {"de", "deutsch"},
-    {"el", "greek"},     {"en", "english"}, {"es", "español"},  {"fi", "suomi"},     {"fr", "français"},
-    {"hr", "hrvatski"},  {"hu", "magyar"},  {"it", "italiano"}, {"nb", "norsk"},     {"nl", "nederlands"},
-    {"nn", "norsk"},     {"no", "norsk"},   {"pl", "polski"},   {"pt", "português"}, {"ru", "russian"},
-    {"sl", "slovensko"}, {"sr", "srpski"},  {"sv", "svenska"},  {"tr", "türkçe"},
+    {"bs", "", "bosanski", {"bosnian"}},
+    {"ca", "", "català", {"catalan", "catala"}},
+    {"cs", "", "czech", {"čeština", "cestina"}},
+    {"da", "", "dansk", {"danish"}},
+    {"de", "", "deutsch", {"german"}},
+    {"el", "", "greek", {"ellinika"}},
+    {"en", "GB", "english-british", {"british"}},
+    {"en", "", "english", {}},
+    {"es", "", "español", {"spanish", "espanol"}},
+    {"fi", "", "suomi", {"finnish"}},
+    {"fr", "", "français", {"french", "francais"}},
+    {"hr", "", "hrvatski", {"croatian", "croatien"}},
+    {"hu", "", "magyar", {"hungarian"}},
+    {"it", "", "italiano", {"italian"}},
+    {"nb", "", "norsk", {"norwegian"}},
+    {"nl", "", "nederlands", {"dutch"}},
+    {"nn", "", "norsk", {}},
+    {"no", "", "norsk", {}},
+    {"pl", "", "polski", {"polish"}},
+    {"pt", "", "português", {"portuguese", "portugues"}},
+    {"ru", "", "russian", {"russkij"}},
+    {"sl", "", "slovensko", {"slovenian", "slovene"}},
+    {"sr", "", "srpski", {"serbian"}},
+    {"sv", "", "svenska", {"swedish"}},
+    {"tr", "", "türkçe", {"turkish", "turkce"}},
 };
+
+// ASCII letters without regard to case; the accented letters of the names
+// are compared as they are.
+bool SameName(const char *a, const char *b) {
+    auto fold = [](char c) { return UBYTE(c) < 0x80 ? char(std::tolower(UBYTE(c))) : c; };
+    for (; *a && *b; ++a, ++b)
+        if (fold(*a) != fold(*b)) return false;
+    return *a == *b;
+}
+
+// "de_DE.UTF-8", "en-GB", "EL" as its language and its country in lower case.
+void SplitLocaleName(const char *posixName, std::string *lang, std::string *territory) {
+    std::string name = posixName;
+    name = name.substr(0, name.find_first_of(".@"));
+    std::string::size_type us = name.find_first_of("_-");
+    *lang = name.substr(0, us);
+    *territory = us == std::string::npos ? "" : name.substr(us + 1);
+    for (char &c : *lang) c = char(std::tolower(UBYTE(c)));
+    for (char &c : *territory) c = char(std::tolower(UBYTE(c)));
+}
+
+bool SameCountry(const char *country, const std::string &territory) {
+    return territory.size() == std::strlen(country) && SameName(country, territory.c_str());
+}
 
 void AddUnique(std::vector<std::string> *out, const std::string &name) {
     for (const std::string &have : *out)
@@ -139,17 +193,35 @@ void AddUnique(std::vector<std::string> *out, const std::string &name) {
 std::vector<std::string> LanguagesForLocale(const char *posixName) {
     std::vector<std::string> out;
     if (!posixName) return out;
-    std::string name = posixName;
-    name = name.substr(0, name.find_first_of(".@"));
-    if (name.empty() || name == "C" || name == "POSIX") return out;
-    std::string::size_type us = name.find_first_of("_-");
-    std::string lang = name.substr(0, us), territory = us == std::string::npos ? "" : name.substr(us + 1);
-    for (char &c : lang) c = char(ToLower8(UBYTE(c)));
-    for (char &c : territory) c = char(ToLower8(UBYTE(c)));
-    if (lang == "en" && territory == "gb") out.push_back("english-british");
+    std::string lang, territory;
+    SplitLocaleName(posixName, &lang, &territory);
+    if (lang.empty() || lang == "c" || lang == "posix") return out;
     for (const LanguageName &l : LANGUAGES)
-        if (lang == l.iso) out.push_back(l.name);
+        if (lang == l.iso && *l.country && SameCountry(l.country, territory)) AddUnique(&out, l.name);
+    for (const LanguageName &l : LANGUAGES)
+        if (lang == l.iso && !*l.country) AddUnique(&out, l.name);
     return out;
+}
+
+std::string IsoCodeOfLanguage(const char *name) {
+    if (!name || !*name) return std::string();
+    for (const LanguageName &l : LANGUAGES) {
+        bool known = SameName(name, l.name);
+        for (const char *other : l.others) known = known || (other && SameName(name, other));
+        if (known) return *l.country ? std::string(l.iso) + "_" + l.country : std::string(l.iso);
+    }
+    return std::string();
+}
+
+std::string LanguageOfIsoCode(const char *code) {
+    if (!code) return std::string();
+    std::string lang, territory;
+    SplitLocaleName(code, &lang, &territory);
+    for (const LanguageName &l : LANGUAGES)
+        if (lang == l.iso && *l.country && SameCountry(l.country, territory)) return l.name;
+    for (const LanguageName &l : LANGUAGES)
+        if (lang == l.iso && !*l.country) return l.name;
+    return std::string();
 }
 
 std::vector<std::string> PreferredLanguages() {

@@ -41,3 +41,14 @@ const char *CatalogLanguage(const Catalog *catalog);
 std::vector<std::string> PreferredLanguages();
 // Maps one POSIX locale name ("de_DE.UTF-8", "en", "pt_BR") to language names.
 std::vector<std::string> LanguagesForLocale(const char *posixName);
+
+// The ISO 639 code of a language name of the locale system ("deutsch" or
+// "german" give "de"), with the country where the name implies one
+// ("english-british" gives "en_GB"); ASCII letters without regard to case,
+// names in UTF-8. Empty for a name not known.
+std::string IsoCodeOfLanguage(const char *name);
+// The locale system's name (UTF-8) of an ISO 639 code, with or without a
+// country, in any case ("el", "EL", "de_AT", "en-GB", "pt_BR.UTF-8"); a
+// country the table has no row of gives the language's name. Empty for a
+// code not known.
+std::string LanguageOfIsoCode(const char *code);

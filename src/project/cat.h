@@ -414,8 +414,14 @@ class twCat {
     // read it in the compiler's syntax (and then keeps that syntax for the
     // project); elsewhere the read stops with a message naming the option.
     bool askForCompatSyntax = false;
-    // readPO takes the translations of messages marked fuzzy too.
+    // readPO takes the translations of messages marked fuzzy as settled;
+    // without it they come in as changed sources. Where the project asks for
+    // it (the window), readPO asks which when a file has such messages.
     bool useFuzzy = false;
+    bool askAboutFuzzy = false;
+    // readPO takes the first form of a message with plural forms, which
+    // catalogs do not have; without it such a message is left out.
+    bool usePluralFirst = false;
 
     // What the header of the last .cd read says about its own texts (its
     // "#language" and "#codeset" commands); empty when it says nothing. Only

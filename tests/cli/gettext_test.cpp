@@ -60,22 +60,26 @@ TEST_F(Gettext, PoBothWaysGivesTheSameTranslationAndCatalog) {
     EXPECT_FALSE(ReadFile(file("direct/app.catalog")).empty());
     EXPECT_EQ(ReadFile(file("viapo/app.catalog")), ReadFile(file("direct/app.catalog")));
 
-    // A translator's fuzzy message stays out unless asked for.
+    // A fuzzy message with the text it was made from comes in as a changed
+    // source, which the check warns of, and as settled with --fuzzy.
     std::string po = ReadFile(file("po/deutsch.po"));
     std::size_t at = po.find("msgctxt \"MSG_HELLO\"");
     ASSERT_NE(at, std::string::npos) << po;
     std::size_t flags = po.rfind("#, c-format\n", at);
     ASSERT_NE(flags, std::string::npos) << po;
-    po.replace(flags, 12, "#, fuzzy, c-format\n");
+    po.replace(flags, 12, "#, fuzzy, c-format\n#| msgid \"Hi %s\"\n");
     ASSERT_TRUE(WriteFile(file("fuzzy.po"), po));
     EXPECT_EQ(msgfmt("fuzzy.po"), "");
     for (const bool fuzzy : {false, true}) {
-        std::vector<std::string> args{"convert", "app.cd", "fuzzy.po", "-o",
-                                      fuzzy ? "with.ct" : "without.ct"};
+        std::vector<std::string> args{"check", "app.cd", "fuzzy.po"};
+        if (fuzzy) args.push_back("--fuzzy");
+        tw::test::ProgramRun r = run(args);
+        EXPECT_EQ(r.out.find("Label 1 MSG_HELLO") != std::string::npos, !fuzzy) << r.out;
+        args = {"convert", "app.cd", "fuzzy.po", "-o", fuzzy ? "with.ct" : "without.ct"};
         if (fuzzy) args.push_back("--fuzzy");
         EXPECT_EQ(run(args).exit, 0);
         const std::string ct = ReadFile(file(fuzzy ? "with.ct" : "without.ct"));
-        EXPECT_EQ(ct.find("MSG_HELLO\nHallo %s\n") != std::string::npos, fuzzy) << ct;
+        EXPECT_NE(ct.find("MSG_HELLO\nHallo %s\n"), std::string::npos) << ct;
     }
 }
 
@@ -93,17 +97,18 @@ TEST_F(Gettext, HeaderCommandWritesOnceWithoutForce) {
 TEST_F(Gettext, StatsCountEachTranslation) {
     copy("stats/", {"app.cd", "deutsch.ct", "francais.po"});
     // deutsch.ct: three translated (two of them faulty), one empty, one
-    // missing, one label the description lacks. francais.po: two
-    // translated, one only fuzzy, two missing.
+    // missing, one label the description lacks. francais.po: three
+    // translated, one of them fuzzy (it waits for the translator) and too
+    // long, two missing.
     tw::test::ProgramRun text = run({"stats", "app.cd", "deutsch.ct", "francais.po"});
     EXPECT_EQ(text.exit, 0) << text.err;
     EXPECT_EQ(
         text.out,
         "deutsch: 3/5 \374bersetzt, 2 fehlerhaft, 0 Warnungen, 0 ge\344ndert, 1 fehlen in der \334bersetzung, 1 nicht in "
         "der Beschreibung\n"
-        "francais: 2/5 \374bersetzt, 0 fehlerhaft, 0 Warnungen, 0 ge\344ndert, 3 fehlen in der \334bersetzung, 0 nicht in "
+        "francais: 3/5 \374bersetzt, 1 fehlerhaft, 0 Warnungen, 0 ge\344ndert, 2 fehlen in der \334bersetzung, 0 nicht in "
         "der Beschreibung\n"
-        "Gesamt: 5/10 \374bersetzt, 2 fehlerhaft, 0 Warnungen, 0 ge\344ndert, 4 fehlen in der \334bersetzung, 1 nicht in "
+        "Gesamt: 6/10 \374bersetzt, 3 fehlerhaft, 0 Warnungen, 0 ge\344ndert, 3 fehlen in der \334bersetzung, 1 nicht in "
         "der Beschreibung\n");
 
     tw::test::ProgramRun json = run({"stats", "--json", "app.cd", "deutsch.ct", "francais.po"});
@@ -113,9 +118,9 @@ TEST_F(Gettext, StatsCountEachTranslation) {
         "{\"translations\": [\n"
         "  {\"file\": \"deutsch.ct\", \"language\": \"deutsch\", \"translated\": 3, \"total\": 5, \"faulty\": 2, "
         "\"warnings\": 0, \"changed\": 0, \"missing\": 1, \"notInDescription\": 1},\n"
-        "  {\"file\": \"francais.po\", \"language\": \"francais\", \"translated\": 2, \"total\": 5, \"faulty\": "
-        "0, \"warnings\": 0, \"changed\": 0, \"missing\": 3, \"notInDescription\": 0}\n"
-        "], \"sum\": {\"translated\": 5, \"total\": 10, \"faulty\": 2, \"warnings\": 0, \"changed\": 0, \"missing\": 4, "
+        "  {\"file\": \"francais.po\", \"language\": \"francais\", \"translated\": 3, \"total\": 5, \"faulty\": "
+        "1, \"warnings\": 0, \"changed\": 0, \"missing\": 2, \"notInDescription\": 0}\n"
+        "], \"sum\": {\"translated\": 6, \"total\": 10, \"faulty\": 3, \"warnings\": 0, \"changed\": 0, \"missing\": 3, "
         "\"notInDescription\": 1}}\n");
 
     tw::test::ProgramRun broken = run({"stats", "app.cd", "deutsch.ct", "nowhere.ct"});

@@ -67,8 +67,8 @@ TEST_F(Pretranslate, WhatItFilledGoesOutFuzzyInAPo) {
     const std::string po = ReadFile(dir_.file("deutsch.po"));
     EXPECT_NE(po.find("#, fuzzy\nmsgctxt \"MSG_CANCEL\"\nmsgid \"Cancel\"\nmsgstr \"Abbrechen\""), std::string::npos)
         << po;
-    // Taken back with its fuzzy messages, it stays fuzzy.
-    const auto back = run({"convert", "app.cd", "deutsch.po", "--fuzzy", "-o", "again.po"});
+    // Taken back, its fuzzy messages stay fuzzy (--fuzzy would settle them).
+    const auto back = run({"convert", "app.cd", "deutsch.po", "-o", "again.po"});
     ASSERT_EQ(back.exit, 0) << back.err;
     EXPECT_NE(ReadFile(dir_.file("again.po")).find("#, fuzzy\nmsgctxt \"MSG_CANCEL\""), std::string::npos);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using tw::test::Dump;
 using tw::test::PlacedProject;
@@ -202,50 +203,84 @@ TEST(PoWriter, RefusesWhatNoPoFileCanCarry) {
     }
 }
 
+// "label:former text" for every entry whose translation is of a changed
+// source, "label:waits" for one that waits for the translator.
+std::string Changed(twCat &cat) {
+    std::string out;
+    for (const TextNode *e : cat.walkEntries()) {
+        if (twCat::sourceChanged(e)) out += std::string(e->label) + ":" + twCat::translatedFrom(e) + "\n";
+        if (e->fromMemory) out += std::string(e->label) + ":waits\n";
+    }
+    return out;
+}
+
 TEST(PoReader, FilesAsOtherToolsWriteThem) {
     const std::string header =
         "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
     struct Row {
         const char *what;
-        bool useFuzzy;
+        bool useFuzzy, pluralFirst;
         std::string body;
         std::string dump;
+        std::string changed;  // Changed() afterwards
+        const char *message;  // a piece of the one message shown, null for none
     };
     const Row rows[] = {
-        {"without contexts the source text finds the entry; an unknown one is left out", false,
+        {"without contexts the source text finds the entry; an unknown one is left out", false, false,
          "msgid \"Cancel\"\nmsgstr \"Abbrechen\"\n\nmsgid \"Nowhere\"\nmsgstr \"Nirgends\"\n",
-         "|de|\n1|MSG_OK|0|0|Ok|\n2|MSG_CANCEL|0|0|Cancel|Abbrechen\n"},
-        {"a fuzzy message is not taken, an obsolete one never", false,
-         "#, fuzzy\nmsgctxt \"MSG_OK\"\nmsgid \"Ok\"\nmsgstr \"Gut\"\n\n"
-         "#~ msgctxt \"MSG_CANCEL\"\n#~ msgid \"Cancel\"\n#~ msgstr \"Alt\"\n",
-         "|de|\n1|MSG_OK|0|0|Ok|\n2|MSG_CANCEL|0|0|Cancel|\n"},
-        {"with --fuzzy the fuzzy one is taken", true,
+         "|deutsch|\n1|MSG_OK|0|0|Ok|\n2|MSG_CANCEL|0|0|Cancel|Abbrechen\n", "", nullptr},
+        {"a fuzzy message is a changed source with its previous text; obsolete ones are counted", false, false,
+         "#, fuzzy\n#| msgid \"Okay\"\nmsgctxt \"MSG_OK\"\nmsgid \"Ok\"\nmsgstr \"Gut\"\n\n"
+         "#~ msgctxt \"MSG_CANCEL\"\n#~ msgid \"Cancel\"\n#~ msgstr \"Alt\"\n\n"
+         "#~ msgctxt \"MSG_GONE\"\n#~ msgid \"Gone\"\n#~ msgstr \"Weg\"\n",
+         "|deutsch|\n1|MSG_OK|0|0|Ok|Gut\n2|MSG_CANCEL|0|0|Cancel|\n", "MSG_OK:Okay\n",
+         "2 veraltete Meldungen (#~) wurden ausgelassen."},
+        {"a fuzzy message without a previous text waits for the translator", false, false,
          "#, fuzzy\nmsgctxt \"MSG_OK\"\nmsgid \"Ok\"\nmsgstr \"Gut\"\n",
-         "|de|\n1|MSG_OK|0|0|Ok|Gut\n2|MSG_CANCEL|0|0|Cancel|\n"},
-        {"UTF-8 into the project's Latin-1; a plural message has no entry", false,
+         "|deutsch|\n1|MSG_OK|0|0|Ok|Gut\n2|MSG_CANCEL|0|0|Cancel|\n", "MSG_OK:waits\n", nullptr},
+        {"with --fuzzy the fuzzy one is settled", true, false,
+         "#, fuzzy\n#| msgid \"Okay\"\nmsgctxt \"MSG_OK\"\nmsgid \"Ok\"\nmsgstr \"Gut\"\n",
+         "|deutsch|\n1|MSG_OK|0|0|Ok|Gut\n2|MSG_CANCEL|0|0|Cancel|\n", "", nullptr},
+        {"a settled message made from another text than the description's is a changed source", false, false,
+         "msgctxt \"MSG_OK\"\nmsgid \"Okay\"\nmsgstr \"Gut\"\n",
+         "|deutsch|\n1|MSG_OK|0|0|Ok|Gut\n2|MSG_CANCEL|0|0|Cancel|\n", "MSG_OK:Okay\n", nullptr},
+        {"UTF-8 into the project's Latin-1; a plural message is named with its line and left out", false, false,
          "msgctxt \"MSG_OK\"\nmsgid \"Ok\"\nmsgstr \"Gr\xC3\xB6\xC3\x9F"
          "e \\\"x\\\"\\n\"\n\n"
-         "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\nmsgstr[1] \"Dateien\"\n",
-         "|de|\n1|MSG_OK|0|0|Ok|Gr\xF6\xDF"
-         "e \\\"x\\\"\\n\n2|MSG_CANCEL|0|0|Cancel|\n"},
-        {"a label the description lacks is a new entry with the comment's ID and limits", false,
+         "msgctxt \"MSG_CANCEL\"\nmsgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\nmsgstr[1] \"Dateien\"\n",
+         "|deutsch|\n1|MSG_OK|0|0|Ok|Gr\xF6\xDF"
+         "e \\\"x\\\"\\n\n2|MSG_CANCEL|0|0|Cancel|\n",
+         "", "Zeile 10: <MSG_CANCEL>: Mehrzahlformen werden von Katalogen nicht unterst\xFCtzt; die Meldung wurde"},
+        {"with --plural-first a plural message gives its first form", false, true,
+         "msgctxt \"MSG_CANCEL\"\nmsgid \"Cancel\"\nmsgid_plural \"Cancels\"\nmsgstr[0] \"Abbruch\"\n"
+         "msgstr[1] \"Abbr\xC3\xBC" "che\"\n",
+         "|deutsch|\n1|MSG_OK|0|0|Ok|\n2|MSG_CANCEL|0|0|Cancel|Abbruch\n", "",
+         "Zeile 6: <MSG_CANCEL>: Mehrzahlformen werden von Katalogen nicht unterst\xFCtzt; die erste Form"},
+        {"a label the description lacks is a new entry with the comment's ID and limits", false, false,
          "#. ID 40, 1-9 characters\nmsgctxt \"MSG_NEW\"\nmsgid \"New\"\nmsgstr \"Neu\"\n",
-         "|de|\n1|MSG_OK|0|0|Ok|\n2|MSG_CANCEL|0|0|Cancel|\n40|MSG_NEW|1|9|New|Neu\n"},
-        {"a context is an exact key: one that differs in case is another entry's", false,
+         "|deutsch|\n1|MSG_OK|0|0|Ok|\n2|MSG_CANCEL|0|0|Cancel|\n40|MSG_NEW|1|9|New|Neu\n", "", nullptr},
+        {"a context is an exact key: one that differs in case is another entry's", false, false,
          "msgctxt \"msg_ok\"\nmsgid \"ok\"\nmsgstr \"ja\"\n\nmsgctxt \"MSG_OK\"\nmsgid \"Ok\"\nmsgstr \"Gut\"\n",
-         "|de|\n1|MSG_OK|0|0|Ok|Gut\n2|MSG_CANCEL|0|0|Cancel|\n0|msg_ok|0|0|ok|ja\n"},
+         "|deutsch|\n1|MSG_OK|0|0|Ok|Gut\n2|MSG_CANCEL|0|0|Cancel|\n0|msg_ok|0|0|ok|ja\n", "", nullptr},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         ScriptedRequester req;
         PlacedProject p;
         p.cat.useFuzzy = row.useFuzzy;
+        p.cat.usePluralFirst = row.pluralFirst;
         p.cat.CreateEntry(1, 0, 0, "MSG_OK", "Ok", "");
         p.cat.CreateEntry(2, 0, 0, "MSG_CANCEL", "Cancel", "");
         ASSERT_TRUE(WriteFile(p.file(".po"), header + row.body));
         EXPECT_TRUE(p.cat.readPO());
         EXPECT_EQ(Dump(p.cat), row.dump);
-        EXPECT_EQ(req.count(), 0u) << req.last().body;
+        EXPECT_EQ(Changed(p.cat), row.changed);
+        if (!row.message) {
+            EXPECT_EQ(req.count(), 0u) << req.last().body;
+        } else {
+            ASSERT_EQ(req.count(), 1u);
+            EXPECT_NE(req.last().body.find(row.message), std::string::npos) << req.last().body;
+        }
     }
 }
 
@@ -317,14 +352,16 @@ TEST(PoReader, ALaterFileSaysAnewWhetherTheTranslationHoldsASubstitute) {
     }
 }
 
+#define UTF8_HEADER "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+
 TEST(PoReader, BrokenOrMissingFilesChangeNothing) {
     struct Row {
         const char *what;
-        const char *file;  // null: no file at all
+        std::optional<std::string> file;  // none: no file at all
         const char *message;
     };
     const Row rows[] = {
-        {"no file", nullptr, "object not found"},
+        {"no file", std::nullopt, "object not found"},
         {"a string without its end", "msgid \"a\"\nmsgstr \"b\n",
          "kann nicht gelesen werden:\n3: end-of-line"},
         {"a keyword PO does not have", "msgid \"a\"\nmsgtext \"b\"\n", "kann nicht gelesen werden:\n"},
@@ -333,6 +370,25 @@ TEST(PoReader, BrokenOrMissingFilesChangeNothing) {
         {"a charset no converter knows",
          "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=EBCDIC-XY\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
          "<EBCDIC-XY>"},
+        // Contexts that no label can be: each refuses the file with its line.
+        {"a context of letters the description's codeset lacks",
+         UTF8_HEADER "msgctxt \"MSG_\xCE\xA9\"\nmsgid \"a\"\nmsgstr \"x\"\n\n"
+                     "msgctxt \"MSG_\xD0\x96\"\nmsgid \"a\"\nmsgstr \"y\"\n",
+         ":\n4: der Kontext <MSG_U+03A9> ist kein Label"},
+        {"a context longer than a label",
+         UTF8_HEADER "msgctxt \"" + std::string(300, 'L') + "\"\nmsgid \"a\"\nmsgstr \"x\"\n",
+         ":\n4: der Kontext <LLLL"},
+        {"a context with a letter no C name has",
+         UTF8_HEADER "msgctxt \"\xC3\xBFMSG_A\"\nmsgid \"a\"\nmsgstr \"x\"\n", ":\n4: der Kontext <\xFFMSG_A>"},
+        {"a context with a blank", UTF8_HEADER "msgctxt \"MSG A\"\nmsgid \"a\"\nmsgstr \"x\"\n",
+         ":\n4: der Kontext <MSG A>"},
+        {"one context for two texts",
+         UTF8_HEADER "msgctxt \"MSG_B\"\nmsgid \"one\"\nmsgstr \"x\"\n\nmsgctxt \"MSG_B\"\nmsgid \"two\"\nmsgstr "
+                     "\"y\"\n",
+         ":\n8: der Kontext <MSG_B> steht schon in Zeile 4"},
+        {"a translation longer than a text can be",
+         UTF8_HEADER "msgctxt \"a\"\nmsgid \"a\"\nmsgstr \"" + std::string(TEXT_MAX_CHARS + 1, 'x') + "\"\n",
+         ":\n4: die \xDC" "bersetzung von <a> ist l\xE4nger als 1048575 Zeichen"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -341,7 +397,7 @@ TEST(PoReader, BrokenOrMissingFilesChangeNothing) {
         p.cat.CreateEntry(1, 0, 0, "a", "a", "old");
         const std::string before = Dump(p.cat);
         if (row.file) {
-            ASSERT_TRUE(WriteFile(p.file(".po"), row.file));
+            ASSERT_TRUE(WriteFile(p.file(".po"), *row.file));
         }
         EXPECT_FALSE(p.cat.readPO());
         EXPECT_EQ(Dump(p.cat), before);

@@ -141,7 +141,8 @@ TEST(ChangedSource, AnotherReadDecidesAnewAndEntriesTakeTheirTextsAlong) {
 }
 
 // A PO file marks the message of a translation made from another text fuzzy,
-// as gettext's tools expect of a translation that needs a look.
+// as gettext's tools expect of a translation that needs a look, with that
+// text as its previous msgid; read back, the mark and the text return.
 TEST(ChangedSource, MarksItsPoMessageFuzzy) {
     PlacedProject p;
     Described(p.cat);
@@ -150,6 +151,18 @@ TEST(ChangedSource, MarksItsPoMessageFuzzy) {
     ScriptedRequester req;
     ASSERT_TRUE(p.cat.writePO());
     const std::string po = ReadFile(p.file(".po"));
-    EXPECT_NE(po.find("#, fuzzy\nmsgctxt \"MSG_OK\""), std::string::npos) << po;
+    EXPECT_NE(po.find("#, fuzzy\n#| msgid \"Okay\"\nmsgctxt \"MSG_OK\""), std::string::npos) << po;
     EXPECT_EQ(po.find("#, fuzzy\nmsgctxt \"MSG_TWO\""), std::string::npos) << po;
+
+    PlacedProject back;
+    Described(back.cat);
+    ASSERT_TRUE(WriteFile(back.file(".po"), po));
+    ASSERT_TRUE(back.cat.readPO());
+    EXPECT_TRUE(back.cat.sourceChanged(back.cat.getNodeFromID(1)));
+    EXPECT_STREQ(back.cat.translatedFrom(back.cat.getNodeFromID(1)), "Okay");
+    EXPECT_STREQ(back.cat.getNodeFromID(1)->translation, "Ja");
+    EXPECT_FALSE(back.cat.sourceChanged(back.cat.getNodeFromID(2)));
+    back.cat.useFuzzy = true;
+    ASSERT_TRUE(back.cat.readPO());
+    EXPECT_FALSE(back.cat.sourceChanged(back.cat.getNodeFromID(1)));
 }
