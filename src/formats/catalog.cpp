@@ -11,6 +11,7 @@
 #include "formats/catalog.h"
 #include "formats/fileio.h"
 #include "formats/merge.h"
+#include "platform/codeset.h"
 #include "platform/dos.h"
 #include "platform/iff.h"
 #include "project/compat.h"
@@ -37,6 +38,18 @@ constexpr std::size_t TEXT_MAX = TEXT_BUFFER - 1;
 char IdChar(ULONG id, int index) { return static_cast<char>((id >> (24 - 8 * index)) & 0xFF); }
 
 // --- writing ---------------------------------------------------------------------
+
+// The number a catalog's CSET chunk carries for the project's codeset field:
+// the field's number, or for a codeset given by its name ("UTF-8",
+// "ISO-8859-2", as a .ct's "## codeset" may name it) that codeset's number,
+// so that the locale system shows the strings in the codeset they are in.
+ULONG CatalogCodesetNumber(const char *field) {
+    const char *p = field;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p != '-' && *p != '+' && (*p < '0' || *p > '9'))
+        if (ULONG named = CodesetByName(p)) return named;
+    return ULONG(AtolRule(field));
+}
 
 void AppendBE32(std::string &out, ULONG value) {
     unsigned char b[4];
@@ -191,7 +204,7 @@ bool twCat::writeCatalog(const char *file) {
         std::string cset;
         AppendBE32(cset, ID_CSET);
         AppendBE32(cset, CSET_SIZE);
-        AppendBE32(cset, ULONG(AtolRule(codeset)));
+        AppendBE32(cset, CatalogCodesetNumber(codeset));
         cset.append(CSET_SIZE - 4, '\0');
         Write(fh, cset.data(), LONG(cset.size()));
         formSize += 8 + CSET_SIZE;

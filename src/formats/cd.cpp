@@ -85,8 +85,9 @@ UBYTE ReadDefaultCD(twCat &cat, const char *fileName) {
         gathered = 0;
     }
     // A text the file ends in, its last line continued, is the entry's text
-    // as far as it goes rather than an entry lost without a word.
-    if (goOn && length == 0 && !expectLabel && gathered > 0) {
+    // as far as it goes rather than an entry lost without a word; a label
+    // line the file ends with is an entry with an empty text.
+    if (goOn && length == 0 && !expectLabel) {
         FinishCutOffText(scratch.text, gathered);
         if (scratch.id == 0) scratch.id = lastId + 1;
         kept.give(cat, MergeDescription(cat, scratch));
@@ -201,7 +202,7 @@ UBYTE twCat::writeCD(const char *file) {
                 FPrintf(fh.get(), "%ld)\n", static_cast<long>(e->maxLen));
             else
                 FPuts(fh.get(), ")\n");
-            FPrintf(fh.get(), "%s\n", e->text);
+            FPrintf(fh.get(), "%s%s", e->text, LineEndAfter(e->text));
             FPuts(fh.get(), ";\n");
         }
         PutBlock(fh.get(), trailingComments(FILE_CD).c_str(), place, versionString);

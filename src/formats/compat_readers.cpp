@@ -131,8 +131,9 @@ UBYTE CompatReadCD(twCat &cat, const char *fileName) {
         gathered = 0;
         expectLabel = true;
     }
-    // A text the file ends in is the entry's text as far as it goes.
-    if (!badLine && !expectLabel && gathered > 0) {
+    // A text the file ends in is the entry's text as far as it goes, and a
+    // label line it ends with an entry with an empty text.
+    if (!badLine && !expectLabel) {
         WarnIfCut(KIND_NAME_CD, fileName, labelLine, scratch, gathered, 2);
         FinishCutOffText(scratch.text, gathered);
         kept.give(cat, MergeDescription(cat, scratch, idRepeated));

@@ -219,8 +219,8 @@ bool twCat::writeCT(const char *file) {
             CommentLines(source, comment.data() + 2, comment.size() - 2);
             places.put(fh.get(), commentsOf(e, FILE_CT));
             FPrintf(fh.get(), "%s\n", e->label);
-            FPrintf(fh.get(), "%s\n", e->translation);
-            FPrintf(fh.get(), "%s\n", comment.data());
+            FPrintf(fh.get(), "%s%s", e->translation, LineEndAfter(e->translation));
+            FPrintf(fh.get(), "%s%s", comment.data(), LineEndAfter(comment.data()));
             FPuts(fh.get(), ";\n");
         }
         places.put(fh.get(), trailingComments(FILE_CT).c_str());

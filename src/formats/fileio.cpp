@@ -246,15 +246,14 @@ const TextNode *FindUnwritableEntry(twCat &cat, UBYTE kind, const char **line) {
     // The compatibility syntax reads the line after a label as text whatever
     // it begins with, so only the default syntax has this gap.
     if (cat.compat) return nullptr;
-    bool first = true;
-    for (Node *n = GetHead(&cat.entries); n; n = GetSucc(n), first = false) {
+    for (Node *n = GetHead(&cat.entries); n; n = GetSucc(n)) {
         const TextNode *e = AsTextNode(n);
-        // The first label of a file that begins with "#" is taken for a
-        // header comment; in a .cd a label is what stands before a blank, in
-        // a .ct a line with a blank or tab is no label, and a .cd label with
-        // a tab is refused for that reason.
-        if (ReadsBackAsOther(e->label, kind) || (first && e->label[0] == '#') ||
-            std::strpbrk(e->label, " \t")) {
+        // A label that begins with "#" is a header comment at the top of a
+        // file and a command to the compiler's syntax anywhere, so the
+        // reader refuses it; in a .cd a label is what stands before a blank,
+        // in a .ct a line with a blank or tab is no label, and a .cd label
+        // with a tab is refused for that reason.
+        if (ReadsBackAsOther(e->label, kind) || e->label[0] == '#' || std::strpbrk(e->label, " \t")) {
             *line = e->label;
             return e;
         }

@@ -7,6 +7,7 @@
 #include "platform/types.h"
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -159,6 +160,16 @@ class KeptComments {
     bool closing_ = false;
     std::string lines_;
 };
+
+// The line end after a text written as a line of a .cd or .ct. A reader
+// takes a carriage return before the line feed for part of the line end, so
+// a text that ends in one gets a second one and reads back whole (a
+// backslash before it would otherwise become a continuation that joins the
+// lines after it onto the text).
+inline const char *LineEndAfter(const char *text) {
+    std::size_t n = std::strlen(text);
+    return n > 0 && text[n - 1] == '\r' ? "\r\n" : "\n";
+}
 
 // The file messages: a format with the kind name, the file name and the text
 // of the DOS error `code`, and the one "_Ok" button.

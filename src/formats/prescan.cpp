@@ -217,7 +217,12 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
             }
             line += '\n';
             const char *l = line.c_str();
-            SyntaxFault fault = kind == FILE_CD ? CheckLabelLine(l) : CheckCtLabelLine(l, line.size() - 1);
+            // After the header the default syntax takes a "#" line for a
+            // label; the compiler's skips it as a command, and no file of
+            // ours can begin its list with such a label.
+            SyntaxFault fault = l[0] == '#'      ? SyntaxFault::HashLabel
+                                : kind == FILE_CD ? CheckLabelLine(l)
+                                                  : CheckCtLabelLine(l, line.size() - 1);
             if (fault != SyntaxFault::None) {
                 result.status = PrescanResult::SyntaxStop;
                 result.lineNumber = number;
@@ -252,6 +257,8 @@ const char *SyntaxFaultText(SyntaxFault fault) {
         return TX(STR_TX_Fault_OtherEscape);
     case SyntaxFault::CommentForText:
         return TX(STR_TX_Fault_CommentForText);
+    case SyntaxFault::HashLabel:
+        return TX(STR_TX_Fault_HashLabel);
     case SyntaxFault::LabelTooLong:
     case SyntaxFault::None:
         break;

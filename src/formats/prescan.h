@@ -38,6 +38,7 @@ enum class SyntaxFault {
     LabelTooLong,  // a label longer than an entry keeps (LABEL_MAX_CHARS)
     OtherEscape,     // a text's escape that the compiler's syntax reads otherwise
     CommentForText,  // a comment or header line where the text stands
+    HashLabel,       // a label that begins with "#", a command to the compiler's syntax
 };
 
 // The fault of one text line (`length` bytes without its line end, as the
