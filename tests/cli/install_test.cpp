@@ -219,6 +219,54 @@ TEST_F(Installed, DesktopEntryQuotesAPrefixWithSpecialCharacters) {
     EXPECT_TRUE(IsExecutable(odd + "/bin/tolkwerk"));
 }
 
+// The completions lie where each shell looks for a packaged command's, and
+// bash, started as a user starts it, loads tolkwerk-cli's on demand and
+// offers the commands, the options of a command and the files of the kinds
+// each place takes.
+TEST_F(Installed, ShellCompletions) {
+    for (const char *file : {"/share/bash-completion/completions/tolkwerk-cli",
+                             "/share/zsh/vendor-completions/_tolkwerk-cli",
+                             "/share/fish/vendor_completions.d/tolkwerk-cli.fish"})
+        EXPECT_TRUE(FileExists(prefix() + file)) << file;
+
+    const std::string loader = "/usr/share/bash-completion/bash_completion";
+    if (!FileExists(loader) || !IsExecutable("/bin/bash")) GTEST_SKIP() << "no bash with bash-completion";
+    const std::string work = root_.file("work");
+    fs::create_directories(work + "/sub");
+    for (const char *f : {"app.cd", "de.ct", "de.po", "app.catalog", "notes.txt", "C_h.sd"})
+        ASSERT_TRUE(WriteFile(work + "/" + f, ""));
+    // Each line: the words before the cursor and the word being completed.
+    const std::string rc = root_.file("bashrc");
+    ASSERT_TRUE(WriteFile(rc, "source " + loader + "\n" +
+                                  "cd '" + work + "'\n"
+                                  "try() {\n"
+                                  "  COMP_WORDS=(\"$@\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+                                  "  COMP_LINE=\"$*\"; COMP_POINT=${#COMP_LINE}; COMPREPLY=()\n"
+                                  "  $(complete -p tolkwerk-cli | sed 's/.*-F \\([^ ]*\\) .*/\\1/') tolkwerk-cli "
+                                  "\"${COMP_WORDS[-1]}\" \"${COMP_WORDS[-2]}\"\n"
+                                  "  printf '%s\\n' \"${COMPREPLY[@]}\" | sort | tr '\\n' ' '; echo\n"
+                                  "}\n"
+                                  "__load_completion tolkwerk-cli || echo not loaded\n"
+                                  "try tolkwerk-cli ''\n"
+                                  "try tolkwerk-cli header ''\n"
+                                  "try tolkwerk-cli stats app.cd ''\n"
+                                  "try tolkwerk-cli header app.cd --template ''\n"
+                                  "try tolkwerk-cli convert --to ''\n"
+                                  "try tolkwerk-cli check --\n"
+                                  "exit\n"));
+    Outcome r = RunProgram({"/bin/bash", "--rcfile", rc, "-i"}, work,
+                           {"HOME=" + root_.path(), "PATH=" + prefix() + "/bin:/usr/bin:/bin",
+                            "XDG_DATA_DIRS=" + prefix() + "/share", "BASH_COMPLETION_USER_DIR=" + root_.file("none")});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "--help --version -V -h check convert header pretranslate show stats \n"
+              "app.cd sub \n"
+              "app.catalog de.ct de.po sub \n"
+              "C_h.sd sub \n"
+              "catalog cd ct h po pot \n"
+              "--compat --from --fuzzy --help --json --quiet --version \n");
+}
+
 // The installed tool picks its catalog by the user's language; a catalog of
 // another version is ignored like a missing one.
 TEST_F(Installed, CommandsSpeakTheUsersLanguage) {

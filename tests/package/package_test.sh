@@ -82,6 +82,9 @@ done
   echo usr/share/man/man1/tolkwerk-cli.1.gz
   echo usr/share/doc/tolkwerk/copyright
   echo usr/share/doc/tolkwerk/changelog.gz
+  echo usr/share/bash-completion/completions/tolkwerk-cli
+  echo usr/share/zsh/vendor-completions/_tolkwerk-cli
+  echo usr/share/fish/vendor_completions.d/tolkwerk-cli.fish
   if [ "$gui" = yes ]; then
     echo usr/bin/tolkwerk
     echo usr/lib/tolkwerk/Tolkwerk
