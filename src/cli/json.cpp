@@ -13,6 +13,7 @@
 #include "platform/exec.h"
 #include "project/cat.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -48,17 +49,34 @@ const char *JsonEscape(char32_t c, char *buf, std::size_t size) {
 
 void AppendJsonText(std::string &out, const char *s, ULONG codeset) {
     out += '"';
-    const std::u32string chars = DecodeText(codeset, s);
-    std::u32string_view rest(chars);
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
     char buf[8];
-    while (!rest.empty()) {
-        std::size_t plain = 0;
-        while (plain < rest.size() && !JsonEscape(rest[plain], buf, sizeof buf)) ++plain;
-        std::string utf8;
-        EncodeText(MIB_UTF_8, rest.substr(0, plain), &utf8);
-        out += utf8;
-        if (plain < rest.size()) out += JsonEscape(rest[plain++], buf, sizeof buf);
-        rest.remove_prefix(plain);
+    // ASCII is the same in every codeset and in UTF-8, so most of a text goes
+    // over as it is; only a run of bytes from 0x80 up, which holds whole
+    // characters in any codeset (UTF-8 sequences too), is decoded.
+    while (*p) {
+        const unsigned char *run = p;
+        while (*p >= 0x20 && *p < 0x7F && *p != '"' && *p != '\\') ++p;
+        out.append(reinterpret_cast<const char *>(run), std::size_t(p - run));
+        if (!*p) break;
+        if (*p < 0x80) {
+            out += JsonEscape(*p++, buf, sizeof buf);
+            continue;
+        }
+        run = p;
+        while (*p >= 0x80) ++p;
+        const std::u32string chars =
+            DecodeText(codeset, std::string_view(reinterpret_cast<const char *>(run), std::size_t(p - run)));
+        std::u32string_view rest(chars);
+        while (!rest.empty()) {
+            std::size_t plain = 0;
+            while (plain < rest.size() && !JsonEscape(rest[plain], buf, sizeof buf)) ++plain;
+            std::string utf8;
+            EncodeText(MIB_UTF_8, rest.substr(0, plain), &utf8);
+            out += utf8;
+            if (plain < rest.size()) out += JsonEscape(rest[plain++], buf, sizeof buf);
+            rest.remove_prefix(plain);
+        }
     }
     out += '"';
 }
@@ -101,6 +119,16 @@ std::string Format(const char *format, ...) {
     return text;
 }
 
+namespace {
+
+void AppendNumber(std::string &out, unsigned long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, std::size_t(end - digits));
+}
+
+}  // namespace
+
 std::string ProjectToJson(twCat &cat, bool bytes) {
     const char *version, *language, *codeset;
     List *entries;
@@ -130,10 +158,15 @@ std::string ProjectToJson(twCat &cat, bool bytes) {
         const TextNode *e = AsTextNode(n);
         out += first ? "\n  " : ",\n  ";
         first = false;
-        out += Format("{\"id\": %lu, \"label\": ", static_cast<unsigned long>(e->id));
+        out += "{\"id\": ";
+        AppendNumber(out, e->id);
+        out += ", \"label\": ";
         append(out, e->label, texts);
-        out +=
-            Format(", \"minLen\": %u, \"maxLen\": %u, \"text\": ", unsigned(e->minLen), unsigned(e->maxLen));
+        out += ", \"minLen\": ";
+        AppendNumber(out, e->minLen);
+        out += ", \"maxLen\": ";
+        AppendNumber(out, e->maxLen);
+        out += ", \"text\": ";
         append(out, e->text, texts);
         out += ", \"translation\": ";
         append(out, e->translation, translations);
