@@ -97,6 +97,11 @@ std::string Formatted(const char *format, ...) {
     return out;
 }
 
+// The header message's translator comments carry the comment lines of the
+// translation's header, and after this line those that followed its last
+// entry, so that both come back in their places.
+constexpr const char *TRAILING_MARK = "(after the last entry)";
+
 bool LineEndsDiffer(const std::string &a, const std::string &b) {
     if (a.empty() || b.empty()) return false;
     return (a.front() == '\n') != (b.front() == '\n') || (a.back() == '\n') != (b.back() == '\n');
@@ -485,6 +490,35 @@ void ShowPoError(const char *kindName, const char *fileName, const std::string &
     DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PoReadError), TX(STR_TX_Ok), kindName, fileName, text.c_str());
 }
 
+// The author a translation's header names in its "## chunk AUTH" line, which
+// its catalog carries as an AUTH chunk; empty without one.
+std::string AuthorOf(const std::string &header) {
+    for (std::size_t at = 0; at < header.size();) {
+        std::size_t end = header.find('\n', at);
+        if (end == std::string::npos) end = header.size();
+        std::size_t p = at;
+        auto word = [&](const char *w) {
+            std::size_t n = std::strlen(w);
+            if (end - p < n || Strnicmp(header.c_str() + p, w, n) != 0) return false;
+            p += n;
+            if (p < end && header[p] != ' ' && header[p] != '\t') return false;
+            while (p < end && (header[p] == ' ' || header[p] == '\t')) ++p;
+            return true;
+        };
+        if (header.compare(at, 2, "##") == 0) {
+            p = at + 2;
+            while (p < end && (header[p] == ' ' || header[p] == '\t')) ++p;
+            if (word("chunk") && word("AUTH")) {
+                std::size_t stop = end;
+                while (stop > p && (header[stop - 1] == '\r' || header[stop - 1] == ' ')) --stop;
+                return header.substr(p, stop - p);
+            }
+        }
+        at = end + 1;
+    }
+    return std::string();
+}
+
 // The time of writing as PO headers give it: "2026-12-20 19:05+0000".
 std::string RevisionDate() {
     std::time_t now = std::time(nullptr);
@@ -573,6 +607,22 @@ std::vector<long> MessageLines(const std::string &bytes) {
     return lines;
 }
 
+// Translator comments as comment lines of a .ct: a line the .ct had (a
+// comment, a blank line, one of its commands) as it is, a note written in a
+// PO editor as a comment. A header block may hold any "#" line.
+std::string AsCtLines(const std::string &comments, bool header) {
+    std::string out;
+    for (std::size_t at = 0; at < comments.size();) {
+        std::size_t end = comments.find('\n', at);
+        if (end == std::string::npos) end = comments.size();
+        std::string line = comments.substr(at, end - at);
+        const bool kept = line.empty() || line[0] == ';' || (header ? line[0] == '#' : StartsWithCtHeader(line.c_str()));
+        out += (kept ? "" : "; ") + line + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
 // Whether a context can be a label of a new entry: a C name, as the header
 // a program includes makes of every label. (A label the project has already
 // is taken as it is.)
@@ -598,6 +648,7 @@ struct PoMessage {
     std::string previous;     // the stored form of the `#|` msgid
     std::string previousPo;   // and its PO form
     std::string extracted;    // the extracted comments, for a new entry's ID and limits
+    std::string notes;        // the translator comments
 };
 
 // The locale system's name of a language and the codeset it implies, from
@@ -757,6 +808,7 @@ bool twCat::readPO(UBYTE kind, const char *file) {
     long obsolete = 0, fuzzyCount = 0;
     std::string refusal;
     std::size_t index = 0;  // among the messages that are not obsolete, the header first
+    std::string headerNotes;
     po_message_iterator_t iterator = po_message_iterator(po, nullptr);
     while (po_message_t message = po_next_message(iterator)) {
         if (po_message_is_obsolete(message)) {
@@ -767,7 +819,10 @@ bool twCat::readPO(UBYTE kind, const char *file) {
         ++index;
         const char *ctxt = po_message_msgctxt(message);
         const char *id = po_message_msgid(message);
-        if (!ctxt && id[0] == '\0') continue;  // the header
+        if (!ctxt && id[0] == '\0') {  // the header
+            headerNotes = po_message_comments(message);
+            continue;
+        }
         PoMessage m;
         m.line = line;
         m.hasContext = ctxt != nullptr;
@@ -806,7 +861,10 @@ bool twCat::readPO(UBYTE kind, const char *file) {
             refusal = std::to_string(line) + ": " + Formatted(TX(STR_TX_PoTextTooLong), shown.c_str(), long(TEXT_MAX));
             break;
         }
-        m.fuzzy = po_message_is_fuzzy(message) && !std::strstr(po_message_comments(message), LINE_END_NOTE);
+        m.notes = po_message_comments(message);
+        const std::size_t note = m.notes.find(LINE_END_NOTE);
+        m.fuzzy = po_message_is_fuzzy(message) && note == std::string::npos;
+        if (note != std::string::npos) m.notes.erase(note, std::strlen(LINE_END_NOTE));
         if (m.fuzzy && m.translation.size() > 0) ++fuzzyCount;
         if (const char *previous = po_message_prev_msgid(message)) {
             convert(previous, textTarget, &m.previousPo);
@@ -846,6 +904,23 @@ bool twCat::readPO(UBYTE kind, const char *file) {
     if (!codesetValue.empty()) {
         convert(codesetValue.c_str(), target, &value);
         setDaten(nullptr, nullptr, value.c_str());
+    }
+
+    // The translation's header comments and those after its last entry, as
+    // its .ct had them; a file without any leaves the project's as they are.
+    if (!headerNotes.empty()) {
+        std::string head = headerNotes, tail;
+        const std::string mark = std::string(TRAILING_MARK) + "\n";
+        std::size_t at = head.compare(0, mark.size(), mark) == 0 ? 0 : head.find("\n" + mark);
+        if (at != std::string::npos) {
+            std::size_t from = at == 0 ? mark.size() : at + 1 + mark.size();
+            tail = head.substr(from);
+            head.erase(at == 0 ? 0 : at + 1);
+        }
+        convert(AsCtLines(head, true).c_str(), target, &value);
+        setHeaderComments(FILE_CT, value);
+        convert(AsCtLines(tail, false).c_str(), target, &value);
+        setTrailingComments(FILE_CT, value);
     }
 
     // Messages without a context are matched by their source text, in the
@@ -909,6 +984,8 @@ bool twCat::readPO(UBYTE kind, const char *file) {
             if (!cut) how.madeFrom = from.c_str();
         }
         setTranslation(node, m.translation.c_str(), how);
+        convert(AsCtLines(m.notes, false).c_str(), target, &value);
+        if (!setComments(node, FILE_CT, value.c_str())) throw std::bad_alloc();
     }
 
     // What the file holds that has no place in a catalog is named, not
@@ -954,7 +1031,7 @@ bool twCat::writePO(UBYTE kind, const char *file) {
     if (!isTemplate && CodesetToUtf8(mib, language, &utf8)) isoLanguage = IsoCodeOfLanguage(utf8.c_str());
     std::string headerText = "Project-Id-Version: " + std::string(versionString) + "\n";
     headerText += "PO-Revision-Date: " + RevisionDate() + "\n";
-    headerText += "Last-Translator: \n";
+    headerText += "Last-Translator: " + (isTemplate ? std::string() : AuthorOf(headerComments(FILE_CT))) + "\n";
     headerText += "Language-Team: \n";
     headerText += "Language: " + isoLanguage + "\n";
     headerText += "MIME-Version: 1.0\n";
@@ -973,19 +1050,33 @@ bool twCat::writePO(UBYTE kind, const char *file) {
         return false;
     }
 
+    // The translation's own comment lines, as its file had them: "# ; ..."
+    // in the PO file, each line as it is after the "# ".
+    std::string notes;
+    if (!isTemplate && (keepsHeader(FILE_CT) || !trailingComments(FILE_CT).empty())) {
+        std::string lines = headerComments(FILE_CT);
+        if (!trailingComments(FILE_CT).empty()) lines += std::string(TRAILING_MARK) + "\n" + trailingComments(FILE_CT);
+        if (!inFileCharset(lines, mib, &notes)) {
+            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_BadByte), TX(STR_TX_Ok), kindName,
+                             FileFor(kind, FILENAME_READ, file), "#", 0L, CodesetName(mib));
+            return false;
+        }
+    }
+
     po_file_t po = po_file_create();
     po_file_t scratch = po_file_create();
     po_message_iterator_t iterator = po_message_iterator(po, nullptr);
     po_message_t header = po_message_create();
     po_message_set_msgid(header, "");
     po_message_set_msgstr(header, headerOut.c_str());
+    if (!notes.empty()) po_message_set_comments(header, notes.c_str());
     po_message_insert(iterator, header);
 
     std::unordered_set<std::string> labels;
     std::size_t messages = 0;  // besides the header
     const TextNode *refused = nullptr;
     bool duplicate = false;  // or a byte the codeset lacks
-    std::string label, msgid, msgstr, previous;
+    std::string label, msgid, msgstr, previous, extracted;
     for (Node *n = GetHead(&entries); n; n = GetSucc(n)) {
         const TextNode *e = AsTextNode(n);
         // Two messages with one context and text are one message to every
@@ -999,9 +1090,14 @@ bool twCat::writePO(UBYTE kind, const char *file) {
         std::string translation = isTemplate ? std::string() : PoFromBinary(BinaryOf(*this, e->translation));
         const bool changed = !isTemplate && e->translation[0] != '\0' && SourceChanged(e);
         previous.clear();
+        // A translator's notes above the entry in the .ct become the
+        // message's translator comments, the description's comment above it
+        // extracted comments after the ID.
         if (!inFileCharset(e->label, textMib, &label) || !inFileCharset(source, textMib, &msgid) ||
             !inFileCharset(translation, mib, &msgstr) ||
-            (changed && !inFileCharset(PoFromBinary(BinaryOf(*this, e->oldSource)), textMib, &previous))) {
+            (changed && !inFileCharset(PoFromBinary(BinaryOf(*this, e->oldSource)), textMib, &previous)) ||
+            !inFileCharset(isTemplate ? "" : commentsOf(e, FILE_CT), mib, &notes) ||
+            !inFileCharset(commentsOf(e, FILE_CD), textMib, &extracted)) {
             refused = e;
             break;
         }
@@ -1009,7 +1105,7 @@ bool twCat::writePO(UBYTE kind, const char *file) {
         po_message_set_msgctxt(message, label.c_str());
         po_message_set_msgid(message, msgid.c_str());
         po_message_set_msgstr(message, msgstr.c_str());
-        po_message_set_extracted_comments(message, LimitsComment(e).c_str());
+        po_message_set_extracted_comments(message, (LimitsComment(e) + extracted).c_str());
         if (changed || (!isTemplate && msgstr[0] != '\0' && e->fromMemory)) {
             // A translation that wants a look goes out fuzzy; the text a
             // changed one was made from goes with it, as gettext's tools
@@ -1018,8 +1114,9 @@ bool twCat::writePO(UBYTE kind, const char *file) {
             if (!previous.empty()) po_message_set_prev_msgid(message, previous.c_str());
         } else if (LineEndsDiffer(msgid, msgstr)) {
             po_message_set_fuzzy(message, 1);
-            po_message_set_comments(message, LINE_END_NOTE);
+            notes += LINE_END_NOTE;
         }
+        if (!notes.empty()) po_message_set_comments(message, notes.c_str());
         // A translation whose conversions differ from its source's is a
         // fault the check reports; marked as a C format it would make msgfmt
         // refuse the whole file, so it goes without the mark. An empty one

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -158,4 +159,128 @@ TEST_F(Gettext, CheckJsonNamesEveryFaultyEntry) {
     EXPECT_EQ(good.exit, 0);
     EXPECT_EQ(good.out, "{\"translations\": [\n  {\"file\": \"good.ct\", \"language\": \"\", \"codeset\": "
                         "\"ISO-8859-1\"}\n], \"faulty\": [], \"count\": 0, \"warnings\": []}\n");
+}
+
+namespace {
+
+bool HaveGettextTools() { return std::system("msgmerge --version >/dev/null 2>&1") == 0; }
+
+// The file's bytes with the codeset number of its CSET chunk set to 0: a
+// catalog read back from a PO editor's file names its language's codeset
+// where the .ct may have left it to the language.
+std::string WithoutCodesetNumber(std::string catalog) {
+    std::size_t at = catalog.find("CSET");
+    if (at != std::string::npos && at + 12 <= catalog.size()) catalog.replace(at + 8, 4, 4, '\0');
+    return catalog;
+}
+
+}  // namespace
+
+// What a PO editor does when it saves: the file in UTF-8, the language as its
+// ISO code, the fields it does not know gone. The translations come back as
+// the .ct has them, in their codeset, and so does the language's name.
+TEST_F(Gettext, AnEditorsRewriteOfTheHeaderKeepsEveryTranslation) {
+    const std::string corpus = tw::test::CorpusDir();
+    if (corpus.empty() || !std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "the corpus of real catalog files is not there (TOLKWERK_CORPUS)";
+    const struct {
+        const char *cd, *ct, *iso, *language, *script;
+        bool compat;  // the sources need the compiler's syntax
+    } rows[] = {
+        {"jens-maus__yam/locale/YAM.cd", "jens-maus__yam/locale/greek.ct", "el", "greek", "ISO-8859-7", true},
+        {"jens-maus__yam/locale/YAM.cd", "jens-maus__yam/locale/turkish.ct", "TR_tr", "t\xC3\xBCrk\xC3\xA7" "e",
+         "ISO-8859-9", true},
+        {"amiga-mui__texteditor/mcp/locale/TextEditor_mcp.cd", "amiga-mui__texteditor/mcp/locale/russian.ct",
+         "ru-RU", "russian", "Amiga-1251", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.ct);
+        const std::string cd = corpus + "/" + row.cd, ct = corpus + "/" + row.ct;
+        std::vector<std::string> mode;
+        if (row.compat) mode.push_back("--compat");
+        auto args = [&](std::vector<std::string> a) {
+            a.insert(a.begin() + 1, mode.begin(), mode.end());
+            return a;
+        };
+        ASSERT_EQ(run(args({"convert", cd, ct, "-o", "out.po", "--force"})).exit, 0);
+        std::string po = ReadFile(file("out.po"));
+        const std::size_t charset = po.find("charset=");
+        ASSERT_NE(charset, std::string::npos);
+        ASSERT_EQ(po.compare(charset, 13, "charset=UTF-8"), 0) << po.substr(0, 600);
+        // The rewrite: our fields out, the ISO code as the editor's own spelling.
+        std::string edited;
+        for (std::size_t at = 0; at < po.size();) {
+            std::size_t end = po.find('\n', at);
+            end = end == std::string::npos ? po.size() : end + 1;
+            const std::string line = po.substr(at, end - at);
+            if (line.rfind("\"X-Catalog-", 0) == 0) {
+            } else if (line.rfind("\"Language: ", 0) == 0) {
+                edited += "\"Language: " + std::string(row.iso) + "\\n\"\n";
+            } else {
+                edited += line;
+            }
+            at = end;
+        }
+        ASSERT_EQ(edited.find("X-Catalog"), std::string::npos);
+        ASSERT_TRUE(WriteFile(file("edited.po"), edited));
+
+        ASSERT_EQ(run(args({"convert", cd, ct, "-o", "direct.catalog", "--force"})).exit, 0);
+        const tw::test::ProgramRun back = run(args({"convert", cd, "edited.po", "-o", "back.catalog", "--force"}));
+        ASSERT_EQ(back.exit, 0) << back.err;
+        EXPECT_EQ(WithoutCodesetNumber(ReadFile(file("back.catalog"))),
+                  WithoutCodesetNumber(ReadFile(file("direct.catalog"))));
+        const tw::test::ProgramRun shown = run(args({"show", cd, "edited.po"}));
+        EXPECT_NE(shown.out.find("\"language\": \"" + std::string(row.language) + "\""), std::string::npos)
+            << shown.out.substr(0, 300);
+        EXPECT_NE(shown.out.find("\"script\": \"" + std::string(row.script) + "\""), std::string::npos)
+            << shown.out.substr(0, 300);
+    }
+}
+
+// A translation brought up to date with gettext's msgmerge against the
+// template of a newer description: exactly the messages whose text changed
+// come back as changed sources, with the text each was made from.
+TEST_F(Gettext, MsgmergePreviousMarksExactlyTheChangedTexts) {
+    if (!HaveGettextTools()) GTEST_SKIP() << "gettext's msgmerge is not installed";
+    ASSERT_TRUE(WriteFile(file("old.cd"),
+                          "MSG_OPEN (1//)\nOpen the file\n;\nMSG_SAVE (2//)\nSave the file\n;\n"
+                          "MSG_QUIT (3//)\nQuit the program\n;\n"));
+    ASSERT_TRUE(WriteFile(file("new.cd"),
+                          "MSG_OPEN (1//)\nOpen the file\n;\nMSG_SAVE (2//)\nSave the file now\n;\n"
+                          "MSG_QUIT (3//)\nQuit the whole program\n;\nMSG_HELP (4//)\nHelp\n;\n"));
+    ASSERT_TRUE(WriteFile(file("deutsch.ct"),
+                          "## language deutsch\nMSG_OPEN\nDatei \xF6" "ffnen\n; Open the file\n;\n"
+                          "MSG_SAVE\nDatei speichern\n; Save the file\n;\n"
+                          "MSG_QUIT\nProgramm beenden\n; Quit the program\n;\n"));
+    ASSERT_EQ(run({"convert", "old.cd", "deutsch.ct", "-o", "deutsch.po"}).exit, 0);
+    ASSERT_EQ(run({"convert", "new.cd", "-o", "new.pot"}).exit, 0);
+    ASSERT_EQ(std::system(("cd '" + dir_.path() + "' && msgmerge --quiet --previous -o merged.po deutsch.po new.pot")
+                              .c_str()),
+              0);
+    const std::string merged = ReadFile(file("merged.po"));
+    EXPECT_NE(merged.find("#| msgid \"Save the file\"\nmsgctxt \"MSG_SAVE\""), std::string::npos) << merged;
+
+    const tw::test::ProgramRun check = run({"check", "new.cd", "merged.po"});
+    EXPECT_EQ(check.out.find("MSG_OPEN"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("Warnung: Label 2 MSG_SAVE"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("Warnung: Label 3 MSG_QUIT"), std::string::npos) << check.out;
+    ASSERT_EQ(run({"convert", "new.cd", "merged.po", "-o", "merged.ct"}).exit, 0);
+    const std::string ct = ReadFile(file("merged.ct"));
+    EXPECT_NE(ct.find("MSG_OPEN\nDatei \xF6" "ffnen\n; Open the file\n"), std::string::npos) << ct;
+    EXPECT_NE(ct.find("MSG_SAVE\nDatei speichern\n; Save the file\n"), std::string::npos) << ct;
+    EXPECT_NE(ct.find("MSG_QUIT\nProgramm beenden\n; Quit the program\n"), std::string::npos) << ct;
+    // Settled with --fuzzy, they are translations of the texts as they are now.
+    ASSERT_EQ(run({"convert", "new.cd", "merged.po", "--fuzzy", "-o", "settled.ct"}).exit, 0);
+    EXPECT_NE(ReadFile(file("settled.ct")).find("MSG_SAVE\nDatei speichern\n; Save the file now\n"),
+              std::string::npos);
+}
+
+// msgfmt's checks of a header find nothing to say of a translation's PO file.
+TEST_F(Gettext, MsgfmtCheckHasNoWarningForOurFiles) {
+    if (!HaveGettextTools()) GTEST_SKIP() << "gettext's msgfmt is not installed";
+    copy("", {"app.cd", "deutsch.ct"});
+    ASSERT_EQ(run({"convert", "app.cd", "deutsch.ct", "-o", "deutsch.po"}).exit, 0);
+    const std::string log = file("check.log");
+    EXPECT_EQ(std::system(("msgfmt --check -o /dev/null '" + file("deutsch.po") + "' > '" + log + "' 2>&1").c_str()), 0);
+    EXPECT_EQ(ReadFile(log), "");
 }

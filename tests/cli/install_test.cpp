@@ -186,6 +186,10 @@ TEST_F(Installed, FileTypesOfTheThreeKinds) {
                  {"application/x-amiga-catalog", "*.catalog"}};
     const std::string entry = ReadFile(prefix() + "/share/applications/tolkwerk.desktop");
     const std::string types = Key(entry, "MimeType");
+    // gettext's translations and templates, whose types the desktop's own
+    // database defines, are opened too.
+    for (const char *type : {"text/x-gettext-translation;", "text/x-gettext-translation-template;"})
+        EXPECT_NE(types.find(type), std::string::npos) << "the entry opens " << type;
     for (const auto &k : kinds) {
         EXPECT_NE(types.find(std::string(k.type) + ";"), std::string::npos) << "the entry opens " << k.type;
         EXPECT_NE(package.find(std::string("<mime-type type=\"") + k.type + "\">"), std::string::npos) << k.type;

@@ -405,3 +405,43 @@ TEST(PoReader, BrokenOrMissingFilesChangeNothing) {
         EXPECT_NE(req.last().body.find(row.message), std::string::npos) << req.last().body;
     }
 }
+
+// A translator's notes, the header's credits and chunks and the lines after
+// the last entry go out as translator comments and come back in their
+// places; the description's comment goes out beside the ID. A note written
+// in a PO editor comes back as a comment line of the .ct.
+TEST(PoComments, GoOutAndComeBackInTheirPlaces) {
+    ScriptedRequester req;
+    PlacedProject p;
+    ASSERT_TRUE(WriteFile(p.file(".cd"), "MSG_A (1//)\nHello\n;\n; a button\nMSG_B (2//)\nBye\n;\n"));
+    const std::string ct =
+        "## version $VER: t.catalog 1.0 (01.01.2026)\n## language deutsch\n## codeset 0\n"
+        "## chunk AUTH Hans Meier <hm@example.org>\n; Translated by Hans\n;\nMSG_A\nHallo\n; Hello\n;\n"
+        "; keep it short\n;\nMSG_B\nTsch\xFC\xDF\n; Bye\n;\n; the end\n";
+    ASSERT_TRUE(WriteFile(p.file(".ct"), ct));
+    ASSERT_NE(p.cat.readCD(), 0);
+    ASSERT_TRUE(p.cat.readCT());
+    ASSERT_TRUE(p.cat.writePO());
+    std::string po = ReadFile(p.file(".po"));
+    for (const char *part : {"# ## chunk AUTH Hans Meier <hm@example.org>\n# ; Translated by Hans\n",
+                             "# (after the last entry)\n# ; the end\nmsgid \"\"\n",
+                             "\"Last-Translator: Hans Meier <hm@example.org>\\n\"",
+                             "# ; keep it short\n# ;\n#. ID 2\n#. ; a button\nmsgctxt \"MSG_B\""})
+        EXPECT_NE(po.find(part), std::string::npos) << part << "\n" << po;
+
+    PlacedProject back;
+    ASSERT_TRUE(WriteFile(back.file(".cd"), ReadFile(p.file(".cd"))));
+    ASSERT_NE(back.cat.readCD(), 0);
+    ASSERT_TRUE(WriteFile(back.file(".po"), po));
+    ASSERT_TRUE(back.cat.readPO());
+    ASSERT_TRUE(back.cat.writeCT());
+    EXPECT_EQ(ReadFile(back.file(".ct")), ct);
+
+    // A note from a PO editor, without the .ct's ";".
+    const std::size_t at = po.find("#. ID 1\n");
+    ASSERT_NE(at, std::string::npos);
+    po.insert(at, "# checked by Eva\n");
+    ASSERT_TRUE(WriteFile(back.file(".po"), po));
+    ASSERT_TRUE(back.cat.readPO());
+    EXPECT_STREQ(twCat::commentsOf(back.cat.getNodeFromLabel("MSG_A"), FILE_CT), "; checked by Eva\n");
+}
