@@ -11,9 +11,9 @@
 #include "project/filename.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -193,6 +193,13 @@ bool twGUI::saveAs(const char *title, const std::string &start, ULONG flags, ULO
         return false;
     }
     handleVersion();
+    // A catalog goes into the locale system's Catalogs/<language>/ drawer,
+    // which a project rarely has yet: it is made, as tolkwerk-cli makes an
+    // output's drawer. Where it cannot be, the write says why.
+    if (kind->kind == FILE_CATALOG) {
+        std::error_code ec;
+        std::filesystem::create_directories(DirectoryOf(chosen), ec);
+    }
     if (!gb_Cat.writeKind(kind->kind, chosen.c_str())) return false;
     addRecent(chosen.c_str());
     return true;
@@ -248,10 +255,30 @@ void twGUI::loadRecent() {
     recentFiles.clear();
     const std::string list = RecentListPath();
     if (list.empty()) return;
-    std::ifstream in(list);
-    std::string line;
-    while (recentFiles.size() < std::size_t(RECENT_MAX) && std::getline(in, line))
+    // Only a regular file is read (Open refuses a FIFO, which would hang the
+    // start, and a device such as /dev/zero, which never ends), and only as
+    // much of it as the list can hold: RECENT_MAX names of a path's length.
+    BPTR fh = Open(list.c_str(), MODE_OLDFILE);
+    if (!fh) return;
+    const std::size_t room = std::size_t(RECENT_MAX) * (PATH_MAX + 1);
+    std::string bytes(room, '\0');
+    LONG got = Read(fh, bytes.data(), LONG(room));
+    Close(fh);
+    bytes.resize(got > 0 ? std::size_t(got) : 0);
+    const bool whole = bytes.size() < room;
+    std::size_t from = 0;
+    while (recentFiles.size() < std::size_t(RECENT_MAX) && from < bytes.size()) {
+        std::size_t end = bytes.find('\n', from);
+        // A last line without its line end counts when the file ended there,
+        // not where the limit cut it.
+        if (end == std::string::npos) {
+            if (!whole) break;
+            end = bytes.size();
+        }
+        std::string line = bytes.substr(from, end - from);
+        from = end + 1;
         if (!line.empty() && line[0] == '/') recentFiles.push_back(line);
+    }
 }
 
 void twGUI::addRecent(const char *file) {

@@ -48,6 +48,9 @@ int main(int argc, char **argv) {
     // Console lines are ISO-8859-1 like all our texts; a UTF-8 terminal gets
     // them converted so that umlauts show as umlauts.
     InitConsoleCharset();
+    // A save under way when the session ends (SIGHUP) or the program is
+    // killed (SIGTERM) leaves no temporary file beside its target.
+    RemoveTempFilesOnFatalSignals(false);
     if (AnsweredInfoOption(argc, argv)) return RETURN_OK;
     if (!ToolkitOpen(&argc, argv, PrintNoDisplay)) return RETURN_FAIL;
     SetRequesterBackend(ToolkitRequester);

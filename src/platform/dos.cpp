@@ -909,7 +909,7 @@ bool CurrentDir(const char *dir, char *oldDir, ULONG oldSize) {
     return true;
 }
 
-void RemoveTempFilesOnFatalSignals() {
+void RemoveTempFilesOnFatalSignals(bool interrupt) {
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = RemoveTempFilesAndDie;
@@ -918,5 +918,6 @@ void RemoveTempFilesOnFatalSignals() {
     sigaddset(&sa.sa_mask, SIGINT);
     sigaddset(&sa.sa_mask, SIGTERM);
     sigaddset(&sa.sa_mask, SIGHUP);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        if (sig != SIGINT || interrupt) ::sigaction(sig, &sa, nullptr);
 }

@@ -96,8 +96,10 @@ void AbortFile(BPTR fh);
 // SIGINT, SIGTERM and SIGHUP remove the temporary files of the MODE_NEWFILE
 // handles open at that moment before the process ends as the signal ends it;
 // the targets stay as they were. For programs that let those signals end them
-// (the command-line tool); the window program keeps SIGINT as its break.
-void RemoveTempFilesOnFatalSignals();
+// (the command-line tool). Without `interrupt` SIGINT is left alone: the
+// window program keeps it as its break, and a session that ends or a kill
+// still takes the temporary file of a save under way with it.
+void RemoveTempFilesOnFatalSignals(bool interrupt = true);
 
 // Owns a handle for a scope. A handle still held when the guard goes is
 // abandoned (AbortFile), so an early return from a writer never replaces the

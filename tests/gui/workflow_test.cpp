@@ -12,6 +12,10 @@
 #include "project/filename.h"
 #include "scenario_support.h"
 
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -157,6 +161,29 @@ TEST_F(Workflow, OpensFilesOfAnyNameByTheirKindAndKeepsThemAsRecent) {
     EXPECT_EQ(gb_GUI.recentFiles, (std::vector<std::string>{recent[2], recent[0], recent[1]}));
 }
 
+// The list is read only from a regular file, and only as much as it holds:
+// a FIFO in its place hung the start, a link to /dev/zero grew the program
+// to gigabytes.
+TEST_F(Workflow, TheRecentListIsReadOnlyFromARegularFile) {
+    ASSERT_TRUE(MakeConfigDir());
+    const std::string list = std::string(GetConfigDir()) + "/recent-files";
+    std::remove(list.c_str());
+    ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);
+    gb_GUI.recentFiles = {"/stale"};
+    gb_GUI.loadRecent();
+    EXPECT_TRUE(gb_GUI.recentFiles.empty());
+    std::remove(list.c_str());
+    ASSERT_EQ(::symlink("/dev/zero", list.c_str()), 0);
+    gb_GUI.loadRecent();
+    EXPECT_TRUE(gb_GUI.recentFiles.empty());
+    std::remove(list.c_str());
+    // A regular one, its last line without a line end.
+    ASSERT_TRUE(WriteFile(list, "/a/app.cd\nnot a path\n/b/app.ct"));
+    gb_GUI.loadRecent();
+    EXPECT_EQ(gb_GUI.recentFiles, (std::vector<std::string>{"/a/app.cd", "/b/app.ct"}));
+    std::remove(list.c_str());
+}
+
 TEST_F(Workflow, SavesWhereTheTranslationCameFromAndUnderAnyName) {
     ASSERT_TRUE(gb_GUI.openFile(work("locale/app.cd").c_str()));
     ASSERT_TRUE(gb_GUI.openFile(work("locale/english.ct").c_str()));
@@ -199,10 +226,12 @@ TEST_F(Workflow, SavesWhereTheTranslationCameFromAndUnderAnyName) {
     EXPECT_FALSE(FileExists(work("out/deutsch.cd")));
 
     // Save catalog as: the check asks first, as the menu's write does; the
-    // requester starts beside the translation, under the catalog's name.
+    // requester starts beside the translation, under the catalog's name. The
+    // language's drawer, not there yet, is made.
     requester.clear();
     requester.answer(1);
-    files.choose(work("Catalogs/english"), "app.catalog");
+    ASSERT_FALSE(fs::exists(work("Catalogs/deutsch")));
+    files.choose(work("Catalogs/deutsch"), "app.catalog");
     pick(MENU_SaveCatalogAs);
     EXPECT_EQ(requester.shown().front().body, TX(STR_TX_WrongSaveCAT));
     EXPECT_EQ(files.asked().back().drawer, work("out"));
@@ -214,7 +243,7 @@ TEST_F(Workflow, SavesWhereTheTranslationCameFromAndUnderAnyName) {
         reference.readCT(work("out/deutsch.ct").c_str());
         reference.writeCatalog(work("out/reference.catalog").c_str());
     }
-    EXPECT_EQ(ReadFile(work("Catalogs/english/app.catalog")), ReadFile(work("out/reference.catalog")));
+    EXPECT_EQ(ReadFile(work("Catalogs/deutsch/app.catalog")), ReadFile(work("out/reference.catalog")));
 }
 
 // A translation goes out to a PO editor and comes back through the same

@@ -419,14 +419,20 @@ TEST(OpenFile, SpecialFilesAreNeitherReadNorReplaced) {
 // A signal that ends the process in the middle of a write takes the
 // temporary file with it and leaves the target as it was.
 TEST(NewFile, AFatalSignalRemovesTheTemporaryFile) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    // The command-line tool's three, and the window program's two (it keeps
+    // SIGINT as its break).
+    const struct {
+        int sig;
+        bool interrupt;
+    } cases[] = {{SIGINT, true}, {SIGTERM, true}, {SIGHUP, true}, {SIGTERM, false}, {SIGHUP, false}};
+    for (const auto [sig, interrupt] : cases) {
         TempDir dir;
         std::string path = dir.file("x.catalog");
         ASSERT_TRUE(WriteFile(path, "old"));
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            RemoveTempFilesOnFatalSignals();
+            RemoveTempFilesOnFatalSignals(interrupt);
             BPTR fh = Open(path.c_str(), MODE_NEWFILE);
             if (!fh) _exit(10);
             FPuts(fh, "half a catalog");
