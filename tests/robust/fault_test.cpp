@@ -260,6 +260,18 @@ LONG RemovingBackend(ULONG kind, const char *body, const char *) {
     return g_answer;
 }
 
+// A PO file names the minute it was written, which may have turned between
+// the reference and the write under test; the rest must be the same.
+std::string WithoutWriteTime(std::string bytes) {
+    const std::string field = "PO-Revision-Date: ";
+    std::size_t at = bytes.find(field);
+    if (at == std::string::npos) return bytes;
+    std::size_t end = bytes.find("\\n", at);
+    if (end == std::string::npos) end = bytes.find('\n', at);
+    if (end != std::string::npos) bytes.erase(at + field.size(), end - at - field.size());
+    return bytes;
+}
+
 TEST_P(Writers, FileThatVanishesBeforeTheWrite) {
     const Writer w = GetParam();
     const Vanishing cases[] = {
@@ -283,7 +295,7 @@ TEST_P(Writers, FileThatVanishesBeforeTheWrite) {
             ScriptedRequester quiet;
             ASSERT_TRUE(w.write(reference));
         }
-        std::string wanted = ReadFile(top.file("reference") + "/demo" + w.extension);
+        std::string wanted = WithoutWriteTime(ReadFile(top.file("reference") + "/demo" + w.extension));
 
         twCat cat;
         Fill(cat, dir);
@@ -310,7 +322,7 @@ TEST_P(Writers, FileThatVanishesBeforeTheWrite) {
             std::string target = v.answer == 2 ? dir + "/demo-1" + w.extension : file;
             EXPECT_TRUE(result);
             EXPECT_EQ(bodies.back(), Format(TX(STR_TX_WriteFileOk), w.kindName, target.c_str(), ""));
-            EXPECT_EQ(ReadFile(target), wanted);
+            EXPECT_EQ(WithoutWriteTime(ReadFile(target)), wanted);
             std::vector<std::string> names = {fs::path(target).filename().string()};
             EXPECT_EQ(Names(dir), names);
         }
