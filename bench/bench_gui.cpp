@@ -170,6 +170,29 @@ void BM_FilterFaulty(benchmark::State &state) {
 }
 BENCHMARK(BM_FilterFaulty)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One translation edited, as the editing pane stores it, and the view
+// brought up to date as after every command: the status line's counts, the
+// filter and the check's results say what the entries say now.
+void BM_EditOneTranslation(benchmark::State &state) {
+    const std::size_t entries = std::size_t(state.range(0));
+    if (!PrepareRebuild(entries)) {
+        state.SkipWithError("the project or the main window could not be made");
+        FinishRebuild();
+        return;
+    }
+    Rebuild();
+    gb_GUI.refreshView();
+    TextNode *entry = AsTextNode(GetHead(&gb_Cat.entries));
+    int i = 0;
+    for (auto _ : state) {
+        gb_Document.setTranslation(entry, (i++ % 2) ? "Fenster" : "Window");
+        gb_GUI.refreshView();
+        Pump();
+    }
+    FinishRebuild();
+}
+BENCHMARK(BM_EditOneTranslation)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The main window built, opened and drawn, then closed and taken down, in
 // the running program.
 void BM_MainWindowOpen(benchmark::State &state) {
