@@ -294,6 +294,13 @@ void twFinder::update() {
         gather();
         return;
     }
+    // Past a share of the rows one gathering of all costs less than an
+    // update of each.
+    if (dirty_.size() > rows_.size() / 8 + 16) {
+        dirty_.clear();
+        gather();
+        return;
+    }
     std::vector<const TextNode *> waiting;
     waiting.swap(dirty_);
     for (const TextNode *entry : waiting) {
@@ -305,8 +312,8 @@ void twFinder::update() {
         regather(row);
     }
     // Replaced parts are garbage; once they outweigh the rest the blobs are
-    // gathered anew, so that a long session of edits costs no more than one
-    // gathering per edit of every entry.
+    // gathered anew, so that they never hold much more than the texts of
+    // the entries as they are.
     if (texts_.dead > texts_.bytes.size() / 2 || translations_.dead > translations_.bytes.size() / 2) gather();
 }
 

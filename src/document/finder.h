@@ -44,8 +44,9 @@ struct EntryCounts {
 
 class twFinder {
   public:
-    // `described` says whether a description has been read: without one
-    // there are no limits or original texts, and no entry is faulty.
+    // `loadedFiles` (the document's LOADED_*) says whether a description
+    // has been read: without one there are no limits or original texts,
+    // and no entry is faulty.
     twFinder(const twCat &project, const ULONG &loadedFiles);
 
     // --- what is looked for ---
