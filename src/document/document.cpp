@@ -115,11 +115,10 @@ void twDocument::setEntryId(TextNode *entry, ULONG id) {
 
 bool twDocument::setTranslation(TextNode *entry, const char *edited) {
     if (!entry) return false;
-    const ULONG before = project.changes();
-    const std::string was = entry->translation;
-    project.setNodeTranslation(entry, edited);
     finder.invalidate(entry);
-    return project.changes() != before || was != entry->translation;
+    TranslationChange how;
+    how.edited = true;
+    return project.setTranslation(entry, edited, how);
 }
 
 void twDocument::confirmSource(TextNode *entry) {
