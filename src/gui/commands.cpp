@@ -145,7 +145,6 @@ LONG twGUI::doEditEntry(long id) {
     // and a refused ID must not lose what the user typed.
     CatEntry record = *gb_Cat.getNodeData(node, true);
 
-    SetWindowBusy(winObj, true);
     bool accepted = gb_Edit.ChangeData(&record, existing);
     // Only a new entry can change its ID; it goes into that entry alone, and
     // an ID another entry has is sent back to the editor with everything
@@ -157,7 +156,6 @@ LONG twGUI::doEditEntry(long id) {
             break;
         }
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_IdExists), TX(STR_TX_Ok), long(record.id));
-        SetWindowBusy(winObj, true);
         accepted = gb_Edit.ChangeData(&record, existing);
     }
     if (accepted) {
@@ -168,7 +166,6 @@ LONG twGUI::doEditEntry(long id) {
         CatEntry *raw = gb_Cat.getNodeData(node, false);
         if (Node *row = getListNodeOf(node)) UpdateEntry(row, raw);
     }
-    SetWindowBusy(winObj, false);
     return accepted ? 1 : 0;
 }
 

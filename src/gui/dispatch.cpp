@@ -235,9 +235,7 @@ BYTE twGUI::handleMenuPick(UWORD number, BYTE state) {
         doSaveCatalogAs();
         break;
     case MENU_Settings:
-        SetWindowBusy(winObj, true);
         gb_Prefs.runPrefs();
-        SetWindowBusy(winObj, false);
         break;
     case MENU_Suggestion1:
     case MENU_Suggestion2:

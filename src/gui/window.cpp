@@ -11,7 +11,8 @@
 
 namespace {
 
-// Switches the main window's busy pointer around every requester.
+// Switches the main window's busy pointer around every requester and while
+// a modal window is open.
 void MainWindowBusy(bool on) {
     if (Object *o = gb_GUI.getWinObj()) SetWindowBusy(o, on);
 }
@@ -424,6 +425,8 @@ Window *OpenModalWindow(Object *winObj, ULONG *sigMask) {
     PlaceOverMainWindow(winObj);
     Window *win = WM_Open(winObj);
     *sigMask = win ? WindowSigMask(winObj) : 0;
+    // The main window's input waits while it is open, and says so.
+    if (win) MainWindowBusy(true);
     return win;
 }
 
@@ -432,6 +435,7 @@ void CloseModalWindow(Object *winObj, Window **win, ULONG *sigMask) {
     WM_Close(winObj);
     *win = nullptr;
     *sigMask = 0;
+    MainWindowBusy(false);
 }
 
 BYTE RunModalWindow(ULONG sigMask, const std::function<BYTE(BYTE)> &handle) {
