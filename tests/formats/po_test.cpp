@@ -445,3 +445,22 @@ TEST(PoComments, GoOutAndComeBackInTheirPlaces) {
     ASSERT_TRUE(back.cat.readPO());
     EXPECT_STREQ(twCat::commentsOf(back.cat.getNodeFromLabel("MSG_A"), FILE_CT), "; checked by Eva\n");
 }
+
+// Where the project asks (the window), a file with fuzzy translations asks
+// whether they count as finished; the answer does what --fuzzy does or not.
+TEST(PoReader, TheWindowAsksAboutFuzzyTranslations) {
+    const std::string po = UTF8_HEADER "#, fuzzy\n#| msgid \"Okay\"\nmsgctxt \"MSG_OK\"\nmsgid \"Ok\"\nmsgstr \"Gut\"\n";
+    for (const LONG answer : {1, 0}) {
+        SCOPED_TRACE(answer);
+        ScriptedRequester req({answer});
+        PlacedProject p;
+        p.cat.askAboutFuzzy = true;
+        p.cat.CreateEntry(1, 0, 0, "MSG_OK", "Ok", "");
+        ASSERT_TRUE(WriteFile(p.file(".po"), po));
+        ASSERT_TRUE(p.cat.readPO());
+        ASSERT_EQ(req.count(), 1u);
+        EXPECT_NE(req.last().body.find("1 als fuzzy markierte"), std::string::npos) << req.last().body;
+        EXPECT_STREQ(p.cat.getNodeFromLabel("MSG_OK")->translation, "Gut");
+        EXPECT_EQ(Changed(p.cat), answer == 1 ? "" : "MSG_OK:Okay\n");
+    }
+}
