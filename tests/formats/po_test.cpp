@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 using tw::test::Dump;
 using tw::test::PlacedProject;
 using tw::test::ReadFile;
@@ -463,4 +465,17 @@ TEST(PoReader, TheWindowAsksAboutFuzzyTranslations) {
         EXPECT_STREQ(p.cat.getNodeFromLabel("MSG_OK")->translation, "Gut");
         EXPECT_EQ(Changed(p.cat), answer == 1 ? "" : "MSG_OK:Okay\n");
     }
+}
+
+// The file is opened once, as a regular file: a FIFO in its place is refused
+// at once instead of hanging the read in the library's own open.
+TEST(PoReader, AFifoIsRefusedWithoutWaiting) {
+    ScriptedRequester req;
+    PlacedProject p;
+    p.cat.CreateEntry(1, 0, 0, "MSG_A", "a", "old");
+    ASSERT_EQ(mkfifo(p.file(".po").c_str(), 0600), 0);
+    EXPECT_FALSE(p.cat.readPO());
+    EXPECT_STREQ(p.cat.getNodeFromLabel("MSG_A")->translation, "old");
+    ASSERT_EQ(req.count(), 1u);
+    EXPECT_NE(req.last().body.find("t.po"), std::string::npos) << req.last().body;
 }
