@@ -325,11 +325,11 @@ void twFinder::gather() {
     rows_.reserve(project_.entryCount());
     for (const TextNode *e : project_.walkEntries()) {
         const ULONG row = ULONG(rows_.size());
-        Row r{e, marksOf(e), texts_.append(row, e->label, e->text), translations_.append(row, e->translation, nullptr)};
+        Row r{e, marksOf(e), counted(e), texts_.append(row, e->label, e->text),
+              translations_.append(row, e->translation, nullptr)};
         rows_.push_back(r);
         count(r, 1);
     }
-    counts_.total = ULONG(rows_.size());
     valid_ = true;
 }
 
@@ -337,6 +337,7 @@ void twFinder::regather(ULONG row) {
     Row &r = rows_[row];
     count(r, -1);
     r.marks = marksOf(r.entry);
+    r.counted = counted(r.entry);
     texts_.release(r.textPart);
     translations_.release(r.translationPart);
     r.textPart = texts_.append(row, r.entry->label, r.entry->text);
@@ -344,11 +345,20 @@ void twFinder::regather(ULONG row) {
     count(r, 1);
 }
 
+bool twFinder::counted(const TextNode *entry) const {
+    return !(loadedFiles_ & LOADED_CD) || !entry->onlyInTranslation;
+}
+
 void twFinder::count(const Row &row, int sign) {
+    if (!row.counted) return;
     auto add = [sign](ULONG &n, bool yes) { n = ULONG(LONG(n) + (yes ? sign : 0)); };
-    add(counts_.translated, !(row.marks & FIND_UNTRANSLATED));
-    add(counts_.faulty, row.marks & FIND_FAULTY);
-    add(counts_.changed, row.marks & FIND_CHANGED);
+    const bool translated = !(row.marks & FIND_UNTRANSLATED);
+    add(counts_.total, true);
+    add(counts_.translated, translated);
+    // An empty translation is missing, which the filter shows among the
+    // faulty ones; the count, as stats', is of translations at fault.
+    add(counts_.faulty, translated && (row.marks & FIND_FAULTY));
+    add(counts_.changed, translated && (row.marks & FIND_CHANGED));
 }
 
 ULONG twFinder::placeOf(const TextNode *entry) const {

@@ -37,7 +37,11 @@ enum : ULONG {
     FILTER_COUNT = 5
 };
 
-// The status line's figures.
+// The status line's figures, counted as tolkwerk-cli stats counts them: of
+// the description's entries (every entry while there is no description;
+// not those that only the translation has), the translated ones, those of
+// them the check finds fault with, and those of them whose source text
+// changed since.
 struct EntryCounts {
     ULONG total, translated, faulty, changed;
 };
@@ -91,6 +95,7 @@ class twFinder {
     struct Row {
         const TextNode *entry;
         UBYTE marks;
+        bool counted;                     // one of the entries the status line counts
         ULONG textPart, translationPart;  // its part of texts_ and translations_
     };
     // One blob of texts, each row's part ended by NUL bytes; a part that an
@@ -111,6 +116,7 @@ class twFinder {
     void gather();
     void regather(ULONG row);
     void count(const Row &row, int sign);
+    bool counted(const TextNode *entry) const;
     ULONG placeOf(const TextNode *entry) const;
 
     const twCat &project_;

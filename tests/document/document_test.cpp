@@ -86,7 +86,7 @@ TEST_F(DocumentTest, CountsAndFilterFollowEachEditWithoutAFullRecount) {
     const EntryCounts before = doc.finder.counts();
     EXPECT_EQ(before.total, 4u);
     EXPECT_EQ(before.translated, 3u);
-    EXPECT_EQ(before.faulty, 2u);
+    EXPECT_EQ(before.faulty, 1u);  // MSG_LONG; the untranslated MSG_CLOSE is no faulty translation
     EXPECT_EQ(before.changed, 1u);
 
     // Edits through the document reach the index at once.
@@ -112,9 +112,44 @@ TEST_F(DocumentTest, CountsAndFilterFollowEachEditWithoutAFullRecount) {
     // found.
     doc.finder.setSearch("");
     for (int i = 0; i <= 100; ++i) doc.setTranslation(c, i % 2 ? "Lang" : "Far too long");
-    EXPECT_EQ(doc.finder.counts().faulty, 2u) << "the emptied MSG_OPEN and MSG_LONG";
+    EXPECT_EQ(doc.finder.counts().faulty, 1u) << "MSG_LONG; the emptied MSG_OPEN is untranslated";
+    EXPECT_EQ(doc.finder.counts().translated, 3u);
     doc.finder.setSearch("far too");
     EXPECT_EQ(shownLabels(), Labels{"MSG_LONG"});
+}
+
+// The status line counts as tolkwerk-cli stats does: the description's
+// entries, the translated ones, the translations at fault. An entry only the
+// translation has is no entry of the description: stats names it apart, and
+// the window's count leaves it out (it showed YAM's russian.ct as 1350 of
+// 2326 translated and 1287 faulty, stats 1047 of 2022 and 8).
+TEST_F(DocumentTest, TheStatusLineCountsAsStatsDoes) {
+    TextNode *orphan = doc.project.CreateEntry(5, 0, 0, "MSG_GONE", "", "Weg");
+    orphan->onlyInTranslation = true;
+    doc.entryChanged(orphan);
+    EntryCounts counts = doc.finder.counts();
+    EXPECT_EQ(counts.total, 4u);
+    EXPECT_EQ(counts.translated, 3u);
+    EXPECT_EQ(counts.faulty, 1u);
+    EXPECT_EQ(counts.changed, 1u);
+    // The filter still shows every entry the check finds fault with.
+    doc.finder.setFilter(FILTER_FAULTY);
+    EXPECT_EQ(shownLabels(), (Labels{"MSG_CLOSE", "MSG_LONG", "MSG_GONE"}));
+
+    // A description that takes the entry over makes it one of its own.
+    orphan->onlyInTranslation = false;
+    doc.entryChanged(orphan);
+    counts = doc.finder.counts();
+    EXPECT_EQ(counts.total, 5u);
+    EXPECT_EQ(counts.translated, 4u);
+
+    // Without a description every entry counts, and none is faulty.
+    doc.loadedFiles = LOADED_CT;
+    orphan->onlyInTranslation = true;
+    doc.finder.invalidateAll();
+    counts = doc.finder.counts();
+    EXPECT_EQ(counts.total, 5u);
+    EXPECT_EQ(counts.faulty, 0u);
 }
 
 TEST_F(DocumentTest, EntriesThatJoinOrLeaveAndANewCodesetAreSeenWithoutACall) {

@@ -139,7 +139,7 @@ protected:
 }  // namespace
 
 TEST_F(Translate, FilterAndSearchOverAFixtureWithKnownCounts) {
-    EXPECT_EQ(TextOf(GAD_Status), StatusLine(6, 8, 4, 2, 8));
+    EXPECT_EQ(TextOf(GAD_Status), StatusLine(6, 8, 2, 2, 8));
     auto *gauge = qobject_cast<QProgressBar *>(FindGadget(MainWin(), GAD_Progress));
     ASSERT_NE(gauge, nullptr);
     EXPECT_EQ(gauge->value(), 6);
@@ -183,7 +183,7 @@ TEST_F(Translate, FilterAndSearchOverAFixtureWithKnownCounts) {
         }
         Handle();
         EXPECT_EQ(Shown(), c.shown);
-        EXPECT_EQ(TextOf(GAD_Status), StatusLine(6, 8, 4, 2, long(c.shown.size())));
+        EXPECT_EQ(TextOf(GAD_Status), StatusLine(6, 8, 2, 2, long(c.shown.size())));
     }
 }
 
@@ -227,7 +227,7 @@ TEST_F(Translate, CtrlReturnStoresAndGoesOnToTheNextUntranslated) {
     key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_STREQ(entry("MSG_QUIT")->translation, "Beenden");
     EXPECT_EQ(selected(), "MSG_HELP");
-    EXPECT_EQ(TextOf(GAD_Status), StatusLine(7, 8, 3, 2, 8));
+    EXPECT_EQ(TextOf(GAD_Status), StatusLine(7, 8, 2, 2, 8));
     // The row shows the whole translation.
     EXPECT_EQ(Cell(GAD_List, 0, 3), "Datei \366ffnen jetzt");
 
@@ -309,7 +309,7 @@ TEST_F(Translate, ChangedSourcesRoundTripThroughAWrittenTranslation) {
     gb_Cat.setName("work");
     press(GAD_ReadCD);
     press(GAD_ReadCT);
-    EXPECT_EQ(TextOf(GAD_Status), StatusLine(6, 8, 4, 1, 8));
+    EXPECT_EQ(TextOf(GAD_Status), StatusLine(6, 8, 2, 1, 8));
     pickFilter(FILTER_CHANGED);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"MSG_CLOSE"}));
 
