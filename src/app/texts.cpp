@@ -245,6 +245,7 @@ const char *const STR_TX_PoPluralFirst = "Zeile %ld: <%s>: Mehrzahlformen werden
 const char *const STR_TX_PoObsolete = "%ld veraltete Meldungen (#~) wurden ausgelassen.\n";
 const char *const STR_TX_Cli_HelpPo = "  --fuzzy         als fuzzy markierte \334bersetzungen einer .po-Datei gelten als fertig;\n                  ohne die Option als \334bersetzungen eines ge\344nderten Originaltexts.\n  --plural-first  von Meldungen mit Mehrzahlformen wird die erste Form \374bernommen.\n";
 const char *const STR_TX_Fault_HashLabel = "ein Label, das mit # beginnt; die Syntax des Catalog-Compilers liest die Zeile als Befehl";
+const char *const STR_TX_WriteTooLarge = "%s-Datei <%s>\nwurde nicht geschrieben: sie w\344re gr\366\337er als %ld MiB,\nmehr als beim Lesen angenommen wird.";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -490,6 +491,7 @@ const TextDef gb_TextTable[] = {
     {2208, "STR_TX_PoObsolete", "%ld veraltete Meldungen (#~) wurden ausgelassen.\n", 49, false},
     {2209, "STR_TX_Cli_HelpPo", "  --fuzzy         als fuzzy markierte \334bersetzungen einer .po-Datei gelten als fertig;\n                  ohne die Option als \334bersetzungen eines ge\344nderten Originaltexts.\n  --plural-first  von Meldungen mit Mehrzahlformen wird die erste Form \374bernommen.\n", 254, false},
     {2152, "STR_TX_Fault_HashLabel", "ein Label, das mit # beginnt; die Syntax des Catalog-Compilers liest die Zeile als Befehl", 89, false},
+    {2153, "STR_TX_WriteTooLarge", "%s-Datei <%s>\nwurde nicht geschrieben: sie w\344re gr\366\337er als %ld MiB,\nmehr als beim Lesen angenommen wird.", 104, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

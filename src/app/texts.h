@@ -249,6 +249,7 @@ enum TextId : ULONG {
     STR_TX_PoObsolete_ID = 2208,
     STR_TX_Cli_HelpPo_ID = 2209,
     STR_TX_Fault_HashLabel_ID = 2152,
+    STR_TX_WriteTooLarge_ID = 2153,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -496,6 +497,7 @@ extern const char *const STR_TX_PoPluralFirst;
 extern const char *const STR_TX_PoObsolete;
 extern const char *const STR_TX_Cli_HelpPo;
 extern const char *const STR_TX_Fault_HashLabel;
+extern const char *const STR_TX_WriteTooLarge;
 
 struct TextDef {
     ULONG id;

@@ -206,6 +206,8 @@ UBYTE twCat::writeCD(const char *file) {
             FPuts(fh.get(), ";\n");
         }
         PutBlock(fh.get(), trailingComments(FILE_CD).c_str(), place, versionString);
+        // The guard takes the temporary file away: the old file stays.
+        if (!FitsTheReaders(fh.get(), KIND_NAME_CD, fileName)) return false;
         return CloseWritten(fh.release(), KIND_NAME_CD, fileName);
     });
     note.done(written);

@@ -224,6 +224,8 @@ bool twCat::writeCT(const char *file) {
             FPuts(fh.get(), ";\n");
         }
         places.put(fh.get(), trailingComments(FILE_CT).c_str());
+        // The guard takes the temporary file away: the old file stays.
+        if (!FitsTheReaders(fh.get(), KIND_NAME_CT, fileName)) return false;
         return CloseWritten(fh.release(), KIND_NAME_CT, fileName);
     });
     note.done(written);

@@ -5,10 +5,12 @@
 #include "app/requester.h"
 #include "app/textlookup.h"
 #include "formats/merge.h"
+#include "formats/prescan.h"
 #include "project/cat.h"
 #include "project/escape.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 LONG ReadSourceLine(BPTR fh, FReadLineData *data, SourceLine &line) {
@@ -194,6 +196,20 @@ void KeptComments::finish(twCat &cat) {
     }
     cat.setTrailingComments(kind_, std::move(lines_));
     lines_.clear();
+}
+
+bool FitsTheReaders(std::size_t size, const char *kindName, const char *fileName) {
+    if (size <= SOURCE_FILE_LIMIT) return true;
+    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WriteTooLarge), TX(STR_TX_Ok), kindName, fileName,
+                     long(SOURCE_FILE_LIMIT >> 20));
+    return false;
+}
+
+bool FitsTheReaders(BPTR fh, const char *kindName, const char *fileName) {
+    // A write that failed is for the close to report.
+    if (FileHasError(fh) || !ChangeFilePosition(fh, 0, OFFSET_END)) return true;
+    const std::int64_t size = GetFilePosition(fh);
+    return size < 0 || FitsTheReaders(std::size_t(size), kindName, fileName);
 }
 
 void ShowFileError(const char *format, const char *kindName, const char *fileName, LONG code) {

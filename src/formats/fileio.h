@@ -171,6 +171,12 @@ inline const char *LineEndAfter(const char *text) {
     return n > 0 && text[n - 1] == '\r' ? "\r\n" : "\n";
 }
 
+// A .cd, .ct or .po file larger than its readers take (SOURCE_FILE_LIMIT)
+// could not be read back: such a write is refused with a message before the
+// file is replaced. True when what `fh` holds, or `size` bytes, fit.
+bool FitsTheReaders(BPTR fh, const char *kindName, const char *fileName);
+bool FitsTheReaders(std::size_t size, const char *kindName, const char *fileName);
+
 // The file messages: a format with the kind name, the file name and the text
 // of the DOS error `code`, and the one "_Ok" button.
 void ShowFileError(const char *format, const char *kindName, const char *fileName, LONG code);

@@ -1182,6 +1182,7 @@ bool twCat::writePO(UBYTE kind, const char *file) {
         return false;
     }
 
+    if (!FitsTheReaders(bytes.size(), kindName, fileName)) return note ? note->done(false) : false;
     BPTR out = Open(fileName, MODE_NEWFILE);
     if (!out) {
         ShowFileError(TX(STR_TX_OpenFileWrite), kindName, fileName, IoErr());

@@ -4,6 +4,7 @@
 
 #include "formats/helpers.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using tw::test::Dump;
@@ -126,4 +127,30 @@ TEST(RegressSources, ALabelBeginningWithHashesIsRefused) {
     ASSERT_EQ(req.count(), 1u);
     EXPECT_NE(req.last().body.find("Zeile 3:"), std::string::npos) << req.last().body;
     EXPECT_EQ(Dump(p.cat), "||\n");
+}
+
+// A .cd or .ct larger than the readers take (64 MiB) could not be read back:
+// the write is refused with a message, the old file stays, and nothing
+// passes for saved.
+TEST(OversizedWrites, AreRefusedAndKeepTheOldFile) {
+    PlacedProject p;
+    const std::string text(TEXT_MAX_CHARS, 'x');
+    for (ULONG id = 1; id <= 66; ++id) {
+        const std::string label = "MSG_" + std::to_string(id);
+        ASSERT_NE(p.cat.CreateEntry(id, 0, 0, label.c_str(), text.c_str(), text.c_str()), nullptr);
+    }
+    for (const char *ext : {".cd", ".ct"}) {
+        SCOPED_TRACE(ext);
+        ASSERT_TRUE(WriteFile(p.file(ext), "old"));
+        ScriptedRequester req({1});  // "overwrite"
+        const bool written = ext[2] == 'd' ? p.cat.writeCD() != 0 : p.cat.writeCT();
+        EXPECT_FALSE(written);
+        ASSERT_FALSE(req.shown().empty());
+        EXPECT_NE(req.last().body.find("gr\366\337er als 64 MiB"), std::string::npos) << req.last().body;
+        EXPECT_EQ(ReadFile(p.file(ext)), "old");
+        EXPECT_TRUE(p.cat.isChanged());
+    }
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto &item : std::filesystem::directory_iterator(p.dir.path())) ++files;
+    EXPECT_EQ(files, 2u) << "a temporary file was left";
 }
