@@ -167,28 +167,6 @@ bool GuardedWrite(po_file_t file, const char *fileName, PoReport *report) {
     return written && !report->failed;
 }
 
-// Whether msgfmt would accept a translation of a C format string: the same
-// conversions as the source. Checked on a copy in a scratch file of its
-// own, since a message whose flag was once set keeps a "no-c-format" mark
-// when it is taken back.
-bool FormatChecks(po_file_t scratch, const char *msgid, const char *msgstr) {
-    po_message_iterator_t iterator = po_message_iterator(scratch, nullptr);
-    po_message_t message = po_message_create();
-    po_message_set_msgid(message, msgid);
-    po_message_set_msgstr(message, msgstr);
-    po_message_set_format(message, "c-format", 1);
-    po_message_insert(iterator, message);
-    po_message_iterator_free(iterator);
-    PoReport report;
-    std::jmp_buf fatal;
-    g_report = &report;
-    g_fatal = &fatal;
-    if (setjmp(fatal) == 0) po_message_check_format(message, &HANDLER);
-    g_fatal = nullptr;
-    g_report = nullptr;
-    return !report.failed;
-}
-
 // A header field of the library's header, as a string; empty when missing.
 std::string HeaderField(const char *header, const char *field) {
     if (!header) return std::string();
@@ -1064,7 +1042,6 @@ bool twCat::writePO(UBYTE kind, const char *file) {
     }
 
     po_file_t po = po_file_create();
-    po_file_t scratch = po_file_create();
     po_message_iterator_t iterator = po_message_iterator(po, nullptr);
     po_message_t header = po_message_create();
     po_message_set_msgid(header, "");
@@ -1117,18 +1094,15 @@ bool twCat::writePO(UBYTE kind, const char *file) {
             notes += LINE_END_NOTE;
         }
         if (!notes.empty()) po_message_set_comments(message, notes.c_str());
-        // A translation whose conversions differ from its source's is a
-        // fault the check reports; marked as a C format it would make msgfmt
-        // refuse the whole file, so it goes without the mark. An empty one
-        // is not looked at.
-        if (IsCFormat(BinaryOf(*this, e->text)) &&
-            (msgstr.empty() || FormatChecks(scratch, msgid.c_str(), msgstr.c_str())))
-            po_message_set_format(message, "c-format", 1);
+        // The mark goes with the source text, whatever the translation's
+        // conversions: a translation that reads other arguments is the
+        // check's fault, and gettext's own check must find it too rather
+        // than pass a file that crashes the program.
+        if (IsCFormat(BinaryOf(*this, e->text))) po_message_set_format(message, "c-format", 1);
         po_message_insert(iterator, message);
         ++messages;
     }
     po_message_iterator_free(iterator);
-    po_file_free(scratch);
 
     if (refused) {
         po_file_free(po);

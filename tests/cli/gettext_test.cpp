@@ -95,6 +95,30 @@ TEST_F(Gettext, HeaderCommandWritesOnceWithoutForce) {
     EXPECT_EQ(run({"header", "--force", "app.cd", "-o", "include/app_strings.h"}).exit, 0);
 }
 
+// A translation that reads a number where its text passes a string keeps
+// the c-format mark in the export, so msgfmt refuses it as the check does;
+// convert --strict writes nothing.
+TEST_F(Gettext, SwappedConversionsAreRefusedByMsgfmtToo) {
+    if (std::system("msgfmt --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gettext's msgfmt is not installed";
+    ASSERT_TRUE(WriteFile(file("app.cd"), "MSG_SIZE (1//)\nFile %s has %ld bytes\nMSG_OK (2//)\nSize %ld of %s\n"));
+    ASSERT_TRUE(WriteFile(file("swapped.ct"), "MSG_SIZE\nDatei %ld hat %s Bytes\nMSG_OK\nGr\366\337e %ld von %s\n"));
+    ASSERT_TRUE(WriteFile(file("moved.ct"), "MSG_SIZE\n%2$ld Bytes hat die Datei %1$s\nMSG_OK\nGr\366\337e %ld von %s\n"));
+
+    tw::test::ProgramRun r = run({"convert", "app.cd", "swapped.ct", "-o", "swapped.po"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_NE(r.err.find("Label 1 MSG_SIZE"), std::string::npos) << r.err;
+    const std::string po = ReadFile(file("swapped.po"));
+    EXPECT_NE(po.find("#, c-format\nmsgctxt \"MSG_SIZE\""), std::string::npos) << po;
+    EXPECT_NE(msgfmt("swapped.po"), "");
+    EXPECT_EQ(run({"convert", "--strict", "app.cd", "swapped.ct", "-o", "strict.po"}).exit, 1);
+    EXPECT_FALSE(FileExists(file("strict.po")));
+
+    // Reordered with positions, as gettext knows them too: both accept it.
+    EXPECT_EQ(run({"convert", "--strict", "app.cd", "moved.ct", "-o", "moved.po"}).exit, 0);
+    EXPECT_EQ(msgfmt("moved.po"), "");
+}
+
 TEST_F(Gettext, StatsCountEachTranslation) {
     copy("stats/", {"app.cd", "deutsch.ct", "francais.po"});
     // deutsch.ct: three translated (two of them faulty), one empty, one
