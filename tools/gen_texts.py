@@ -125,27 +125,8 @@ TEXTS = [
     (1205, "STR_TX_Gad_WindataGroup", "Fensterdaten"),
 
     # The command-line tool (console texts)
-    (1221, "STR_TX_Cli_Usage", "Aufruf: tolkwerk-cli show DATEI... [--bytes] | convert EINGABE... -o AUSGABE [--force] [--strict]"
-                               " | check DATEI... | header CD -o H | stats CD ÜBERSETZUNG... | --help | --version\n"),
-    (1222, "STR_TX_Cli_Help",
-     "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\n"
-     "die Dateiart ergibt sich aus der Endung.\n"
-     "\n"
-     "  show DATEI... [--bytes]\n"
-     "      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus,\n"
-     "      die Texte als Zeichen ihres Zeichensatzes (--bytes: Bytes ab 0x80 als U+0080-U+00FF).\n"
-     "  convert EINGABE... -o AUSGABE [--force] [--strict]\n"
-     "      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n"
-     "      Vor einer .ct- oder .catalog-Datei werden die Übersetzungen geprüft.\n"
-     "      --force   eine vorhandene AUSGABE wird überschrieben\n"
-     "      --strict  bei fehlerhaften Einträgen wird nichts geschrieben\n"
-     "  check DATEI...\n"
-     "      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n"
-     "  --help      diese Hilfe\n"
-     "  --version   die Version\n"
-     "\n"
-     "Rückgabewerte: 0 fertig, 1 fehlerhafte Einträge, 2 falscher Aufruf,\n"
-     "3 eine Datei konnte nicht gelesen oder geschrieben werden.\n"),
+    (1221, "STR_TX_Cli_Usage", "Aufruf: tolkwerk-cli show DATEI... [--bytes] | convert EINGABE... -o AUSGABE [--force] [--strict] | check DATEI... [--json] | header CD -o AUSGABE [--template VORLAGE] | stats CD ÜBERSETZUNG... [--json] | pretranslate CD [CT] --memory VERZEICHNIS... -o AUSGABE | --help | --version\n  --compat --fuzzy --quiet --from ART --to ART; - steht für die Standardeingabe oder Standardausgabe\n"),
+    (1222, "STR_TX_Cli_Help", "tolkwerk-cli liest und schreibt die Catalog-Dateien .cd, .ct und .catalog;\ndie Dateiart ergibt sich aus der Endung.\n\n  show DATEI... [--bytes]\n      liest die Dateien der Reihe nach in ein Projekt und gibt es als JSON aus,\n      die Texte als Zeichen ihres Zeichensatzes (--bytes: Bytes ab 0x80 als U+0080-U+00FF).\n  convert EINGABE... -o AUSGABE [--force] [--strict]\n      liest die Eingaben der Reihe nach und schreibt AUSGABE im Format ihrer Endung.\n      Vor einer .ct- oder .catalog-Datei werden die Übersetzungen geprüft.\n      --force   eine vorhandene AUSGABE wird überschrieben\n      --strict  bei fehlerhaften Einträgen wird nichts geschrieben\n  check DATEI...\n      liest die Dateien (darunter eine .cd-Datei) und zeigt jeden fehlerhaften Eintrag.\n  -h, --help      diese Hilfe\n  -V, --version   die Version\n\nRückgabewerte: 0 fertig, 1 fehlerhafte Einträge, 2 falscher Aufruf,\n3 eine Datei konnte nicht gelesen oder geschrieben werden.\n"),
     (1223, "STR_TX_Cli_Version", "tolkwerk-cli %s (%s)\n"),
     (1224, "STR_TX_Cli_UnknownCommand", "Unbekannter Befehl <%s>\n"),
     (1225, "STR_TX_Cli_UnknownOption", "Unbekannte Option <%s>\n"),
@@ -217,16 +198,7 @@ TEXTS = [
      "Die Einstellungen gelten sofort und werden beim Schließen des Hauptfensters gespeichert in\n%s"),
 
     # Gettext PO files, the C header and the translation statistics
-    (1800, "STR_TX_Cli_HelpBridges",
-     "\n"
-     "Auch .po- und .pot-Dateien (gettext) werden gelesen und geschrieben; convert\n"
-     "übernimmt aus einer .po-Datei mit --fuzzy auch die als fuzzy markierten Texte.\n"
-     "  header CD -o DATEI.h [--force]\n"
-     "      schreibt die C-Header-Datei mit den Nummern und Texten der Einträge.\n"
-     "  stats CD ÜBERSETZUNG... [--json]\n"
-     "      zeigt für jede Übersetzung, wie viele Texte übersetzt, fehlerhaft,\n"
-     "      geändert oder nicht vorhanden sind, und die Summe.\n"
-     "  check --json  gibt die fehlerhaften Einträge als JSON aus.\n"),
+    (1800, "STR_TX_Cli_HelpBridges", "\nAuch .po- und .pot-Dateien (gettext) werden gelesen und geschrieben; convert\nübernimmt aus einer .po-Datei mit --fuzzy auch die als fuzzy markierten Texte.\n  header CD -o DATEI.h [--force]\n      schreibt die C-Header-Datei mit den Nummern und Texten der Einträge.\n  header CD --template VORLAGE.sd -o DATEI\n      schreibt DATEI nach einer Quelltext-Vorlage (.sd) des Catalog-Compilers:\n      C, C++, E, Oberon, Modula-2, Assembler, der Code zum Öffnen des Catalogs ...\n  stats CD ÜBERSETZUNG... [--json]\n      zeigt für jede Übersetzung, wie viele Texte übersetzt, fehlerhaft,\n      geändert oder nicht vorhanden sind, und die Summe.\n  check --json  gibt die fehlerhaften Einträge als JSON aus.\n"),
     (1801, "STR_TX_TextCodeset", "\nEin Zeichen der Übersetzung gibt es im Zeichensatz des Projekts nicht."),
     (1802, "STR_TX_PoReadError", "%s-Datei <%s>\nkann nicht gelesen werden:\n%s"),
     (1804, "STR_TX_CharsetNoConversion", "%s-Datei <%s>\nDer Zeichensatz <%s> kann nicht in den Zeichensatz <%s> umgesetzt werden !"),
@@ -266,6 +238,18 @@ TEXTS = [
     (2150, "STR_TX_Fault_OtherEscape", "ein Escape, das die Syntax des Catalog-Compilers anders liest"),
     (2151, "STR_TX_Fault_CommentForText", "eine Kommentar- oder Kopfzeile, wo der Text steht; die Syntax des Catalog-Compilers liest sie als Text"),
     # The check: placeholders by the arguments they take
+    (2152, "STR_TX_Fault_HashLabel", "ein Label, das mit # beginnt; die Syntax des Catalog-Compilers liest die Zeile als Befehl"),
+    (2153, "STR_TX_WriteTooLarge", "%s-Datei <%s>\nwurde nicht geschrieben: sie wäre größer als %ld MiB,\nmehr als beim Lesen angenommen wird."),
+    (2200, "STR_TX_PoBadContext", "der Kontext <%s> ist kein Label: erlaubt sind A-Z, a-z, 0-9 und _, höchstens %ld Zeichen"),
+    (2201, "STR_TX_PoSameContext", "der Kontext <%s> steht schon in Zeile %ld"),
+    (2202, "STR_TX_PoTextTooLong", "die Übersetzung von <%s> ist länger als %ld Zeichen"),
+    (2203, "STR_TX_PoFuzzyAsk", "%s-Datei <%s>\nenthält %ld als fuzzy markierte Übersetzungen.\nSollen sie als fertig gelten oder als Übersetzungen\neines geänderten Originaltexts markiert werden ?"),
+    (2204, "STR_TX_PoFuzzyAskBut", "Als _fertig|Als _geändert markieren"),
+    (2205, "STR_TX_PoLeftOut", "%s-Datei <%s>\nwurde gelesen.\n%s"),
+    (2206, "STR_TX_PoPlural", "Zeile %ld: <%s>: Mehrzahlformen werden von Katalogen nicht unterstützt; die Meldung wurde ausgelassen.\n"),
+    (2207, "STR_TX_PoPluralFirst", "Zeile %ld: <%s>: Mehrzahlformen werden von Katalogen nicht unterstützt; die erste Form wurde übernommen.\n"),
+    (2208, "STR_TX_PoObsolete", "%ld veraltete Meldungen (#~) wurden ausgelassen.\n"),
+    (2209, "STR_TX_Cli_HelpPo", "  --fuzzy         als fuzzy markierte Übersetzungen einer .po-Datei gelten als fertig;\n                  ohne die Option als Übersetzungen eines geänderten Originaltexts.\n  --plural-first  von Meldungen mit Mehrzahlformen wird die erste Form übernommen.\n"),
     (2250, "STR_TX_TextFormatKind", "\nPlatzhalter %.12s passt nicht zu %.12s im Originaltext (Argument %ld)."),
     (2251, "STR_TX_TextFormatMixed", "\nPlatzhalter mit und ohne Position (N$) sind gemischt: %.12s"),
     (2252, "STR_TX_TextFormatNoArgument", "\nPlatzhalter %.12s: der Originaltext hat kein Argument %ld."),
@@ -277,6 +261,9 @@ TEXTS = [
     (2263, "STR_TX_WarnHotkey", "Die Übersetzung hat %ld Tastenkürzel-Zeichen _, der Originaltext %ld."),
     (2264, "STR_TX_WarnEscapes", "Die Escape-Sequenzen sind <%.60s>, im Originaltext <%.60s>."),
     (2265, "STR_TX_WarnUntranslated", "Die Übersetzung ist gleich dem Originaltext: wohl nicht übersetzt."),
+    # The editing pane and the results
+    (2270, "STR_TX_PaneStoredFaulty", "\nGespeichert, aber fehlerhaft: Strg+Return noch einmal geht zum nächsten Eintrag."),
+    (2271, "STR_TX_FilterWarnings", "mit Warnungen"),
     # The check on the command line
     (2280, "STR_TX_Cli_CheckFile", "Übersetzung <%s>:"),
     (2300, "STR_TX_Cli_Pretranslated", "%ld Übersetzungen aus dem Gedächtnis eingesetzt; das Gedächtnis kennt %ld Texte aus %ld Dateien.\n"),
@@ -285,9 +272,40 @@ TEXTS = [
     (2303, "STR_TX_Cli_NoLanguage", "Die Sprache der Übersetzung ist nicht bekannt: keine Datei nennt sie (## language),\nund weder der Name der Ausgabe noch ihr Verzeichnis ist eine Sprache.\n"),
     (2304, "STR_TX_Cli_MemoryUnreadable", "Gedächtnis: <%s> wurde nicht gelesen und übergangen\n"),
     (2305, "STR_TX_Cli_HelpMemory", "  pretranslate CD [CT] --memory VERZEICHNIS... -o AUSGABE [--force]\n      setzt in jede leere Übersetzung die ein, die das Gedächtnis für genau diesen\n      Text kennt: die Kataloge (.cd mit ihren .ct und .catalog) in den Verzeichnissen.\n      Texte mit mehreren verschiedenen Übersetzungen bleiben leer und werden genannt.\n"),
+    (2310, "STR_TX_Menu_Edit", "Bearbeiten"),
+    (2311, "STR_TX_Menu_Suggestion1", "1\x00Vorschlag 1 übernehmen"),
+    (2312, "STR_TX_Menu_Suggestion2", "2\x00Vorschlag 2 übernehmen"),
+    (2313, "STR_TX_Menu_Suggestion3", "3\x00Vorschlag 3 übernehmen"),
+    (2314, "STR_TX_Menu_PreTranslate", " \x00Vorübersetzen aus dem Gedächtnis"),
+    (2315, "STR_TX_Menu_NextOpen", " \x00Nächster offener Eintrag"),
+    (2316, "STR_TX_Menu_PreviousOpen", " \x00Vorheriger offener Eintrag"),
+    (2317, "STR_TX_Menu_CopySource", "B\x00Originaltext übernehmen"),
+    (2318, "STR_TX_Gad_PaneSuggestions", "Vorschläge"),
+    (2319, "STR_TX_Gad_SuggestKey", "Strg+"),
+    (2320, "STR_TX_Gad_SuggestFrom", "Herkunft"),
+    (2321, "STR_TX_SuggestOwn", "dieses Projekt: %s"),
+    (2322, "STR_TX_PreTranslated", "%ld Übersetzungen wurden aus dem Gedächtnis eingesetzt.\nSie sind markiert, bis sie bestätigt oder geändert werden."),
+    (2323, "STR_TX_PreTranslateAmbiguous", "\n\nLeer gelassen, weil das Gedächtnis mehrere Übersetzungen kennt (%ld):\n%s"),
+    (2324, "STR_TX_FilterMemory", "aus dem Gedächtnis"),
+    (2325, "STR_TX_Gad_PrefsMemory", "Gedächtnis: Ordner mit Katalogen, einer je Zeile"),
+    (2326, "STR_TX_MemoryUnreadable", "Gedächtnis: %ld Dateien wurden nicht gelesen, zuerst <%s>"),
+    (2327, "STR_TX_MemoryNoFolders", "Das Gedächtnis hat keine Ordner: in den Einstellungen werden sie eingetragen. Nur die Übersetzungen dieses Projekts zählen."),
+    (2400, "STR_TX_Sd_UnknownStringType", "Vorlage <%s>\nZeile %ld: unbekannte Stringart <%s>\n(bekannt sind None, C, Oberon, E und Assembler)"),
+    (2401, "STR_TX_Sd_TooWide", "Vorlage <%s>\nZeile %ld: eine Breite von mehr als %ld gibt es nicht"),
+    (2402, "STR_TX_Sd_OpenList", "Vorlage <%s>\nZeile %ld: nach %%( fehlt die schließende Klammer"),
+    (2403, "STR_TX_Sd_NotPrintable", "Vorlage <%s>\nZeile %ld: der Text von <%s> hat ein Byte, das die Stringart None nicht schreiben kann"),
+    (2404, "STR_TX_Sd_CantRead", "Vorlage <%s>\nkann nicht gelesen werden: %s"),
+    (2405, "STR_TX_Sd_CantWrite", "Datei <%s>\nkonnte nicht geschrieben werden: %s"),
+    (2406, "STR_TX_Cli_UnknownKindWord", "Unbekannte Dateiart <%s> bei <%s>, erwartet wird %s\n"),
+    (2407, "STR_TX_Cli_StdioNeedsKind", "Bei <-> sagt keine Endung die Dateiart: sie wird mit %s ART angegeben\n"),
+    (2408, "STR_TX_Cli_StdinTwice", "Die Standardeingabe (-) kann nur einmal gelesen werden\n"),
+    (2409, "STR_TX_Cli_StdinFailed", "tolkwerk-cli: Die Standardeingabe konnte nicht gelesen werden (%s)\n"),
+    (2410, "STR_TX_Cli_HelpPipes", "\nEin - als Eingabe liest die Standardeingabe, -o - schreibt auf die Standardausgabe.\nWo keine Endung die Dateiart sagt, nennen sie --from ART (für die Eingaben)\nund --to ART (für die Ausgabe); ART ist cd, ct, catalog, po, pot oder h.\n  --quiet     nur Fehler werden ausgegeben (keine Meldung über gespeicherte Dateien)\n"),
+    (2411, "STR_TX_Gui_Help", "Aufruf: Tolkwerk [DEBUG=WÖRTER] [DATEI...]\n\nTolkwerk bearbeitet die Catalog-Dateien eines Programms: die Beschreibung (.cd),\nihre Übersetzungen (.ct, .po) und die Catalogs (.catalog). Die genannten Dateien\nwerden der Reihe nach in ein Projekt gelesen.\n\n  DEBUG=WÖRTER   Testausgaben auf der Konsole, z.B. DEBUG=SCANNER,SAVER\n  --help         diese Hilfe\n  --version      die Version\n\nOhne Fenster arbeitet tolkwerk-cli mit denselben Dateien (tolkwerk-cli --help).\n"),
+    (2412, "STR_TX_Gui_Version", "Tolkwerk %s (%s)\n"),
 ]
 
-MENU_ITEMS = {1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116,
+MENU_ITEMS = {2311, 2312, 2313, 2314, 2315, 2316, 2317, 1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116,
               1600, 1601, 1602, 1603, 1604}
 
 

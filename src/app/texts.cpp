@@ -186,6 +186,18 @@ const char *const STR_TX_SameIdNotWritten = "Catalog-Datei <%s>:\nDie Id dieser 
 const char *const STR_TX_Err_NoMemoryCommand = "Nicht genug Speicher: der Befehl wurde abgebrochen.";
 const char *const STR_TX_Fault_OtherEscape = "ein Escape, das die Syntax des Catalog-Compilers anders liest";
 const char *const STR_TX_Fault_CommentForText = "eine Kommentar- oder Kopfzeile, wo der Text steht; die Syntax des Catalog-Compilers liest sie als Text";
+const char *const STR_TX_Fault_HashLabel = "ein Label, das mit # beginnt; die Syntax des Catalog-Compilers liest die Zeile als Befehl";
+const char *const STR_TX_WriteTooLarge = "%s-Datei <%s>\nwurde nicht geschrieben: sie w\344re gr\366\337er als %ld MiB,\nmehr als beim Lesen angenommen wird.";
+const char *const STR_TX_PoBadContext = "der Kontext <%s> ist kein Label: erlaubt sind A-Z, a-z, 0-9 und _, h\366chstens %ld Zeichen";
+const char *const STR_TX_PoSameContext = "der Kontext <%s> steht schon in Zeile %ld";
+const char *const STR_TX_PoTextTooLong = "die \334bersetzung von <%s> ist l\344nger als %ld Zeichen";
+const char *const STR_TX_PoFuzzyAsk = "%s-Datei <%s>\nenth\344lt %ld als fuzzy markierte \334bersetzungen.\nSollen sie als fertig gelten oder als \334bersetzungen\neines ge\344nderten Originaltexts markiert werden ?";
+const char *const STR_TX_PoFuzzyAskBut = "Als _fertig|Als _ge\344ndert markieren";
+const char *const STR_TX_PoLeftOut = "%s-Datei <%s>\nwurde gelesen.\n%s";
+const char *const STR_TX_PoPlural = "Zeile %ld: <%s>: Mehrzahlformen werden von Katalogen nicht unterst\374tzt; die Meldung wurde ausgelassen.\n";
+const char *const STR_TX_PoPluralFirst = "Zeile %ld: <%s>: Mehrzahlformen werden von Katalogen nicht unterst\374tzt; die erste Form wurde \374bernommen.\n";
+const char *const STR_TX_PoObsolete = "%ld veraltete Meldungen (#~) wurden ausgelassen.\n";
+const char *const STR_TX_Cli_HelpPo = "  --fuzzy         als fuzzy markierte \334bersetzungen einer .po-Datei gelten als fertig;\n                  ohne die Option als \334bersetzungen eines ge\344nderten Originaltexts.\n  --plural-first  von Meldungen mit Mehrzahlformen wird die erste Form \374bernommen.\n";
 const char *const STR_TX_TextFormatKind = "\nPlatzhalter %.12s passt nicht zu %.12s im Originaltext (Argument %ld).";
 const char *const STR_TX_TextFormatMixed = "\nPlatzhalter mit und ohne Position (N$) sind gemischt: %.12s";
 const char *const STR_TX_TextFormatNoArgument = "\nPlatzhalter %.12s: der Originaltext hat kein Argument %ld.";
@@ -196,6 +208,8 @@ const char *const STR_TX_WarnPunctuation = "Das Satzzeichen am Ende ist <%s>, im
 const char *const STR_TX_WarnHotkey = "Die \334bersetzung hat %ld Tastenk\374rzel-Zeichen _, der Originaltext %ld.";
 const char *const STR_TX_WarnEscapes = "Die Escape-Sequenzen sind <%.60s>, im Originaltext <%.60s>.";
 const char *const STR_TX_WarnUntranslated = "Die \334bersetzung ist gleich dem Originaltext: wohl nicht \374bersetzt.";
+const char *const STR_TX_PaneStoredFaulty = "\nGespeichert, aber fehlerhaft: Strg+Return noch einmal geht zum n\344chsten Eintrag.";
+const char *const STR_TX_FilterWarnings = "mit Warnungen";
 const char *const STR_TX_Cli_CheckFile = "\334bersetzung <%s>:";
 const char *const STR_TX_Cli_Pretranslated = "%ld \334bersetzungen aus dem Ged\344chtnis eingesetzt; das Ged\344chtnis kennt %ld Texte aus %ld Dateien.\n";
 const char *const STR_TX_Cli_Ambiguous = "Leer gelassen, das Ged\344chtnis kennt %ld verschiedene \334bersetzungen: Label %ld ";
@@ -203,19 +217,6 @@ const char *const STR_TX_Cli_NeedMemory = "pretranslate braucht mindestens ein -
 const char *const STR_TX_Cli_NoLanguage = "Die Sprache der \334bersetzung ist nicht bekannt: keine Datei nennt sie (## language),\nund weder der Name der Ausgabe noch ihr Verzeichnis ist eine Sprache.\n";
 const char *const STR_TX_Cli_MemoryUnreadable = "Ged\344chtnis: <%s> wurde nicht gelesen und \374bergangen\n";
 const char *const STR_TX_Cli_HelpMemory = "  pretranslate CD [CT] --memory VERZEICHNIS... -o AUSGABE [--force]\n      setzt in jede leere \334bersetzung die ein, die das Ged\344chtnis f\374r genau diesen\n      Text kennt: die Kataloge (.cd mit ihren .ct und .catalog) in den Verzeichnissen.\n      Texte mit mehreren verschiedenen \334bersetzungen bleiben leer und werden genannt.\n";
-const char *const STR_TX_Sd_UnknownStringType = "Vorlage <%s>\nZeile %ld: unbekannte Stringart <%s>\n(bekannt sind None, C, Oberon, E und Assembler)";
-const char *const STR_TX_Sd_TooWide = "Vorlage <%s>\nZeile %ld: eine Breite von mehr als %ld gibt es nicht";
-const char *const STR_TX_Sd_OpenList = "Vorlage <%s>\nZeile %ld: nach %%( fehlt die schlie\337ende Klammer";
-const char *const STR_TX_Sd_NotPrintable = "Vorlage <%s>\nZeile %ld: der Text von <%s> hat ein Byte, das die Stringart None nicht schreiben kann";
-const char *const STR_TX_Sd_CantRead = "Vorlage <%s>\nkann nicht gelesen werden: %s";
-const char *const STR_TX_Sd_CantWrite = "Datei <%s>\nkonnte nicht geschrieben werden: %s";
-const char *const STR_TX_Cli_UnknownKindWord = "Unbekannte Dateiart <%s> bei <%s>, erwartet wird %s\n";
-const char *const STR_TX_Cli_StdioNeedsKind = "Bei <-> sagt keine Endung die Dateiart: sie wird mit %s ART angegeben\n";
-const char *const STR_TX_Cli_StdinTwice = "Die Standardeingabe (-) kann nur einmal gelesen werden\n";
-const char *const STR_TX_Cli_StdinFailed = "tolkwerk-cli: Die Standardeingabe konnte nicht gelesen werden (%s)\n";
-const char *const STR_TX_Cli_HelpPipes = "\nEin - als Eingabe liest die Standardeingabe, -o - schreibt auf die Standardausgabe.\nWo keine Endung die Dateiart sagt, nennen sie --from ART (f\374r die Eingaben)\nund --to ART (f\374r die Ausgabe); ART ist cd, ct, catalog, po, pot oder h.\n  --quiet     nur Fehler werden ausgegeben (keine Meldung \374ber gespeicherte Dateien)\n";
-const char *const STR_TX_Gui_Help = "Aufruf: Tolkwerk [DEBUG=W\326RTER] [DATEI...]\n\nTolkwerk bearbeitet die Catalog-Dateien eines Programms: die Beschreibung (.cd),\nihre \334bersetzungen (.ct, .po) und die Catalogs (.catalog). Die genannten Dateien\nwerden der Reihe nach in ein Projekt gelesen.\n\n  DEBUG=W\326RTER   Testausgaben auf der Konsole, z.B. DEBUG=SCANNER,SAVER\n  --help         diese Hilfe\n  --version      die Version\n\nOhne Fenster arbeitet tolkwerk-cli mit denselben Dateien (tolkwerk-cli --help).\n";
-const char *const STR_TX_Gui_Version = "Tolkwerk %s (%s)\n";
 const char *const STR_TX_Menu_Edit = "Bearbeiten";
 const char *const STR_TX_Menu_Suggestion1 = "1\000Vorschlag 1 \374bernehmen";
 const char *const STR_TX_Menu_Suggestion2 = "2\000Vorschlag 2 \374bernehmen";
@@ -234,18 +235,19 @@ const char *const STR_TX_FilterMemory = "aus dem Ged\344chtnis";
 const char *const STR_TX_Gad_PrefsMemory = "Ged\344chtnis: Ordner mit Katalogen, einer je Zeile";
 const char *const STR_TX_MemoryUnreadable = "Ged\344chtnis: %ld Dateien wurden nicht gelesen, zuerst <%s>";
 const char *const STR_TX_MemoryNoFolders = "Das Ged\344chtnis hat keine Ordner: in den Einstellungen werden sie eingetragen. Nur die \334bersetzungen dieses Projekts z\344hlen.";
-const char *const STR_TX_PoBadContext = "der Kontext <%s> ist kein Label: erlaubt sind A-Z, a-z, 0-9 und _, h\366chstens %ld Zeichen";
-const char *const STR_TX_PoSameContext = "der Kontext <%s> steht schon in Zeile %ld";
-const char *const STR_TX_PoTextTooLong = "die \334bersetzung von <%s> ist l\344nger als %ld Zeichen";
-const char *const STR_TX_PoFuzzyAsk = "%s-Datei <%s>\nenth\344lt %ld als fuzzy markierte \334bersetzungen.\nSollen sie als fertig gelten oder als \334bersetzungen\neines ge\344nderten Originaltexts markiert werden ?";
-const char *const STR_TX_PoFuzzyAskBut = "Als _fertig|Als _ge\344ndert markieren";
-const char *const STR_TX_PoLeftOut = "%s-Datei <%s>\nwurde gelesen.\n%s";
-const char *const STR_TX_PoPlural = "Zeile %ld: <%s>: Mehrzahlformen werden von Katalogen nicht unterst\374tzt; die Meldung wurde ausgelassen.\n";
-const char *const STR_TX_PoPluralFirst = "Zeile %ld: <%s>: Mehrzahlformen werden von Katalogen nicht unterst\374tzt; die erste Form wurde \374bernommen.\n";
-const char *const STR_TX_PoObsolete = "%ld veraltete Meldungen (#~) wurden ausgelassen.\n";
-const char *const STR_TX_Cli_HelpPo = "  --fuzzy         als fuzzy markierte \334bersetzungen einer .po-Datei gelten als fertig;\n                  ohne die Option als \334bersetzungen eines ge\344nderten Originaltexts.\n  --plural-first  von Meldungen mit Mehrzahlformen wird die erste Form \374bernommen.\n";
-const char *const STR_TX_Fault_HashLabel = "ein Label, das mit # beginnt; die Syntax des Catalog-Compilers liest die Zeile als Befehl";
-const char *const STR_TX_WriteTooLarge = "%s-Datei <%s>\nwurde nicht geschrieben: sie w\344re gr\366\337er als %ld MiB,\nmehr als beim Lesen angenommen wird.";
+const char *const STR_TX_Sd_UnknownStringType = "Vorlage <%s>\nZeile %ld: unbekannte Stringart <%s>\n(bekannt sind None, C, Oberon, E und Assembler)";
+const char *const STR_TX_Sd_TooWide = "Vorlage <%s>\nZeile %ld: eine Breite von mehr als %ld gibt es nicht";
+const char *const STR_TX_Sd_OpenList = "Vorlage <%s>\nZeile %ld: nach %%( fehlt die schlie\337ende Klammer";
+const char *const STR_TX_Sd_NotPrintable = "Vorlage <%s>\nZeile %ld: der Text von <%s> hat ein Byte, das die Stringart None nicht schreiben kann";
+const char *const STR_TX_Sd_CantRead = "Vorlage <%s>\nkann nicht gelesen werden: %s";
+const char *const STR_TX_Sd_CantWrite = "Datei <%s>\nkonnte nicht geschrieben werden: %s";
+const char *const STR_TX_Cli_UnknownKindWord = "Unbekannte Dateiart <%s> bei <%s>, erwartet wird %s\n";
+const char *const STR_TX_Cli_StdioNeedsKind = "Bei <-> sagt keine Endung die Dateiart: sie wird mit %s ART angegeben\n";
+const char *const STR_TX_Cli_StdinTwice = "Die Standardeingabe (-) kann nur einmal gelesen werden\n";
+const char *const STR_TX_Cli_StdinFailed = "tolkwerk-cli: Die Standardeingabe konnte nicht gelesen werden (%s)\n";
+const char *const STR_TX_Cli_HelpPipes = "\nEin - als Eingabe liest die Standardeingabe, -o - schreibt auf die Standardausgabe.\nWo keine Endung die Dateiart sagt, nennen sie --from ART (f\374r die Eingaben)\nund --to ART (f\374r die Ausgabe); ART ist cd, ct, catalog, po, pot oder h.\n  --quiet     nur Fehler werden ausgegeben (keine Meldung \374ber gespeicherte Dateien)\n";
+const char *const STR_TX_Gui_Help = "Aufruf: Tolkwerk [DEBUG=W\326RTER] [DATEI...]\n\nTolkwerk bearbeitet die Catalog-Dateien eines Programms: die Beschreibung (.cd),\nihre \334bersetzungen (.ct, .po) und die Catalogs (.catalog). Die genannten Dateien\nwerden der Reihe nach in ein Projekt gelesen.\n\n  DEBUG=W\326RTER   Testausgaben auf der Konsole, z.B. DEBUG=SCANNER,SAVER\n  --help         diese Hilfe\n  --version      die Version\n\nOhne Fenster arbeitet tolkwerk-cli mit denselben Dateien (tolkwerk-cli --help).\n";
+const char *const STR_TX_Gui_Version = "Tolkwerk %s (%s)\n";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -432,6 +434,18 @@ const TextDef gb_TextTable[] = {
     {1922, "STR_TX_Err_NoMemoryCommand", "Nicht genug Speicher: der Befehl wurde abgebrochen.", 51, false},
     {2150, "STR_TX_Fault_OtherEscape", "ein Escape, das die Syntax des Catalog-Compilers anders liest", 61, false},
     {2151, "STR_TX_Fault_CommentForText", "eine Kommentar- oder Kopfzeile, wo der Text steht; die Syntax des Catalog-Compilers liest sie als Text", 102, false},
+    {2152, "STR_TX_Fault_HashLabel", "ein Label, das mit # beginnt; die Syntax des Catalog-Compilers liest die Zeile als Befehl", 89, false},
+    {2153, "STR_TX_WriteTooLarge", "%s-Datei <%s>\nwurde nicht geschrieben: sie w\344re gr\366\337er als %ld MiB,\nmehr als beim Lesen angenommen wird.", 104, false},
+    {2200, "STR_TX_PoBadContext", "der Kontext <%s> ist kein Label: erlaubt sind A-Z, a-z, 0-9 und _, h\366chstens %ld Zeichen", 88, false},
+    {2201, "STR_TX_PoSameContext", "der Kontext <%s> steht schon in Zeile %ld", 41, false},
+    {2202, "STR_TX_PoTextTooLong", "die \334bersetzung von <%s> ist l\344nger als %ld Zeichen", 51, false},
+    {2203, "STR_TX_PoFuzzyAsk", "%s-Datei <%s>\nenth\344lt %ld als fuzzy markierte \334bersetzungen.\nSollen sie als fertig gelten oder als \334bersetzungen\neines ge\344nderten Originaltexts markiert werden ?", 161, false},
+    {2204, "STR_TX_PoFuzzyAskBut", "Als _fertig|Als _ge\344ndert markieren", 35, false},
+    {2205, "STR_TX_PoLeftOut", "%s-Datei <%s>\nwurde gelesen.\n%s", 31, false},
+    {2206, "STR_TX_PoPlural", "Zeile %ld: <%s>: Mehrzahlformen werden von Katalogen nicht unterst\374tzt; die Meldung wurde ausgelassen.\n", 103, false},
+    {2207, "STR_TX_PoPluralFirst", "Zeile %ld: <%s>: Mehrzahlformen werden von Katalogen nicht unterst\374tzt; die erste Form wurde \374bernommen.\n", 105, false},
+    {2208, "STR_TX_PoObsolete", "%ld veraltete Meldungen (#~) wurden ausgelassen.\n", 49, false},
+    {2209, "STR_TX_Cli_HelpPo", "  --fuzzy         als fuzzy markierte \334bersetzungen einer .po-Datei gelten als fertig;\n                  ohne die Option als \334bersetzungen eines ge\344nderten Originaltexts.\n  --plural-first  von Meldungen mit Mehrzahlformen wird die erste Form \374bernommen.\n", 254, false},
     {2250, "STR_TX_TextFormatKind", "\nPlatzhalter %.12s passt nicht zu %.12s im Originaltext (Argument %ld).", 71, false},
     {2251, "STR_TX_TextFormatMixed", "\nPlatzhalter mit und ohne Position (N$) sind gemischt: %.12s", 60, false},
     {2252, "STR_TX_TextFormatNoArgument", "\nPlatzhalter %.12s: der Originaltext hat kein Argument %ld.", 59, false},
@@ -442,6 +456,8 @@ const TextDef gb_TextTable[] = {
     {2263, "STR_TX_WarnHotkey", "Die \334bersetzung hat %ld Tastenk\374rzel-Zeichen _, der Originaltext %ld.", 69, false},
     {2264, "STR_TX_WarnEscapes", "Die Escape-Sequenzen sind <%.60s>, im Originaltext <%.60s>.", 59, false},
     {2265, "STR_TX_WarnUntranslated", "Die \334bersetzung ist gleich dem Originaltext: wohl nicht \374bersetzt.", 66, false},
+    {2270, "STR_TX_PaneStoredFaulty", "\nGespeichert, aber fehlerhaft: Strg+Return noch einmal geht zum n\344chsten Eintrag.", 81, false},
+    {2271, "STR_TX_FilterWarnings", "mit Warnungen", 13, false},
     {2280, "STR_TX_Cli_CheckFile", "\334bersetzung <%s>:", 17, false},
     {2300, "STR_TX_Cli_Pretranslated", "%ld \334bersetzungen aus dem Ged\344chtnis eingesetzt; das Ged\344chtnis kennt %ld Texte aus %ld Dateien.\n", 97, false},
     {2301, "STR_TX_Cli_Ambiguous", "Leer gelassen, das Ged\344chtnis kennt %ld verschiedene \334bersetzungen: Label %ld ", 78, false},
@@ -449,19 +465,6 @@ const TextDef gb_TextTable[] = {
     {2303, "STR_TX_Cli_NoLanguage", "Die Sprache der \334bersetzung ist nicht bekannt: keine Datei nennt sie (## language),\nund weder der Name der Ausgabe noch ihr Verzeichnis ist eine Sprache.\n", 154, false},
     {2304, "STR_TX_Cli_MemoryUnreadable", "Ged\344chtnis: <%s> wurde nicht gelesen und \374bergangen\n", 52, false},
     {2305, "STR_TX_Cli_HelpMemory", "  pretranslate CD [CT] --memory VERZEICHNIS... -o AUSGABE [--force]\n      setzt in jede leere \334bersetzung die ein, die das Ged\344chtnis f\374r genau diesen\n      Text kennt: die Kataloge (.cd mit ihren .ct und .catalog) in den Verzeichnissen.\n      Texte mit mehreren verschiedenen \334bersetzungen bleiben leer und werden genannt.\n", 324, false},
-    {2400, "STR_TX_Sd_UnknownStringType", "Vorlage <%s>\nZeile %ld: unbekannte Stringart <%s>\n(bekannt sind None, C, Oberon, E und Assembler)", 97, false},
-    {2401, "STR_TX_Sd_TooWide", "Vorlage <%s>\nZeile %ld: eine Breite von mehr als %ld gibt es nicht", 66, false},
-    {2402, "STR_TX_Sd_OpenList", "Vorlage <%s>\nZeile %ld: nach %%( fehlt die schlie\337ende Klammer", 62, false},
-    {2403, "STR_TX_Sd_NotPrintable", "Vorlage <%s>\nZeile %ld: der Text von <%s> hat ein Byte, das die Stringart None nicht schreiben kann", 99, false},
-    {2404, "STR_TX_Sd_CantRead", "Vorlage <%s>\nkann nicht gelesen werden: %s", 42, false},
-    {2405, "STR_TX_Sd_CantWrite", "Datei <%s>\nkonnte nicht geschrieben werden: %s", 46, false},
-    {2406, "STR_TX_Cli_UnknownKindWord", "Unbekannte Dateiart <%s> bei <%s>, erwartet wird %s\n", 52, false},
-    {2407, "STR_TX_Cli_StdioNeedsKind", "Bei <-> sagt keine Endung die Dateiart: sie wird mit %s ART angegeben\n", 70, false},
-    {2408, "STR_TX_Cli_StdinTwice", "Die Standardeingabe (-) kann nur einmal gelesen werden\n", 55, false},
-    {2409, "STR_TX_Cli_StdinFailed", "tolkwerk-cli: Die Standardeingabe konnte nicht gelesen werden (%s)\n", 67, false},
-    {2410, "STR_TX_Cli_HelpPipes", "\nEin - als Eingabe liest die Standardeingabe, -o - schreibt auf die Standardausgabe.\nWo keine Endung die Dateiart sagt, nennen sie --from ART (f\374r die Eingaben)\nund --to ART (f\374r die Ausgabe); ART ist cd, ct, catalog, po, pot oder h.\n  --quiet     nur Fehler werden ausgegeben (keine Meldung \374ber gespeicherte Dateien)\n", 319, false},
-    {2411, "STR_TX_Gui_Help", "Aufruf: Tolkwerk [DEBUG=W\326RTER] [DATEI...]\n\nTolkwerk bearbeitet die Catalog-Dateien eines Programms: die Beschreibung (.cd),\nihre \334bersetzungen (.ct, .po) und die Catalogs (.catalog). Die genannten Dateien\nwerden der Reihe nach in ein Projekt gelesen.\n\n  DEBUG=W\326RTER   Testausgaben auf der Konsole, z.B. DEBUG=SCANNER,SAVER\n  --help         diese Hilfe\n  --version      die Version\n\nOhne Fenster arbeitet tolkwerk-cli mit denselben Dateien (tolkwerk-cli --help).\n", 464, false},
-    {2412, "STR_TX_Gui_Version", "Tolkwerk %s (%s)\n", 17, false},
     {2310, "STR_TX_Menu_Edit", "Bearbeiten", 10, false},
     {2311, "STR_TX_Menu_Suggestion1", "1\000Vorschlag 1 \374bernehmen", 24, true},
     {2312, "STR_TX_Menu_Suggestion2", "2\000Vorschlag 2 \374bernehmen", 24, true},
@@ -480,18 +483,19 @@ const TextDef gb_TextTable[] = {
     {2325, "STR_TX_Gad_PrefsMemory", "Ged\344chtnis: Ordner mit Katalogen, einer je Zeile", 48, false},
     {2326, "STR_TX_MemoryUnreadable", "Ged\344chtnis: %ld Dateien wurden nicht gelesen, zuerst <%s>", 57, false},
     {2327, "STR_TX_MemoryNoFolders", "Das Ged\344chtnis hat keine Ordner: in den Einstellungen werden sie eingetragen. Nur die \334bersetzungen dieses Projekts z\344hlen.", 123, false},
-    {2200, "STR_TX_PoBadContext", "der Kontext <%s> ist kein Label: erlaubt sind A-Z, a-z, 0-9 und _, h\366chstens %ld Zeichen", 88, false},
-    {2201, "STR_TX_PoSameContext", "der Kontext <%s> steht schon in Zeile %ld", 41, false},
-    {2202, "STR_TX_PoTextTooLong", "die \334bersetzung von <%s> ist l\344nger als %ld Zeichen", 51, false},
-    {2203, "STR_TX_PoFuzzyAsk", "%s-Datei <%s>\nenth\344lt %ld als fuzzy markierte \334bersetzungen.\nSollen sie als fertig gelten oder als \334bersetzungen\neines ge\344nderten Originaltexts markiert werden ?", 161, false},
-    {2204, "STR_TX_PoFuzzyAskBut", "Als _fertig|Als _ge\344ndert markieren", 35, false},
-    {2205, "STR_TX_PoLeftOut", "%s-Datei <%s>\nwurde gelesen.\n%s", 31, false},
-    {2206, "STR_TX_PoPlural", "Zeile %ld: <%s>: Mehrzahlformen werden von Katalogen nicht unterst\374tzt; die Meldung wurde ausgelassen.\n", 103, false},
-    {2207, "STR_TX_PoPluralFirst", "Zeile %ld: <%s>: Mehrzahlformen werden von Katalogen nicht unterst\374tzt; die erste Form wurde \374bernommen.\n", 105, false},
-    {2208, "STR_TX_PoObsolete", "%ld veraltete Meldungen (#~) wurden ausgelassen.\n", 49, false},
-    {2209, "STR_TX_Cli_HelpPo", "  --fuzzy         als fuzzy markierte \334bersetzungen einer .po-Datei gelten als fertig;\n                  ohne die Option als \334bersetzungen eines ge\344nderten Originaltexts.\n  --plural-first  von Meldungen mit Mehrzahlformen wird die erste Form \374bernommen.\n", 254, false},
-    {2152, "STR_TX_Fault_HashLabel", "ein Label, das mit # beginnt; die Syntax des Catalog-Compilers liest die Zeile als Befehl", 89, false},
-    {2153, "STR_TX_WriteTooLarge", "%s-Datei <%s>\nwurde nicht geschrieben: sie w\344re gr\366\337er als %ld MiB,\nmehr als beim Lesen angenommen wird.", 104, false},
+    {2400, "STR_TX_Sd_UnknownStringType", "Vorlage <%s>\nZeile %ld: unbekannte Stringart <%s>\n(bekannt sind None, C, Oberon, E und Assembler)", 97, false},
+    {2401, "STR_TX_Sd_TooWide", "Vorlage <%s>\nZeile %ld: eine Breite von mehr als %ld gibt es nicht", 66, false},
+    {2402, "STR_TX_Sd_OpenList", "Vorlage <%s>\nZeile %ld: nach %%( fehlt die schlie\337ende Klammer", 62, false},
+    {2403, "STR_TX_Sd_NotPrintable", "Vorlage <%s>\nZeile %ld: der Text von <%s> hat ein Byte, das die Stringart None nicht schreiben kann", 99, false},
+    {2404, "STR_TX_Sd_CantRead", "Vorlage <%s>\nkann nicht gelesen werden: %s", 42, false},
+    {2405, "STR_TX_Sd_CantWrite", "Datei <%s>\nkonnte nicht geschrieben werden: %s", 46, false},
+    {2406, "STR_TX_Cli_UnknownKindWord", "Unbekannte Dateiart <%s> bei <%s>, erwartet wird %s\n", 52, false},
+    {2407, "STR_TX_Cli_StdioNeedsKind", "Bei <-> sagt keine Endung die Dateiart: sie wird mit %s ART angegeben\n", 70, false},
+    {2408, "STR_TX_Cli_StdinTwice", "Die Standardeingabe (-) kann nur einmal gelesen werden\n", 55, false},
+    {2409, "STR_TX_Cli_StdinFailed", "tolkwerk-cli: Die Standardeingabe konnte nicht gelesen werden (%s)\n", 67, false},
+    {2410, "STR_TX_Cli_HelpPipes", "\nEin - als Eingabe liest die Standardeingabe, -o - schreibt auf die Standardausgabe.\nWo keine Endung die Dateiart sagt, nennen sie --from ART (f\374r die Eingaben)\nund --to ART (f\374r die Ausgabe); ART ist cd, ct, catalog, po, pot oder h.\n  --quiet     nur Fehler werden ausgegeben (keine Meldung \374ber gespeicherte Dateien)\n", 319, false},
+    {2411, "STR_TX_Gui_Help", "Aufruf: Tolkwerk [DEBUG=W\326RTER] [DATEI...]\n\nTolkwerk bearbeitet die Catalog-Dateien eines Programms: die Beschreibung (.cd),\nihre \334bersetzungen (.ct, .po) und die Catalogs (.catalog). Die genannten Dateien\nwerden der Reihe nach in ein Projekt gelesen.\n\n  DEBUG=W\326RTER   Testausgaben auf der Konsole, z.B. DEBUG=SCANNER,SAVER\n  --help         diese Hilfe\n  --version      die Version\n\nOhne Fenster arbeitet tolkwerk-cli mit denselben Dateien (tolkwerk-cli --help).\n", 464, false},
+    {2412, "STR_TX_Gui_Version", "Tolkwerk %s (%s)\n", 17, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

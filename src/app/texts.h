@@ -190,6 +190,18 @@ enum TextId : ULONG {
     STR_TX_Err_NoMemoryCommand_ID = 1922,
     STR_TX_Fault_OtherEscape_ID = 2150,
     STR_TX_Fault_CommentForText_ID = 2151,
+    STR_TX_Fault_HashLabel_ID = 2152,
+    STR_TX_WriteTooLarge_ID = 2153,
+    STR_TX_PoBadContext_ID = 2200,
+    STR_TX_PoSameContext_ID = 2201,
+    STR_TX_PoTextTooLong_ID = 2202,
+    STR_TX_PoFuzzyAsk_ID = 2203,
+    STR_TX_PoFuzzyAskBut_ID = 2204,
+    STR_TX_PoLeftOut_ID = 2205,
+    STR_TX_PoPlural_ID = 2206,
+    STR_TX_PoPluralFirst_ID = 2207,
+    STR_TX_PoObsolete_ID = 2208,
+    STR_TX_Cli_HelpPo_ID = 2209,
     STR_TX_TextFormatKind_ID = 2250,
     STR_TX_TextFormatMixed_ID = 2251,
     STR_TX_TextFormatNoArgument_ID = 2252,
@@ -200,6 +212,8 @@ enum TextId : ULONG {
     STR_TX_WarnHotkey_ID = 2263,
     STR_TX_WarnEscapes_ID = 2264,
     STR_TX_WarnUntranslated_ID = 2265,
+    STR_TX_PaneStoredFaulty_ID = 2270,
+    STR_TX_FilterWarnings_ID = 2271,
     STR_TX_Cli_CheckFile_ID = 2280,
     STR_TX_Cli_Pretranslated_ID = 2300,
     STR_TX_Cli_Ambiguous_ID = 2301,
@@ -207,19 +221,6 @@ enum TextId : ULONG {
     STR_TX_Cli_NoLanguage_ID = 2303,
     STR_TX_Cli_MemoryUnreadable_ID = 2304,
     STR_TX_Cli_HelpMemory_ID = 2305,
-    STR_TX_Sd_UnknownStringType_ID = 2400,
-    STR_TX_Sd_TooWide_ID = 2401,
-    STR_TX_Sd_OpenList_ID = 2402,
-    STR_TX_Sd_NotPrintable_ID = 2403,
-    STR_TX_Sd_CantRead_ID = 2404,
-    STR_TX_Sd_CantWrite_ID = 2405,
-    STR_TX_Cli_UnknownKindWord_ID = 2406,
-    STR_TX_Cli_StdioNeedsKind_ID = 2407,
-    STR_TX_Cli_StdinTwice_ID = 2408,
-    STR_TX_Cli_StdinFailed_ID = 2409,
-    STR_TX_Cli_HelpPipes_ID = 2410,
-    STR_TX_Gui_Help_ID = 2411,
-    STR_TX_Gui_Version_ID = 2412,
     STR_TX_Menu_Edit_ID = 2310,
     STR_TX_Menu_Suggestion1_ID = 2311,
     STR_TX_Menu_Suggestion2_ID = 2312,
@@ -238,18 +239,19 @@ enum TextId : ULONG {
     STR_TX_Gad_PrefsMemory_ID = 2325,
     STR_TX_MemoryUnreadable_ID = 2326,
     STR_TX_MemoryNoFolders_ID = 2327,
-    STR_TX_PoBadContext_ID = 2200,
-    STR_TX_PoSameContext_ID = 2201,
-    STR_TX_PoTextTooLong_ID = 2202,
-    STR_TX_PoFuzzyAsk_ID = 2203,
-    STR_TX_PoFuzzyAskBut_ID = 2204,
-    STR_TX_PoLeftOut_ID = 2205,
-    STR_TX_PoPlural_ID = 2206,
-    STR_TX_PoPluralFirst_ID = 2207,
-    STR_TX_PoObsolete_ID = 2208,
-    STR_TX_Cli_HelpPo_ID = 2209,
-    STR_TX_Fault_HashLabel_ID = 2152,
-    STR_TX_WriteTooLarge_ID = 2153,
+    STR_TX_Sd_UnknownStringType_ID = 2400,
+    STR_TX_Sd_TooWide_ID = 2401,
+    STR_TX_Sd_OpenList_ID = 2402,
+    STR_TX_Sd_NotPrintable_ID = 2403,
+    STR_TX_Sd_CantRead_ID = 2404,
+    STR_TX_Sd_CantWrite_ID = 2405,
+    STR_TX_Cli_UnknownKindWord_ID = 2406,
+    STR_TX_Cli_StdioNeedsKind_ID = 2407,
+    STR_TX_Cli_StdinTwice_ID = 2408,
+    STR_TX_Cli_StdinFailed_ID = 2409,
+    STR_TX_Cli_HelpPipes_ID = 2410,
+    STR_TX_Gui_Help_ID = 2411,
+    STR_TX_Gui_Version_ID = 2412,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -438,6 +440,18 @@ extern const char *const STR_TX_SameIdNotWritten;
 extern const char *const STR_TX_Err_NoMemoryCommand;
 extern const char *const STR_TX_Fault_OtherEscape;
 extern const char *const STR_TX_Fault_CommentForText;
+extern const char *const STR_TX_Fault_HashLabel;
+extern const char *const STR_TX_WriteTooLarge;
+extern const char *const STR_TX_PoBadContext;
+extern const char *const STR_TX_PoSameContext;
+extern const char *const STR_TX_PoTextTooLong;
+extern const char *const STR_TX_PoFuzzyAsk;
+extern const char *const STR_TX_PoFuzzyAskBut;
+extern const char *const STR_TX_PoLeftOut;
+extern const char *const STR_TX_PoPlural;
+extern const char *const STR_TX_PoPluralFirst;
+extern const char *const STR_TX_PoObsolete;
+extern const char *const STR_TX_Cli_HelpPo;
 extern const char *const STR_TX_TextFormatKind;
 extern const char *const STR_TX_TextFormatMixed;
 extern const char *const STR_TX_TextFormatNoArgument;
@@ -448,6 +462,8 @@ extern const char *const STR_TX_WarnPunctuation;
 extern const char *const STR_TX_WarnHotkey;
 extern const char *const STR_TX_WarnEscapes;
 extern const char *const STR_TX_WarnUntranslated;
+extern const char *const STR_TX_PaneStoredFaulty;
+extern const char *const STR_TX_FilterWarnings;
 extern const char *const STR_TX_Cli_CheckFile;
 extern const char *const STR_TX_Cli_Pretranslated;
 extern const char *const STR_TX_Cli_Ambiguous;
@@ -455,19 +471,6 @@ extern const char *const STR_TX_Cli_NeedMemory;
 extern const char *const STR_TX_Cli_NoLanguage;
 extern const char *const STR_TX_Cli_MemoryUnreadable;
 extern const char *const STR_TX_Cli_HelpMemory;
-extern const char *const STR_TX_Sd_UnknownStringType;
-extern const char *const STR_TX_Sd_TooWide;
-extern const char *const STR_TX_Sd_OpenList;
-extern const char *const STR_TX_Sd_NotPrintable;
-extern const char *const STR_TX_Sd_CantRead;
-extern const char *const STR_TX_Sd_CantWrite;
-extern const char *const STR_TX_Cli_UnknownKindWord;
-extern const char *const STR_TX_Cli_StdioNeedsKind;
-extern const char *const STR_TX_Cli_StdinTwice;
-extern const char *const STR_TX_Cli_StdinFailed;
-extern const char *const STR_TX_Cli_HelpPipes;
-extern const char *const STR_TX_Gui_Help;
-extern const char *const STR_TX_Gui_Version;
 extern const char *const STR_TX_Menu_Edit;
 extern const char *const STR_TX_Menu_Suggestion1;
 extern const char *const STR_TX_Menu_Suggestion2;
@@ -486,18 +489,19 @@ extern const char *const STR_TX_FilterMemory;
 extern const char *const STR_TX_Gad_PrefsMemory;
 extern const char *const STR_TX_MemoryUnreadable;
 extern const char *const STR_TX_MemoryNoFolders;
-extern const char *const STR_TX_PoBadContext;
-extern const char *const STR_TX_PoSameContext;
-extern const char *const STR_TX_PoTextTooLong;
-extern const char *const STR_TX_PoFuzzyAsk;
-extern const char *const STR_TX_PoFuzzyAskBut;
-extern const char *const STR_TX_PoLeftOut;
-extern const char *const STR_TX_PoPlural;
-extern const char *const STR_TX_PoPluralFirst;
-extern const char *const STR_TX_PoObsolete;
-extern const char *const STR_TX_Cli_HelpPo;
-extern const char *const STR_TX_Fault_HashLabel;
-extern const char *const STR_TX_WriteTooLarge;
+extern const char *const STR_TX_Sd_UnknownStringType;
+extern const char *const STR_TX_Sd_TooWide;
+extern const char *const STR_TX_Sd_OpenList;
+extern const char *const STR_TX_Sd_NotPrintable;
+extern const char *const STR_TX_Sd_CantRead;
+extern const char *const STR_TX_Sd_CantWrite;
+extern const char *const STR_TX_Cli_UnknownKindWord;
+extern const char *const STR_TX_Cli_StdioNeedsKind;
+extern const char *const STR_TX_Cli_StdinTwice;
+extern const char *const STR_TX_Cli_StdinFailed;
+extern const char *const STR_TX_Cli_HelpPipes;
+extern const char *const STR_TX_Gui_Help;
+extern const char *const STR_TX_Gui_Version;
 
 struct TextDef {
     ULONG id;

@@ -394,12 +394,20 @@ char *TextEditorExport(Object *gadget);
 // With `on`, Ctrl+Return (or Ctrl+Enter) and Escape in the editor report a
 // release instead of editing; GetTextEditorKey tells which key it was for
 // the release last taken from WM_HandleInput.
-enum : ULONG { TEKEY_NONE = 0, TEKEY_CONFIRM = 1, TEKEY_REVERT = 2 };
+// With SetTextEditorEdits on, every change the user makes to the text (a
+// key, a paste, a drop, an undo) reports a release with TEKEY_EDITED; the
+// program's own TextEditorClear and TextEditorInsertTop report none.
+enum : ULONG { TEKEY_NONE = 0, TEKEY_CONFIRM = 1, TEKEY_REVERT = 2, TEKEY_EDITED = 3 };
 // The number of text lines the editor asks room for (0: the toolkit's
 // usual); it still grows with its window.
 void SetTextEditorRows(Object *gadget, LONG rows);
 void SetTextEditorKeys(Object *gadget, bool on);
 ULONG GetTextEditorKey(Object *gadget);
+void SetTextEditorEdits(Object *gadget, bool on);
+// Marks the text from the byte `from` of the exported text to its end (as
+// too long, in the colour of a warning); a negative `from` takes the mark
+// away. The mark is no part of the text.
+void TextEditorMarkFrom(Object *gadget, Window *win, LONG from);
 
 // --- codesets --------------------------------------------------------------------------
 // A string field or a text editor shows its bytes as the characters of its

@@ -4,6 +4,7 @@
 
 #include "platform/dos.h"
 #include "project/check.h"
+#include "project/warnings.h"
 #include "project/filename.h"
 
 #include <algorithm>
@@ -142,9 +143,21 @@ TextNode *twDocument::runCheck() {
         const char *report = CheckEntry(entry, codeset);
         if (!report) continue;
         if (!first) first = entry;
-        results_.push_back({entry, report});
+        results_.push_back({entry, report, false});
     }
+    for (TextNode *entry : project.walkEntries())
+        if (std::string report = warningReport(entry); !report.empty())
+            results_.push_back({entry, std::move(report), true});
     return first;
+}
+
+std::string twDocument::warningReport(const TextNode *entry) const {
+    WarningContext context;
+    context.codeset = project.translationCodeset();
+    context.descriptionCodeset = project.descriptionTextCodeset();
+    std::string report;
+    for (const CheckWarning &w : CheckEntryWarnings(entry, context)) report += "\n" + w.message;
+    return report;
 }
 
 bool twDocument::refreshResults() {
@@ -161,7 +174,14 @@ bool twDocument::refreshResults() {
         resultsGeneration_ = project.generation();
     }
     for (auto it = results_.begin(); it != results_.end();) {
-        const char *report = entryFaulty(it->entry) ? checkReport(it->entry) : nullptr;
+        std::string warnings;
+        const char *report = nullptr;
+        if (it->warning) {
+            warnings = warningReport(it->entry);
+            if (!warnings.empty()) report = warnings.c_str();
+        } else if (entryFaulty(it->entry)) {
+            report = checkReport(it->entry);
+        }
         if (!report) {
             it = results_.erase(it);
             changed = true;

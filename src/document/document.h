@@ -28,10 +28,12 @@ struct SavePlan {
 };
 
 // One faulty entry of the last check, with its report (one message a line,
-// each beginning with a line end).
+// each beginning with a line end); or, below all faulty ones, an entry the
+// check warns of, with its warnings' messages in the same form.
 struct CheckResult {
     TextNode *entry;
     std::string report;
+    bool warning = false;
 };
 
 // What a read that stopped may already have merged: the number of entries
@@ -100,15 +102,20 @@ class twDocument {
     // The check's report on the entry, null when it passes (or no
     // description was read); in the check's buffer, valid until the next.
     const char *checkReport(const TextNode *entry) const;
-    // Runs the check over every entry into the results; the first faulty
-    // entry, or null when all pass (without a description every entry does).
+    // Runs the check over every entry into the results, the faulty entries
+    // and then those with warnings; the first faulty entry, or null when all
+    // pass (without a description every entry does).
     TextNode *runCheck();
-    // Results whose entries pass now go; the others take their report as it
-    // is now. True when any result went or changed its report.
+    // Results whose entries pass now (or have no warnings left) go; the
+    // others take their report as it is now. True when any result went or
+    // changed its report.
     bool refreshResults();
     void dropResult(const TextNode *entry);
     void clearResults();
     const std::vector<CheckResult> &results() const { return results_; }
+    // The entry's warnings as a report (one message a line, each beginning
+    // with a line end); empty when it has none.
+    std::string warningReport(const TextNode *entry) const;
 
   private:
     std::vector<CheckResult> results_;

@@ -6,6 +6,7 @@
 #include "platform/codeset.h"
 #include "project/cat.h"
 #include "project/check.h"
+#include "project/warnings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -139,6 +140,7 @@ bool Admits(UBYTE marks, bool found, ULONG filter) {
                        : filter == FILTER_FAULTY     ? FIND_FAULTY
                        : filter == FILTER_CHANGED    ? FIND_CHANGED
                        : filter == FILTER_MEMORY     ? FIND_MEMORY
+                       : filter == FILTER_WARNINGS   ? FIND_WARNED
                                                      : 0;
     return found && (!want || (marks & want));
 }
@@ -229,6 +231,12 @@ UBYTE twFinder::marksOf(const TextNode *entry) const {
     if (faulty(entry)) marks |= FIND_FAULTY;
     if (twCat::sourceChanged(entry)) marks |= FIND_CHANGED;
     if (entry->fromMemory) marks |= FIND_MEMORY;
+    if (loadedFiles_ & LOADED_CD) {
+        WarningContext context;
+        context.codeset = project_.translationCodeset();
+        context.descriptionCodeset = project_.descriptionTextCodeset();
+        if (HasWarnings(entry, context)) marks |= FIND_WARNED;
+    }
     return marks;
 }
 

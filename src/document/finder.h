@@ -1,5 +1,5 @@
 // Finding entries: the search text over label, text and translation, the
-// filter (untranslated, faulty, changed source), and the counts the status
+// filter (untranslated, faulty, changed source, with warnings), and the counts the status
 // line shows. One index gathers from the project what the filter asks of
 // each entry and all their texts one after the other, so that a key in the
 // search field or a choice in the filter scans contiguous memory instead of
@@ -25,7 +25,7 @@ struct SearchNeedle {
 
 // What the filter asks of an entry.
 // FIND_MEMORY: filled in from the translation memory, not yet confirmed.
-enum : UBYTE { FIND_UNTRANSLATED = 1, FIND_FAULTY = 2, FIND_CHANGED = 4, FIND_MEMORY = 8 };
+enum : UBYTE { FIND_UNTRANSLATED = 1, FIND_FAULTY = 2, FIND_CHANGED = 4, FIND_MEMORY = 8, FIND_WARNED = 16 };
 
 // What the list shows besides what the search finds.
 enum : ULONG {
@@ -34,7 +34,8 @@ enum : ULONG {
     FILTER_FAULTY = 2,
     FILTER_CHANGED = 3,
     FILTER_MEMORY = 4,
-    FILTER_COUNT = 5
+    FILTER_WARNINGS = 5,  // the check warns of something (project/warnings.h)
+    FILTER_COUNT = 6
 };
 
 // The status line's figures, counted as tolkwerk-cli stats counts them: of

@@ -133,6 +133,8 @@ BYTE twGUI::handleGadgetUp(UWORD id, BYTE state) {
             confirmPane();
         else if (GetTextEditorKey(gad) == TEKEY_REVERT)
             loadPane(paneEntry);
+        else if (GetTextEditorKey(gad) == TEKEY_EDITED)
+            paneTyped();
         after = NOTHING;
         break;
     case GAD_PaneConfirm:

@@ -267,7 +267,11 @@ class twGUI {
     void loadPane(TextNode *entry);  // null: nothing to edit
     bool paneEdited();               // the user typed in the translation since it was loaded
     bool commitPane();               // the typed translation goes into its entry; true when it did
-    void confirmPane();              // stored and confirmed, on to the next entry
+    void confirmPane();              // stored and confirmed, on to the next entry (a faulty one stays once)
+    void paneTyped();                // the length, the limits and the verdict of what is typed
+    // The limits and the verdict of the pane's entry with the translation
+    // `stored` (what the editor shows as `edited`).
+    void showPaneVerdict(const char *stored, const char *edited);
     void syncPane();                 // the pane shows the selected entry
     // An entry is about to go: the pane and the check's results let go of it
     // (null: every entry goes).
@@ -328,6 +332,9 @@ class twGUI {
     const char *filterLabels[FILTER_COUNT + 1] = {};
     TextNode *paneEntry = nullptr;  // the entry the pane shows
     std::string paneLoaded;         // its translation as the pane gave it back when loaded
+    // The entry whose faulty translation Ctrl+Return stored and kept in view;
+    // Ctrl+Return on it again, unchanged, goes on.
+    const TextNode *paneHeld = nullptr;
     ColumnInfo *resultColumns = nullptr;
     List resultLabels;  // the rows of the check's results; user data: the entry
     ULONG listGeneration = 0;  // counts every change of the rows of listLabels

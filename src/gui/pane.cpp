@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "project/cat.h"
 #include "project/check.h"
+#include "project/warnings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,7 @@ void ShowInEditor(Object *editor, Window *win, const char *text) {
 
 void twGUI::loadPane(TextNode *entry) {
     Object **g = gadgets;
+    if (entry != paneEntry) paneHeld = nullptr;
     paneEntry = entry;
     if (!entry) {
         ShowInEditor(g[GAD_PaneText], window, "");
@@ -47,6 +49,7 @@ void twGUI::loadPane(TextNode *entry) {
         SetGadgetReadOnly(g[GAD_PaneRevert], window, true);
         SetTextDisplay(g[GAD_PaneLimits], window, "");
         SetTextDisplay(g[GAD_PaneVerdict], window, "");
+        TextEditorMarkFrom(g[GAD_PaneTrans], window, -1);
         paneLoaded.clear();
         showSuggestions(nullptr);
         return;
@@ -65,26 +68,58 @@ void twGUI::loadPane(TextNode *entry) {
     // that is the user's.
     paneLoaded = EditorText(g[GAD_PaneTrans]);
 
+    showPaneVerdict(entry->translation, record.translation);
+}
+
+void twGUI::showPaneVerdict(const char *stored, const char *edited) {
+    Object **g = gadgets;
+    const TextNode *entry = paneEntry;
+    const ULONG codeset = gb_Cat.translationCodeset();
     char limits[128];
-    std::snprintf(limits, sizeof limits, TX(STR_TX_PaneLimits), long(std::strlen(entry->translation)),
+    std::snprintf(limits, sizeof limits, TX(STR_TX_PaneLimits), long(TranslationLength(stored, codeset)),
                   long(entry->minLen), long(entry->maxLen));
     SetTextDisplay(g[GAD_PaneLimits], window, limits);
+    // The characters past the maximum, marked in the text as it is typed.
+    TextEditorMarkFrom(g[GAD_PaneTrans], window, PastMaximum(edited, entry->maxLen, codeset));
 
     std::string verdict;
+    const bool changed = gb_Cat.sourceChanged(entry);
     if (gb_Document.hasDescription()) {
         char line[300];
-        const char *report = CheckEntry(entry);
+        const char *report = CheckEntryAs(entry, stored, codeset);
         if (report)
             std::snprintf(line, sizeof line, TX(STR_TX_PaneCheckFaulty), report);
         else
             Strlcpy(line, TX(STR_TX_PaneCheckOk), sizeof line);
         verdict = line;
+        // The warnings below the verdict; a changed source has its own line.
+        TextNode typed = *entry;
+        typed.translation = const_cast<char *>(stored);
+        WarningContext context;
+        context.codeset = codeset;
+        context.descriptionCodeset = gb_Cat.descriptionTextCodeset();
+        for (const CheckWarning &w : CheckEntryWarnings(&typed, context)) {
+            if (std::strcmp(w.rule, "source-changed") == 0) continue;
+            verdict += "\n";
+            verdict += TX(STR_TX_Cli_Warning);
+            verdict += " ";
+            verdict += w.message;
+        }
     }
     if (changed) verdict += TX(STR_TX_PaneSourceChanged);
+    if (paneHeld == entry) verdict += TX(STR_TX_PaneStoredFaulty);
     // A verdict that begins with its own line end would show a gap.
     if (!verdict.empty() && verdict[0] == '\n') verdict.erase(0, 1);
     SetTextDisplay(g[GAD_PaneVerdict], window, verdict.c_str());
     showSuggestions(entry);
+}
+
+void twGUI::paneTyped() {
+    if (!paneEntry || !gadgets[GAD_PaneTrans]) return;
+    // What is typed is checked as it would be stored; nothing is stored yet.
+    const std::string edited = EditorText(gadgets[GAD_PaneTrans]);
+    if (edited != paneLoaded) paneHeld = nullptr;
+    showPaneVerdict(gb_Cat.StoredForm(edited.c_str()).c_str(), edited.c_str());
 }
 
 bool twGUI::paneEdited() {
@@ -106,8 +141,21 @@ bool twGUI::commitPane() {
 void twGUI::confirmPane() {
     TextNode *entry = paneEntry;
     if (!entry) return;
+    // A faulty translation is stored and stays in view with its fault; the
+    // same key again on the same text goes on, as for a good one.
+    const bool again = paneHeld == entry && !paneEdited();
     commitPane();
     gb_Document.confirmSource(entry);
+    if (!again && gb_Document.hasDescription() && gb_Document.entryFaulty(entry)) {
+        refreshView();
+        loadPane(entry);
+        paneHeld = entry;
+        showPaneVerdict(entry->translation, paneLoaded.c_str());
+        if (Node *row = getListNodeOf(entry)) SetListBrowserSelectedNode(gadgets[GAD_List], window, row);
+        ActivateGadget(gadgets[GAD_PaneTrans], window);
+        return;
+    }
+    paneHeld = nullptr;
 
     // The next entry in list order that the filter is about (with every
     // entry shown, the next untranslated one), after this one and then from

@@ -1,5 +1,5 @@
 // The check's results: every faulty entry the last check found, with its
-// reasons on one line. A click on a result selects its entry in the list.
+// reasons on one line, and below them the entries it warns of. A click on a result selects its entry in the list.
 // An entry that passes after it was fixed leaves the results; the others
 // show their report as it is now.
 #include "gui/globals.h"
@@ -69,7 +69,10 @@ void ShowResults(Object *list, Object *pages, Window *win, List *rows, const Tex
         if (!row) continue;
         SetLBNodeNumberRef(row, 0, &r.entry->id, LBJ_RIGHT);
         SetLBNodeTextRef(row, 1, r.entry->label);
-        SetLBNodeTextCopy(row, 2, OneLine(r.report.c_str()).c_str());
+        // Warnings stand below the faults and say that they are warnings.
+        const std::string reasons = OneLine(r.report.c_str());
+        SetLBNodeTextCopy(row, 2,
+                          r.warning ? (std::string(TX(STR_TX_Cli_Warning)) + " " + reasons).c_str() : reasons.c_str());
         AddTail(rows, row);
         if (keep && r.entry == keep) selected = row;
     }

@@ -150,6 +150,7 @@ bool twGUI::CreateAllWinObjects() {
     filterLabels[FILTER_FAULTY] = TX(STR_TX_FilterFaulty);
     filterLabels[FILTER_CHANGED] = TX(STR_TX_FilterChanged);
     filterLabels[FILTER_MEMORY] = TX(STR_TX_FilterMemory);
+    filterLabels[FILTER_WARNINGS] = TX(STR_TX_FilterWarnings);
     filterLabels[FILTER_COUNT] = nullptr;
     ChooserAttrs filterAttrs;
     filterAttrs.labels = filterLabels;
@@ -170,6 +171,7 @@ bool twGUI::CreateAllWinObjects() {
     g[GAD_PaneTrans] = NewTextEditor(GAD_PaneTrans, false);
     SetTextEditorRows(g[GAD_PaneTrans], 2);
     SetTextEditorKeys(g[GAD_PaneTrans], true);
+    SetTextEditorEdits(g[GAD_PaneTrans], true);
     SetGadgetReadOnly(g[GAD_PaneTrans], nullptr, true);
     g[GAD_PaneLimits] = NewTextDisplay(GAD_PaneLimits, "", 1);
     g[GAD_PaneVerdict] = NewTextDisplay(GAD_PaneVerdict, "", 3);

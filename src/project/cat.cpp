@@ -367,6 +367,8 @@ void twCat::setNodeData(TextNode *node, CatEntry *record) {
     setNodeTranslation(node, record->translation);
 }
 
+std::string twCat::StoredForm(const char *edited) { return EditedForm(Demask(edited)); }
+
 void twCat::setNodeTranslation(TextNode *node, const char *edited) {
     TranslationChange how;
     how.edited = true;

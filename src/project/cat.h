@@ -343,6 +343,9 @@ class twCat {
     // --- the editor form ---
     char *Unmask(const char *s);
     char *Demask(const char *s);
+    // The stored form a translation typed in the editor's form takes, as
+    // setNodeTranslation stores it.
+    std::string StoredForm(const char *edited);
 
     // --- escaping and line parsing ---
     char *ReplaceNL(const char *s);

@@ -80,12 +80,16 @@ LONG zaehlePlatzhalter(const char *text) {
     return count;
 }
 
-ULONG CheckEntryFaults(const TextNode *entry, ULONG codeset) {
+std::size_t TranslationLength(const char *stored, ULONG codeset) {
     // Lengths count the bytes of the stored, escaped translation; in UTF-8,
     // where a character may take several, its characters.
+    const std::size_t bytes = std::strlen(stored);
+    return codeset == MIB_UTF_8 ? CountCharacters(codeset, {stored, bytes}) : bytes;
+}
+
+ULONG CheckEntryFaults(const TextNode *entry, ULONG codeset) {
     const std::size_t bytes = std::strlen(entry->translation);
-    const std::size_t length =
-        codeset == MIB_UTF_8 ? CountCharacters(codeset, {entry->translation, bytes}) : bytes;
+    const std::size_t length = TranslationLength(entry->translation, codeset);
     ULONG faults = 0;
     if (entry->minLen != 0 && length < entry->minLen) faults |= CHECK_TOO_SHORT;
     if (entry->maxLen != 0 && length > entry->maxLen) faults |= CHECK_TOO_LONG;
@@ -133,4 +137,32 @@ const char *CheckEntry(const TextNode *entry, ULONG codeset) {
     for (ULONG rule : CHECK_RULES)
         if (faults & rule) Strlcat(report, RuleMessage(entry, rule, codeset), sizeof(report));
     return report;
+}
+
+const char *CheckEntryAs(const TextNode *entry, const char *stored, ULONG codeset) {
+    // A copy of the record that no list or index sees; only the check reads it.
+    TextNode typed = *entry;
+    typed.translation = const_cast<char *>(stored);
+    typed.codesetFault = false;
+    return CheckEntry(&typed, codeset);
+}
+
+long PastMaximum(const char *edited, ULONG maxLen, ULONG codeset) {
+    if (maxLen == 0) return -1;
+    // What each typed byte becomes in the stored form: a quote takes its
+    // backslash, a line break is backslash and n unless a backslash before
+    // it makes it the continuation of a source line; in UTF-8 only the
+    // first byte of a character counts.
+    std::size_t length = 0, run = 0;
+    for (const char *p = edited; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        std::size_t adds = 1;
+        if (c == '"' || (c == '\n' && run % 2 == 0)) adds = 2;
+        if (codeset == MIB_UTF_8 && (c & 0xC0) == 0x80) adds = 0;
+        if (c == '"') run = 0;
+        else run = c == '\\' ? run + 1 : 0;
+        if (adds && length + adds > maxLen) return long(p - edited);
+        length += adds;
+    }
+    return -1;
 }

@@ -5,6 +5,8 @@
 #include "platform/codeset.h"
 #include "platform/types.h"
 
+#include <cstddef>
+
 struct TextNode;
 
 // The number of "%" characters in text ("%%" counts 2). The check itself
@@ -48,3 +50,16 @@ bool SourceChanged(const TextNode *entry);
 // translation's characters the check throws std::bad_alloc: a check that
 // cannot look at an entry must not pass it.
 const char *CheckEntry(const TextNode *entry, ULONG codeset = MIB_ISO_8859_1);
+
+// --- the check while a translation is typed ---
+// The length the check counts of a stored translation: its bytes, in UTF-8
+// its characters.
+std::size_t TranslationLength(const char *stored, ULONG codeset);
+// The report of the entry as if its translation were `stored` (the stored
+// form of what is typed), as CheckEntry gives it; a reader's substitute is
+// no longer in a typed text.
+const char *CheckEntryAs(const TextNode *entry, const char *stored, ULONG codeset = MIB_ISO_8859_1);
+// The byte of `edited` (the editor's form: real line breaks, quotes without
+// their backslash) from which its stored form is longer than `maxLen`; -1
+// when it is not, or when there is no maximum.
+long PastMaximum(const char *edited, ULONG maxLen, ULONG codeset);

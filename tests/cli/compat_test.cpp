@@ -124,13 +124,19 @@ TEST(CompatCorpus, MatchedSetsGiveTheShippedStrings) {
             }
             EXPECT_EQ(differing, "") << "IDs whose string differs";
 
-            // The same catalog by way of a PO file, which gettext's msgfmt takes.
+            // The same catalog by way of a PO file, which gettext's msgfmt
+            // takes unless a translation reads other arguments than its text
+            // passes: gettext's check then finds a fault ours finds too
+            // (it passes over the fuzzy messages of changed sources).
             const std::string po = out.file("via.po"), viaPo = out.file("via.catalog");
             std::filesystem::remove(po);
             std::filesystem::remove(viaPo);
+            RunTool(dir, {"check", "--compat", "--json", set.cd, t.ct}, log);
+            const bool placeholderFault = ReadFile(log).find("\"rule\": \"placeholders\"") != std::string::npos;
             ASSERT_EQ(RunTool(dir, {"convert", "--compat", set.cd, t.ct, "-o", po}, log), 0) << ReadFile(log);
-            ASSERT_EQ(std::system(("msgfmt --check-format -o /dev/null '" + po + "' 2>'" + log + "'").c_str()), 0)
-                << ReadFile(log);
+            if (std::system(("msgfmt --check-format -o /dev/null '" + po + "' 2>'" + log + "'").c_str()) != 0) {
+                EXPECT_TRUE(placeholderFault) << ReadFile(log);
+            }
             // A translation made from an older text than the description has
             // is marked fuzzy there; --fuzzy takes it back all the same.
             ASSERT_EQ(RunTool(dir, {"convert", "--compat", "--fuzzy", set.cd, po, "-o", viaPo}, log), 0)

@@ -228,21 +228,28 @@ TEST_F(DocumentTest, ASaveWritesWhatChangedToTheFilesItCameFrom) {
 }
 
 TEST_F(DocumentTest, TheResultsFollowTheEntries) {
+    // The faulty entries, then below them the one the check warns of.
     EXPECT_EQ(doc.runCheck(), b);
-    ASSERT_EQ(doc.results().size(), 2u);
+    ASSERT_EQ(doc.results().size(), 3u);
     EXPECT_EQ(doc.results()[1].entry, c);
     EXPECT_EQ(doc.results()[1].report, CheckEntry(c));
+    EXPECT_EQ(doc.results()[2].entry, d);
+    EXPECT_TRUE(doc.results()[2].warning);
+    EXPECT_EQ(doc.results()[2].report, "\nDer Originaltext wurde ge\344ndert, seit \374bersetzt wurde.");
 
     // Fixed, or faulty in another way, or gone.
     doc.setTranslation(c, "Lang %s");
     EXPECT_TRUE(doc.refreshResults());
-    ASSERT_EQ(doc.results().size(), 2u);
+    ASSERT_EQ(doc.results().size(), 3u);
     EXPECT_EQ(doc.results()[1].report, CheckEntry(c));
     EXPECT_FALSE(doc.refreshResults()) << "nothing changed since";
     doc.setTranslation(c, "Lang");
     EXPECT_TRUE(doc.refreshResults());
-    ASSERT_EQ(doc.results().size(), 1u);
+    ASSERT_EQ(doc.results().size(), 2u);
     doc.deleteEntry(b);
+    ASSERT_EQ(doc.results().size(), 1u);
+    doc.setTranslation(d, "Beenden");  // made from the text as it is now
+    EXPECT_TRUE(doc.refreshResults());
     EXPECT_TRUE(doc.results().empty());
 
     // An entry that leaves behind the document's back takes its result along.

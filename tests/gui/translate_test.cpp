@@ -248,10 +248,59 @@ TEST_F(Translate, UnderAFilterTheStoredEntryLeavesAndTheNextOfTheFilterFollows) 
     EXPECT_STREQ(entry("MSG_COUNT")->translation, "Dateien %ld");
     EXPECT_EQ(Shown(), (std::vector<std::string>{"MSG_QUIT", "MSG_LONG", "MSG_HELP"}));
     EXPECT_EQ(selected(), "MSG_LONG");
-    // Still faulty: it stays, and the next one of the filter follows.
+    // Still faulty: it stays once with its fault, then the next one of the
+    // filter follows.
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(selected(), "MSG_LONG");
     key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(selected(), "MSG_HELP");
     EXPECT_EQ(Shown().size(), 3u);
+}
+
+// The length, the limits and the verdict follow every key before anything
+// is stored; the characters past the maximum are marked. Ctrl+Return stores
+// a faulty translation and stays on it with the fault; again, on the same
+// text, it goes on.
+TEST_F(Translate, TheVerdictFollowsEveryKeyAndAFaultyTextStaysOnce) {
+    const std::string ok = TX(STR_TX_PaneCheckOk);
+    clickRow("MSG_COUNT");
+    EXPECT_EQ(TextOf(GAD_PaneVerdict), "Gepr\374ft:\nAnzahl % Platzhalter sind nicht identisch.");
+    type(" %s");
+    Handle();
+    EXPECT_EQ(TextOf(GAD_PaneLimits), "L\344nge 10, Minl\344nge 0, Maxl\344nge 0");
+    EXPECT_EQ(TextOf(GAD_PaneVerdict),
+              "Gepr\374ft:\nPlatzhalter %s passt nicht zu %ld im Originaltext (Argument 1).");
+    EXPECT_STREQ(entry("MSG_COUNT")->translation, "Dateien") << "nothing is stored while typing";
+    retype("%ld Dateien");
+    Handle();
+    EXPECT_EQ(TextOf(GAD_PaneVerdict), ok);
+
+    clickRow("MSG_LONG");
+    QPlainTextEdit *editor = Editor(GAD_PaneTrans);
+    auto marked = [editor] {
+        const QList<QTextEdit::ExtraSelection> marks = editor->extraSelections();
+        if (marks.isEmpty()) return std::string("none");
+        return std::to_string(marks[0].cursor.selectionStart()) + "-" + std::to_string(marks[0].cursor.selectionEnd());
+    };
+    EXPECT_EQ(marked(), "10-22");  // "Viel zu lang \374bersetzt", at most 10
+    retype("Kurz");
+    Handle();
+    EXPECT_EQ(marked(), "none");
+    EXPECT_EQ(TextOf(GAD_PaneVerdict), ok);
+    retype("Viel zu lang");
+    Handle();
+    EXPECT_EQ(marked(), "10-12");
+    EXPECT_EQ(TextOf(GAD_PaneLimits), "L\344nge 12, Minl\344nge 0, Maxl\344nge 10");
+
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_STREQ(entry("MSG_LONG")->translation, "Viel zu lang");
+    EXPECT_EQ(selected(), "MSG_LONG");
+    EXPECT_EQ(gb_GUI.paneEntry, entry("MSG_LONG"));
+    EXPECT_EQ(TextOf(GAD_PaneVerdict), std::string("Gepr\374ft:\nText ist zu lang, darf maximal 10 Zeichen haben.") +
+                                           TX(STR_TX_PaneStoredFaulty));
+    EXPECT_EQ(marked(), "10-12");
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(selected(), "MSG_HELP");
 }
 
 TEST_F(Translate, EscapeRestoresAndTypedTextIsNeverLost) {
@@ -334,11 +383,14 @@ TEST_F(Translate, TheCheckListsEveryFaultyEntryAndAClickSelectsIt) {
     auto *pages = qobject_cast<QTabWidget *>(FindGadget(MainWin(), GAD_Pages));
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->currentIndex(), PAGE_RESULTS);
-    EXPECT_EQ(pages->tabText(PAGE_RESULTS).toLatin1().toStdString(), "Pr\374fergebnis (4)");
-    EXPECT_EQ(Shown(GAD_Results), (std::vector<std::string>{"MSG_QUIT", "MSG_COUNT", "MSG_LONG", "MSG_HELP"}));
+    // Below the faults, the entries the check warns of.
+    EXPECT_EQ(pages->tabText(PAGE_RESULTS).toLatin1().toStdString(), "Pr\374fergebnis (6)");
+    EXPECT_EQ(Shown(GAD_Results), (std::vector<std::string>{"MSG_QUIT", "MSG_COUNT", "MSG_LONG", "MSG_HELP",
+                                                            "MSG_SAVE", "MSG_CLOSE"}));
     EXPECT_EQ(Cell(GAD_Results, 0, 0), "3");
     EXPECT_EQ(Cell(GAD_Results, 1, 2), "Anzahl % Platzhalter sind nicht identisch.");
     EXPECT_EQ(Cell(GAD_Results, 2, 2), "Text ist zu lang, darf maximal 10 Zeichen haben.");
+    EXPECT_EQ(Cell(GAD_Results, 4, 2), "Warnung: Der Originaltext wurde ge\344ndert, seit \374bersetzt wurde.");
 
     // A click selects the entry in the list, also one the filter hid.
     pickFilter(FILTER_CHANGED);
@@ -351,14 +403,15 @@ TEST_F(Translate, TheCheckListsEveryFaultyEntryAndAClickSelectsIt) {
     EXPECT_EQ(EditorText(GAD_PaneText), "Short");
     retype("Kurz");
     key(Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(Shown(GAD_Results), (std::vector<std::string>{"MSG_QUIT", "MSG_COUNT", "MSG_HELP"}));
-    EXPECT_EQ(pages->tabText(PAGE_RESULTS).toLatin1().toStdString(), "Pr\374fergebnis (3)");
+    EXPECT_EQ(Shown(GAD_Results),
+              (std::vector<std::string>{"MSG_QUIT", "MSG_COUNT", "MSG_HELP", "MSG_SAVE", "MSG_CLOSE"}));
+    EXPECT_EQ(pages->tabText(PAGE_RESULTS).toLatin1().toStdString(), "Pr\374fergebnis (5)");
 
     // A deleted entry leaves the results, and the pane lets go of it.
     clickRow("MSG_HELP");
     req.answer(1);
     press(GAD_CatDel);
-    EXPECT_EQ(Shown(GAD_Results), (std::vector<std::string>{"MSG_QUIT", "MSG_COUNT"}));
+    EXPECT_EQ(Shown(GAD_Results), (std::vector<std::string>{"MSG_QUIT", "MSG_COUNT", "MSG_SAVE", "MSG_CLOSE"}));
     EXPECT_EQ(gb_GUI.paneEntry, nullptr);
     EXPECT_EQ(EditorText(GAD_PaneText), "");
 }

@@ -640,7 +640,35 @@ Object *NewTextEditor(UWORD id, bool fixedFont) {
     o->editor = e;
     e->obj = o;
     o->relEvent = TEKEY_NONE;
+    QObject::connect(e, &QPlainTextEdit::textChanged, e, [o] {
+        if (o->editorEdits && !o->editorFilling) QueueGadgetUp(o, TEKEY_EDITED);
+    });
     return o;
+}
+
+void SetTextEditorEdits(Object *gadget, bool on) {
+    if (Object *o = Gadget(gadget, Kind::TextEditor)) o->editorEdits = on;
+}
+
+void TextEditorMarkFrom(Object *gadget, Window *, LONG from) {
+    Object *o = Gadget(gadget, Kind::TextEditor);
+    if (!o || !o->editor) return;
+    QList<QTextEdit::ExtraSelection> marks;
+    if (from >= 0) {
+        // The byte offset of the exported text as a place in the editor's
+        // characters: the characters of the bytes before it.
+        const std::string bytes = ToCodeset(o->codeset, o->editor->document()->toRawText());
+        const int place = int(FromCodeset(o->codeset, bytes.substr(0, std::min(bytes.size(), std::size_t(from))).c_str())
+                                  .length());
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(o->editor->document());
+        mark.cursor.setPosition(place);
+        mark.cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        mark.format.setBackground(QColor(255, 190, 190));
+        mark.format.setForeground(QColor(120, 0, 0));
+        if (mark.cursor.hasSelection()) marks.append(mark);
+    }
+    o->editor->setExtraSelections(marks);
 }
 
 void SetTextEditorRows(Object *gadget, LONG rows) {
@@ -662,16 +690,21 @@ ULONG GetTextEditorKey(Object *gadget) {
 
 void TextEditorClear(Object *gadget, Window *) {
     Object *o = Gadget(gadget, Kind::TextEditor);
-    if (o && o->editor) o->editor->clear();
+    if (!o || !o->editor) return;
+    o->editorFilling = true;
+    o->editor->clear();
+    o->editorFilling = false;
 }
 
 void TextEditorInsertTop(Object *gadget, Window *, const char *text) {
     Object *o = Gadget(gadget, Kind::TextEditor);
     if (!o || !o->editor) return;
+    o->editorFilling = true;
     QTextCursor c(o->editor->document());
     c.movePosition(QTextCursor::Start);
     c.insertText(FromCodeset(o->codeset, text));
     o->editor->moveCursor(QTextCursor::Start);
+    o->editorFilling = false;
 }
 
 char *TextEditorExport(Object *gadget) {

@@ -85,6 +85,8 @@ struct Object {
     // text editors (relEvent holds the key of the last release)
     QPointer<QPlainTextEdit> editor;
     bool editorKeys = false;
+    bool editorEdits = false;   // report the user's changes (TEKEY_EDITED)
+    bool editorFilling = false;  // the program itself is changing the text
 
     // pages
     QPointer<QTabWidget> tabs;
