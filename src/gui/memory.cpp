@@ -142,6 +142,7 @@ void twGUI::takeSuggestion(int index) {
     Object *editor = gadgets[GAD_PaneTrans];
     TextEditorClear(editor, window);
     TextEditorInsertTop(editor, window, gb_Cat.Unmask(suggestions[std::size_t(index)].c_str()));
+    paneTyped();
     ActivateGadget(editor, window);
 }
 
@@ -160,6 +161,7 @@ void twGUI::copySource() {
     }
     TextEditorClear(editor, window);
     TextEditorInsertTop(editor, window, field.c_str());
+    paneTyped();
     ActivateGadget(editor, window);
 }
 

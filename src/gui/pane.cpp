@@ -69,6 +69,7 @@ void twGUI::loadPane(TextNode *entry) {
     paneLoaded = EditorText(g[GAD_PaneTrans]);
 
     showPaneVerdict(entry->translation, record.translation);
+    showSuggestions(entry);
 }
 
 void twGUI::showPaneVerdict(const char *stored, const char *edited) {
@@ -111,7 +112,6 @@ void twGUI::showPaneVerdict(const char *stored, const char *edited) {
     // A verdict that begins with its own line end would show a gap.
     if (!verdict.empty() && verdict[0] == '\n') verdict.erase(0, 1);
     SetTextDisplay(g[GAD_PaneVerdict], window, verdict.c_str());
-    showSuggestions(entry);
 }
 
 void twGUI::paneTyped() {
