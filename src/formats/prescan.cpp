@@ -62,6 +62,74 @@ SyntaxFault CheckCtLabelLine(const char *line, std::size_t length) {
     return length > LABEL_MAX_CHARS ? SyntaxFault::LabelTooLong : SyntaxFault::None;
 }
 
+// A file's lines, read a piece at a time into a window that grows only for a
+// line longer than it.
+class LineWindow {
+  public:
+    explicit LineWindow(BPTR fh) : fh_(fh), bytes_(PIECE) {}
+    // Reads until `want` bytes are at hand or the file ends; false on a read
+    // error.
+    bool fill(std::size_t want) {
+        while (available() < want && !eof_)
+            if (!more() && failed_) return false;
+        return true;
+    }
+    const char *data() const { return bytes_.data() + begin_; }
+    std::size_t available() const { return end_ - begin_; }
+    void skip(std::size_t n) { begin_ += std::min(n, available()); }
+    // The next line without its line feed, valid until the next call; false
+    // at the end of the file or on a read error (failed()).
+    bool next(const char **line, std::size_t *length) {
+        std::size_t scanned = 0;
+        for (;;) {
+            const char *from = bytes_.data() + begin_;
+            if (const void *nl = std::memchr(from + scanned, '\n', available() - scanned)) {
+                *line = from;
+                *length = std::size_t(static_cast<const char *>(nl) - from);
+                begin_ += *length + 1;
+                return true;
+            }
+            scanned = available();
+            if (eof_) {
+                if (!scanned) return false;
+                *line = from;
+                *length = scanned;
+                begin_ = end_;
+                return true;
+            }
+            if (!more() && failed_) return false;
+        }
+    }
+    bool failed() const { return failed_; }
+
+  private:
+    static constexpr std::size_t PIECE = std::size_t(1) << 20;
+    // Reads more after what is at hand, moved to the front first; the window
+    // doubles when a line fills it.
+    bool more() {
+        if (begin_ > 0) {
+            std::memmove(bytes_.data(), bytes_.data() + begin_, available());
+            end_ -= begin_;
+            begin_ = 0;
+        }
+        if (end_ == bytes_.size()) bytes_.resize(bytes_.size() * 2);
+        const std::size_t room = std::min<std::size_t>(bytes_.size() - end_, 1u << 30);
+        const LONG n = Read(fh_, bytes_.data() + end_, LONG(room));
+        if (n < 0) failed_ = true;
+        if (n <= 0) {
+            eof_ = true;
+            return false;
+        }
+        end_ += std::size_t(n);
+        return true;
+    }
+
+    BPTR fh_;
+    std::vector<char> bytes_;
+    std::size_t begin_ = 0, end_ = 0;
+    bool eof_ = false, failed_ = false;
+};
+
 }  // namespace
 
 SyntaxFault CheckLabelLine(const char *line) {
@@ -125,31 +193,22 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
         result.status = PrescanResult::Refused;
         return result;
     }
-    // The bytes go into a buffer that is not cleared first: the file fills
-    // it, and clearing tens of megabytes would cost as much as reading them.
-    const std::size_t room = size > 0 ? std::size_t(size) : 0;
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[room + 1]);
-    std::size_t got = 0;
-    bool read = buffer && ChangeFilePosition(fh, 0, OFFSET_BEGINNING);
-    while (read && got < room) {
-        // Only the beginning is needed where the syntax is not looked at.
-        const std::size_t want = syntax ? room - got : std::min<std::size_t>(room - got, 4);
-        LONG n = Read(fh, buffer.get() + got, LONG(std::min<std::size_t>(want, 1u << 30)));
-        if (n < 0) read = false;
-        if (n <= 0) break;
-        got += std::size_t(n);
-        if (!syntax && got >= 4) break;
-    }
-    LONG error = buffer ? IoErr() : ERROR_NO_FREE_STORE;
-    Close(fh);
+    // The file is looked at a piece at a time: held whole it would cost its
+    // size on top of the project, whose description is in memory while its
+    // translation is looked at.
+    struct Closer {
+        BPTR fh;
+        ~Closer() { Close(fh); }
+    } closer{fh};
+    LineWindow lines(fh);
+    bool read = ChangeFilePosition(fh, 0, OFFSET_BEGINNING) && lines.fill(4);
     if (!read) {
-        // Without memory for the bytes this says "not enough memory" as the
-        // readers do.
+        const LONG error = IoErr();
         ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, error);
         result.status = PrescanResult::Refused;
         return result;
     }
-    if (IsUtf16(reinterpret_cast<const UBYTE *>(buffer.get()), got)) {
+    if (IsUtf16(reinterpret_cast<const UBYTE *>(lines.data()), lines.available())) {
         ShowRefusal(TX(STR_TX_FileIsUtf16), kindName, fileName);
         result.status = PrescanResult::Refused;
         return result;
@@ -159,9 +218,7 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
     // The .cd reader's walk through the lines, with only what decides
     // whether a line is a label line: the header, comments, and texts with
     // their continuation lines.
-    const char *p = buffer.get();
-    const char *end = p + got;
-    if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    if (lines.available() >= 3 && std::memcmp(lines.data(), "\xEF\xBB\xBF", 3) == 0) lines.skip(3);
     bool header = true, expectLabel = true;
     long number = 0;
     std::string line;
@@ -178,14 +235,11 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
         }
         result.fault = fault;
     };
-    while (p < end) {
-        const char *nl = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
-        const char *lineEnd = nl ? nl : end;
+    const char *raw = nullptr;
+    std::size_t len = 0;
+    while (lines.next(&raw, &len)) {
         ++number;
-        std::size_t len = std::size_t(lineEnd - p);
-        if (len > 0 && p[len - 1] == '\r') --len;
-        const char *raw = p;
-        p = nl ? nl + 1 : end;
+        if (len > 0 && raw[len - 1] == '\r') --len;
         // Comments and header lines are told by their first bytes; only label
         // lines are looked at as the parsers see them.
         // The default syntax takes them anywhere, also where the text of an
@@ -239,6 +293,10 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
         }
         // A NUL byte is no backslash, in its escape as in itself.
         if (TrailingBackslashes(raw, len) % 2 == 0) expectLabel = true;
+    }
+    if (lines.failed()) {
+        ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, IoErr());
+        result.status = PrescanResult::Refused;
     }
     return result;
 }
