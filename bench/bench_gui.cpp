@@ -1,7 +1,8 @@
 // The main window's benchmarks on the offscreen platform: the entry list
 // rebuilt from the project (until the view has drawn it), a key typed into
 // the search field and the faulty entries chosen in the filter (each until
-// the list has drawn what they let through), the main window built and
+// the list has drawn what they let through), a key in the editing pane at
+// the longest text (until its verdict is drawn), the main window built and
 // opened, and the program started as a whole process until its main window
 // is open (TOLKWERK_QUIT_WHEN_OPEN makes it close right then).
 //
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -192,6 +194,81 @@ void BM_EditOneTranslation(benchmark::State &state) {
     FinishRebuild();
 }
 BENCHMARK(BM_EditOneTranslation)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The editing pane's translation field.
+QPlainTextEdit *PaneTranslation() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMainWindow *>(w))
+            if (auto *e = m->findChild<QPlainTextEdit *>(QStringLiteral("gadget-%1").arg(GAD_PaneTrans))) return e;
+    return nullptr;
+}
+
+// One key in the pane's translation of the longest text an entry holds
+// (1003 characters, a placeholder every few words, a maximum it is past),
+// taken through the window's input, until the length, the limits, the
+// verdict and the mark of what is past the maximum are drawn.
+void BM_PaneKeystroke(benchmark::State &state) {
+    gb_Cat.clearAll();
+    std::string text, translation;
+    for (int i = 0; text.size() < 990; ++i) {
+        text += i % 3 == 0 ? "file %s " : i % 3 == 1 ? "has %ld " : "bytes ";
+        translation += i % 3 == 0 ? "Datei %s " : i % 3 == 1 ? "hat %ld " : "Bytes ";
+    }
+    text.resize(1003, '.');
+    translation.resize(1003, '.');
+    TextNode *entry = gb_Cat.CreateEntry(1, 0, 900, "MSG_LONGEST", text.c_str(), translation.c_str());
+    gb_Document.loadedFiles = LOADED_CD | LOADED_CT;
+    QPlainTextEdit *field = entry && OpenMainWindow() ? PaneTranslation() : nullptr;
+    if (!field) {
+        state.SkipWithError("the project or the main window could not be made");
+        FinishRebuild();
+        return;
+    }
+    Rebuild();
+    gb_GUI.loadPane(entry);
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    Pump();
+    bool letter = true;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
+                        letter ? QStringLiteral("x") : QString());
+        QApplication::sendEvent(field, &press);
+        letter = !letter;
+        gb_GUI.HandleWinMsg(1);
+        Pump();
+    }
+    FinishRebuild();
+}
+BENCHMARK(BM_PaneKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The pane's own work for a key at the longest text: the typed text taken
+// from the field and checked as it would be stored, the length, limits,
+// verdict and warnings set and the characters past the maximum marked (not
+// yet drawn).
+void BM_PaneVerdict(benchmark::State &state) {
+    gb_Cat.clearAll();
+    std::string text, translation;
+    for (int i = 0; text.size() < 990; ++i) {
+        text += i % 3 == 0 ? "file %s " : i % 3 == 1 ? "has %ld " : "bytes ";
+        translation += i % 3 == 0 ? "Datei %s " : i % 3 == 1 ? "hat %ld " : "Bytes ";
+    }
+    text.resize(1003, '.');
+    translation.resize(1003, '.');
+    TextNode *entry = gb_Cat.CreateEntry(1, 0, 900, "MSG_LONGEST", text.c_str(), translation.c_str());
+    gb_Document.loadedFiles = LOADED_CD | LOADED_CT;
+    if (!entry || !OpenMainWindow()) {
+        state.SkipWithError("the project or the main window could not be made");
+        FinishRebuild();
+        return;
+    }
+    Rebuild();
+    gb_GUI.loadPane(entry);
+    Pump();
+    for (auto _ : state) gb_GUI.paneTyped();
+    FinishRebuild();
+}
+BENCHMARK(BM_PaneVerdict)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The main window built, opened and drawn, then closed and taken down, in
 // the running program.

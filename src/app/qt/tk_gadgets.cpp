@@ -653,13 +653,19 @@ void SetTextEditorEdits(Object *gadget, bool on) {
 void TextEditorMarkFrom(Object *gadget, Window *, LONG from) {
     Object *o = Gadget(gadget, Kind::TextEditor);
     if (!o || !o->editor) return;
+    const QList<QTextEdit::ExtraSelection> old = o->editor->extraSelections();
     QList<QTextEdit::ExtraSelection> marks;
+    if (from < 0 && old.isEmpty()) return;
     if (from >= 0) {
         // The byte offset of the exported text as a place in the editor's
         // characters: the characters of the bytes before it.
         const std::string bytes = ToCodeset(o->codeset, o->editor->document()->toRawText());
         const int place = int(FromCodeset(o->codeset, bytes.substr(0, std::min(bytes.size(), std::size_t(from))).c_str())
                                   .length());
+        // A mark grows with what is typed at its end: set anew only where it
+        // would change, since each new mark lays out the whole text again.
+        const int end = o->editor->document()->characterCount() - 1;
+        if (old.size() == 1 && old[0].cursor.selectionStart() == place && old[0].cursor.selectionEnd() == end) return;
         QTextEdit::ExtraSelection mark;
         mark.cursor = QTextCursor(o->editor->document());
         mark.cursor.setPosition(place);
