@@ -147,9 +147,11 @@ void twGUI::confirmPane() {
     commitPane();
     gb_Document.confirmSource(entry);
     if (!again && gb_Document.hasDescription() && gb_Document.entryFaulty(entry)) {
+        // The text stays in the field as typed, the cursor where it was;
+        // confirmed, the entry has no former text to show.
         refreshView();
-        loadPane(entry);
         paneHeld = entry;
+        ShowInEditor(gadgets[GAD_PaneOldSource], window, "");
         showPaneVerdict(entry->translation, paneLoaded.c_str());
         if (Node *row = getListNodeOf(entry)) SetListBrowserSelectedNode(gadgets[GAD_List], window, row);
         ActivateGadget(gadgets[GAD_PaneTrans], window);
