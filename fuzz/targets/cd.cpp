@@ -15,8 +15,9 @@
 // Where the .cd file cannot carry what the project holds, the check says so
 // instead of failing:
 // - an entry without a label is written under the label MSG_<id>;
-// - a carriage return at the end of a text or of the version string is read
-//   back as part of a CRLF line end;
+// - a carriage return at the end of the version string is read back as part
+//   of a CRLF line end (a text keeps its own: the writer puts a second one
+//   after it);
 // - an ID of 0 means "the previous ID plus 1" to the reader, so an entry with
 //   ID 0 comes back as itself only at the top of the list or after the ID
 //   0xFFFFFFFF; a project with such an entry anywhere else is not compared
@@ -67,7 +68,6 @@ ProjectView ExpectedFromCd(const ProjectView &read) {
             std::snprintf(generated, sizeof generated, "MSG_%04ld", long(LONG(e.id)));
             w.label = generated;
         }
-        w.text = WithoutFinalCR(e.text);
         w.translation.clear();  // a .cd file has no translations
         want.entries.push_back(w);
     }

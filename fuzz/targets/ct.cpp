@@ -12,10 +12,10 @@
 // instead of failing:
 // - a .ct file has no IDs: an entry that a translation creates takes the
 //   translation's place in the file as its ID, so the IDs are not compared;
-// - a carriage return at the end of a label, a translation, the text it was
-//   made from or a header value is read back as part of a CRLF line end (for
-//   a label that may make two entries one, so such a project is not compared
-//   entry by entry);
+// - a carriage return at the end of a label or a header value is read back
+//   as part of a CRLF line end (for a label that may make two entries one, so
+//   such a project is not compared entry by entry); a translation or the text
+//   it was made from keeps it (the writer puts a second one after it);
 // - a binary catalog holds only non-empty translations, in binary form: an
 //   escape the writer does not know stays as its characters, a continued
 //   line is joined, and a final NUL byte of the string stays (the writer
@@ -86,8 +86,6 @@ int ReadCT(const std::uint8_t *data, std::size_t size) {
     if (!AnyLabelEndsInCR(read)) {
         for (std::size_t i = 0; i < read.entries.size(); ++i) {
             EntryView w = read.entries[i];
-            w.translation = WithoutFinalCR(w.translation);
-            w.from = WithoutFinalCR(w.from);
             w.id = back.entries.size() > i ? back.entries[i].id : w.id;
             want.entries.push_back(w);
         }
