@@ -949,14 +949,15 @@ bool twCat::readPO(UBYTE kind, const char *file) {
         const std::string now = PoFromBinary(BinaryOf(*this, node->text));
         std::string from;
         if (m.fuzzy && !settleFuzzy) {
-            if (m.hasPrevious && m.previousPo != now)
+            if (m.hasPrevious && !m.previous.empty() && m.previousPo != now)
                 how.madeFrom = m.previous.c_str();
             else
                 // No former text to show: the translation waits for the
                 // translator as one filled in from the memory does, and
                 // goes out fuzzy again.
                 how.waiting = !m.translation.empty();
-        } else if (m.msgid != now) {
+        } else if (m.msgid != now && !m.msgid.empty()) {
+            // (An empty msgid names no text the translation was made from.)
             bool cut = false;
             from = StoredFromBinary(compat, BinaryFromPo(m.msgid), &cut);
             if (!cut) how.madeFrom = from.c_str();
