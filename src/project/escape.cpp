@@ -151,8 +151,9 @@ std::size_t CommentLines(const char *text, char *out, std::size_t capacity) {
 
 char *twCat::Unmask(const char *s) {
     static ConvertBuffer buffer;
-    std::size_t len = std::strlen(s);
-    Output out(buffer.room(len + 1), buffer.capacity());
+    // The result is never longer than the text.
+    const std::size_t room = std::strlen(s) + 1;
+    Output out(buffer.room(room), room);
     for (const char *p = s; *p; ++p) {
         if (p[0] == '\\' && p[1] == '"') continue;  // the quote itself follows
         out.put(*p);

@@ -214,6 +214,21 @@ TEST_F(Translate, ThePaneShowsTheSelectedEntryWithLimitsAndVerdict) {
     EXPECT_EQ(EditorText(GAD_PaneTrans), "\334ber \"Demo\"");
 }
 
+// A translation longer than an entry's first buffer is stored whole from the
+// pane, its typed line break as the escape: it was cut at 1003 characters,
+// and one of more than 973 went in with a raw line feed.
+TEST_F(Translate, ALongTranslationFromThePaneIsStoredWhole) {
+    clickRow("MSG_HELP");
+    QPlainTextEdit *e = Editor(GAD_PaneTrans);
+    e->setFocus();
+    const std::string first(1200, 'h'), second(400, 'z');
+    e->setPlainText(QString::fromLatin1((first + "\n" + second).c_str()));
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(std::string(entry("MSG_HELP")->translation), first + "\\n" + second);
+    clickRow("MSG_HELP");
+    EXPECT_EQ(EditorText(GAD_PaneTrans), first + "\\n" + second);
+}
+
 TEST_F(Translate, CtrlReturnStoresAndGoesOnToTheNextUntranslated) {
     clickRow("MSG_OPEN");
     type(" jetzt");

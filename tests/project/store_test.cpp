@@ -91,8 +91,9 @@ TEST(Store, TextsGrowPastTheirBuffers) {
     EXPECT_EQ(std::string(node->translation), std::string(1500, 'a') + "\\nzweite \\\"Zeile\\\"");
     EXPECT_EQ(std::string(node->text), std::string(3000, 't') + "\\n");
     EXPECT_NE(node->translation, inBlock);
-    EXPECT_EQ(std::string(cat.getNodeData(node, true)->translation),
-              std::string(1500, 'a') + "\\nzweite \"Zeile\"");
+    const CatEntry *shown = cat.getNodeData(node, true);
+    EXPECT_EQ(std::string(shown->text), std::string(3000, 't') + "\\n");
+    EXPECT_EQ(std::string(shown->translation), std::string(1500, 'a') + "\\nzweite \"Zeile\"");
 
     // Growing again, and shrinking, keeps the text whole each time.
     std::string longer(80000, 'b');
