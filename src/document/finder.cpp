@@ -140,7 +140,6 @@ bool Admits(UBYTE marks, bool found, ULONG filter) {
                        : filter == FILTER_FAULTY     ? FIND_FAULTY
                        : filter == FILTER_CHANGED    ? FIND_CHANGED
                        : filter == FILTER_MEMORY     ? FIND_MEMORY
-                       : filter == FILTER_WARNINGS   ? FIND_WARNED
                                                      : 0;
     return found && (!want || (marks & want));
 }
@@ -231,16 +230,22 @@ UBYTE twFinder::marksOf(const TextNode *entry) const {
     if (faulty(entry)) marks |= FIND_FAULTY;
     if (twCat::sourceChanged(entry)) marks |= FIND_CHANGED;
     if (entry->fromMemory) marks |= FIND_MEMORY;
-    if (loadedFiles_ & LOADED_CD) {
-        WarningContext context;
-        context.codeset = project_.translationCodeset();
-        context.descriptionCodeset = project_.descriptionTextCodeset();
-        if (HasWarnings(entry, context)) marks |= FIND_WARNED;
-    }
     return marks;
 }
 
+bool twFinder::warned(const TextNode *entry) const {
+    // Asked only under that filter, not gathered with the marks: the
+    // warnings' rules take far longer than the other marks, and every list
+    // shown and every edit would pay for them.
+    if (!(loadedFiles_ & LOADED_CD)) return false;
+    WarningContext context;
+    context.codeset = project_.translationCodeset();
+    context.descriptionCodeset = project_.descriptionTextCodeset();
+    return HasWarnings(entry, context);
+}
+
 bool twFinder::inFilter(const TextNode *entry, ULONG filter) const {
+    if (filter == FILTER_WARNINGS) return entry && warned(entry);
     return entry && Admits(marksOf(entry), true, filter);
 }
 
@@ -251,6 +256,7 @@ bool twFinder::found(const TextNode *entry) const {
 }
 
 bool twFinder::shows(const TextNode *entry) const {
+    if (filter_ == FILTER_WARNINGS) return entry && found(entry) && warned(entry);
     return entry && Admits(marksOf(entry), found(entry), filter_);
 }
 
@@ -263,8 +269,11 @@ const std::vector<ULONG> &twFinder::shown() {
         translations_.markFound(inTranslations_, found_);
     }
     shown_.clear();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Admits(rows_[i].marks, found_[i], filter_)) shown_.push_back(ULONG(i));
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool shows = filter_ == FILTER_WARNINGS ? found_[i] && warned(rows_[i].entry)
+                                                      : Admits(rows_[i].marks, found_[i], filter_);
+        if (shows) shown_.push_back(ULONG(i));
+    }
     return shown_;
 }
 

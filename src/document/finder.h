@@ -25,7 +25,7 @@ struct SearchNeedle {
 
 // What the filter asks of an entry.
 // FIND_MEMORY: filled in from the translation memory, not yet confirmed.
-enum : UBYTE { FIND_UNTRANSLATED = 1, FIND_FAULTY = 2, FIND_CHANGED = 4, FIND_MEMORY = 8, FIND_WARNED = 16 };
+enum : UBYTE { FIND_UNTRANSLATED = 1, FIND_FAULTY = 2, FIND_CHANGED = 4, FIND_MEMORY = 8 };
 
 // What the list shows besides what the search finds.
 enum : ULONG {
@@ -69,6 +69,7 @@ class twFinder {
     // --- one entry, as it is now ---
     UBYTE marksOf(const TextNode *entry) const;  // FIND_* of the entry
     bool faulty(const TextNode *entry) const;
+    bool warned(const TextNode *entry) const;  // the check warns of it (project/warnings.h)
     bool inFilter(const TextNode *entry, ULONG filter) const;
     bool found(const TextNode *entry) const;  // the search text is in its label, text or translation
     bool shows(const TextNode *entry) const;  // the filter and the search let it through

@@ -61,6 +61,8 @@ TEST_F(DocumentTest, TheListAndEachEntryAreFoundByTheSameRule) {
         {"", FILTER_UNTRANSLATED, {"MSG_CLOSE"}},
         {"", FILTER_FAULTY, {"MSG_CLOSE", "MSG_LONG"}},
         {"", FILTER_CHANGED, {"MSG_QUIT"}},
+        {"", FILTER_WARNINGS, {"MSG_QUIT"}},  // its source changed
+        {"open", FILTER_WARNINGS, {}},
         {"msg_", FILTER_ALL, {"MSG_OPEN", "MSG_CLOSE", "MSG_LONG", "MSG_QUIT"}},
         {"WINDOW", FILTER_ALL, {"MSG_OPEN"}},                 // the translation, letter case aside
         {"schlie\xC3\x9f", FILTER_ALL, {"MSG_CLOSE"}},        // UTF-8 typed, ISO-8859-1 stored
