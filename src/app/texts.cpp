@@ -248,6 +248,14 @@ const char *const STR_TX_Cli_StdinFailed = "tolkwerk-cli: Die Standardeingabe ko
 const char *const STR_TX_Cli_HelpPipes = "\nEin - als Eingabe liest die Standardeingabe, -o - schreibt auf die Standardausgabe.\nWo keine Endung die Dateiart sagt, nennen sie --from ART (f\374r die Eingaben)\nund --to ART (f\374r die Ausgabe); ART ist cd, ct, catalog, po, pot oder h.\n  --quiet     nur Fehler werden ausgegeben (keine Meldung \374ber gespeicherte Dateien)\n";
 const char *const STR_TX_Gui_Help = "Aufruf: Tolkwerk [DEBUG=W\326RTER] [DATEI...]\n\nTolkwerk bearbeitet die Catalog-Dateien eines Programms: die Beschreibung (.cd),\nihre \334bersetzungen (.ct, .po) und die Catalogs (.catalog). Die genannten Dateien\nwerden der Reihe nach in ein Projekt gelesen.\n\n  DEBUG=W\326RTER   Testausgaben auf der Konsole, z.B. DEBUG=SCANNER,SAVER\n  --help         diese Hilfe\n  --version      die Version\n\nOhne Fenster arbeitet tolkwerk-cli mit denselben Dateien (tolkwerk-cli --help).\n";
 const char *const STR_TX_Gui_Version = "Tolkwerk %s (%s)\n";
+const char *const STR_TX_Header_Refused = "%s-Datei <%s>\nwurde nicht geschrieben: das Label <%s>%s\n%s !";
+const char *const STR_TX_Header_Line = " (Zeile %ld von <%s>)";
+const char *const STR_TX_Header_NotCName = "ist kein Name, den C erlaubt";
+const char *const STR_TX_Header_Keyword = "ist ein Schl\374sselwort von C";
+const char *const STR_TX_Header_OwnName = "ist ein Name, den die Header-Datei selbst vergibt";
+const char *const STR_TX_Header_Twice = "steht mehr als einmal in der Liste";
+const char *const STR_TX_Header_StrName = "ist der Name, den die Header-Datei dem Text von <%s> gibt";
+const char *const STR_TX_Header_SameId = "hat die Id %ld, die schon <%s> hat";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -496,6 +504,14 @@ const TextDef gb_TextTable[] = {
     {2410, "STR_TX_Cli_HelpPipes", "\nEin - als Eingabe liest die Standardeingabe, -o - schreibt auf die Standardausgabe.\nWo keine Endung die Dateiart sagt, nennen sie --from ART (f\374r die Eingaben)\nund --to ART (f\374r die Ausgabe); ART ist cd, ct, catalog, po, pot oder h.\n  --quiet     nur Fehler werden ausgegeben (keine Meldung \374ber gespeicherte Dateien)\n", 319, false},
     {2411, "STR_TX_Gui_Help", "Aufruf: Tolkwerk [DEBUG=W\326RTER] [DATEI...]\n\nTolkwerk bearbeitet die Catalog-Dateien eines Programms: die Beschreibung (.cd),\nihre \334bersetzungen (.ct, .po) und die Catalogs (.catalog). Die genannten Dateien\nwerden der Reihe nach in ein Projekt gelesen.\n\n  DEBUG=W\326RTER   Testausgaben auf der Konsole, z.B. DEBUG=SCANNER,SAVER\n  --help         diese Hilfe\n  --version      die Version\n\nOhne Fenster arbeitet tolkwerk-cli mit denselben Dateien (tolkwerk-cli --help).\n", 464, false},
     {2412, "STR_TX_Gui_Version", "Tolkwerk %s (%s)\n", 17, false},
+    {2413, "STR_TX_Header_Refused", "%s-Datei <%s>\nwurde nicht geschrieben: das Label <%s>%s\n%s !", 60, false},
+    {2414, "STR_TX_Header_Line", " (Zeile %ld von <%s>)", 21, false},
+    {2415, "STR_TX_Header_NotCName", "ist kein Name, den C erlaubt", 28, false},
+    {2416, "STR_TX_Header_Keyword", "ist ein Schl\374sselwort von C", 27, false},
+    {2417, "STR_TX_Header_OwnName", "ist ein Name, den die Header-Datei selbst vergibt", 49, false},
+    {2418, "STR_TX_Header_Twice", "steht mehr als einmal in der Liste", 34, false},
+    {2419, "STR_TX_Header_StrName", "ist der Name, den die Header-Datei dem Text von <%s> gibt", 57, false},
+    {2420, "STR_TX_Header_SameId", "hat die Id %ld, die schon <%s> hat", 34, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

@@ -252,6 +252,14 @@ enum TextId : ULONG {
     STR_TX_Cli_HelpPipes_ID = 2410,
     STR_TX_Gui_Help_ID = 2411,
     STR_TX_Gui_Version_ID = 2412,
+    STR_TX_Header_Refused_ID = 2413,
+    STR_TX_Header_Line_ID = 2414,
+    STR_TX_Header_NotCName_ID = 2415,
+    STR_TX_Header_Keyword_ID = 2416,
+    STR_TX_Header_OwnName_ID = 2417,
+    STR_TX_Header_Twice_ID = 2418,
+    STR_TX_Header_StrName_ID = 2419,
+    STR_TX_Header_SameId_ID = 2420,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -502,6 +510,14 @@ extern const char *const STR_TX_Cli_StdinFailed;
 extern const char *const STR_TX_Cli_HelpPipes;
 extern const char *const STR_TX_Gui_Help;
 extern const char *const STR_TX_Gui_Version;
+extern const char *const STR_TX_Header_Refused;
+extern const char *const STR_TX_Header_Line;
+extern const char *const STR_TX_Header_NotCName;
+extern const char *const STR_TX_Header_Keyword;
+extern const char *const STR_TX_Header_OwnName;
+extern const char *const STR_TX_Header_Twice;
+extern const char *const STR_TX_Header_StrName;
+extern const char *const STR_TX_Header_SameId;
 
 struct TextDef {
     ULONG id;

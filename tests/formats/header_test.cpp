@@ -161,3 +161,43 @@ TEST(CHeader, RefusesLabelsThatAreNoCNames) {
         EXPECT_FALSE(tw::test::FileExists(p.file(".h")));
     }
 }
+
+// A description whose header would not compile (or would compile into
+// something else) is refused, with the label, its line and the reason.
+TEST(CHeader, RefusesADescriptionWhoseHeaderWouldNotCompile) {
+    const struct {
+        const char *description;
+        const char *label;
+        long line;
+        const char *reason;
+        bool compat = false;  // the compiler's syntax keeps two entries of one ID
+    } rows[] = {
+        {"MSG_A (1//)\na\n;\nint (2//)\nb\n", "int", 4, "ist ein Schl\374sselwort von C"},
+        {"MSG_A (1//)\na\nCatCompArray (2//)\nb\n", "CatCompArray", 3,
+         "ist ein Name, den die Header-Datei selbst vergibt"},
+        {"APP_H (1//)\na\n", "APP_H", 1, "ist ein Name, den die Header-Datei selbst vergibt"},
+        {"CATCOMP_NUMBERS (1//)\na\n", "CATCOMP_NUMBERS", 1, "ist ein Name, den die Header-Datei selbst vergibt"},
+        {"MSG_A (1//)\na\nMSG_A_STR (2//)\nb\n", "MSG_A_STR", 3,
+         "ist der Name, den die Header-Datei dem Text von <MSG_A> gibt"},
+        {"MSG_A (1//)\na\nMSG_B (1//)\nb\n", "MSG_B", 3, "hat die Id 1, die schon <MSG_A> hat", true},
+        {"MSG_A (1//)\na\nMSG_B (2//)\nb\nMSG_A (3//)\nc\n", "MSG_A", 5, "steht mehr als einmal in der Liste"},
+        {"; x\nMSG-A (1//)\na\n", "MSG-A", 2, "ist kein Name, den C erlaubt"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.description);
+        ScriptedRequester req;
+        PlacedProject p;
+        p.cat.setName("app");
+        p.cat.compat = row.compat;
+        const std::string cd = p.dir.file("app.cd");
+        ASSERT_TRUE(WriteFile(cd, row.description));
+        ASSERT_EQ(p.cat.readCD(cd.c_str()), 1);
+        req.clear();
+        EXPECT_FALSE(p.cat.writeHeader(p.dir.file("app.h").c_str()));
+        ASSERT_EQ(req.count(), 1u);
+        EXPECT_EQ(req.last().body, "Header-Datei <" + p.dir.file("app.h") + ">\nwurde nicht geschrieben: das Label <" +
+                                       row.label + "> (Zeile " + std::to_string(row.line) + " von <" + cd +
+                                       ">)\n" + row.reason + " !");
+        EXPECT_FALSE(tw::test::FileExists(p.dir.file("app.h")));
+    }
+}
