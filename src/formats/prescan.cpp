@@ -160,6 +160,11 @@ SyntaxFault CheckLabelLine(const char *line) {
 }
 
 SyntaxFault CheckTextLine(const char *line, std::size_t length) {
+    // A NUL byte is kept as the escape \0: before an octal digit that is an
+    // octal escape to the compiler once the text is written back.
+    for (const char *p = line, *end = line + length;
+         (p = static_cast<const char *>(std::memchr(p, '\0', std::size_t(end - p)))); ++p)
+        if (p + 1 < end && p[1] >= '0' && p[1] <= '7') return SyntaxFault::OtherEscape;
     for (const char *p = line, *end = line + length;;) {
         p = static_cast<const char *>(std::memchr(p, '\\', std::size_t(end - p)));
         // A backslash at the line's end continues the text in both.

@@ -364,8 +364,9 @@ TEST(OneReading, WhatTheSyntaxesReadOtherwiseIsRefusedInTheDefaultMode) {
         {"a comment inside a continued text", ".ct", "MSG_A\neins\\\n; c\nzwei\n", 3},
         {"a header line where the text stands", ".ct", "MSG_A\n## language fr\nOui\n", 2},
         {"a label that begins with #", ".ct", "# x\nMSG_A\nJa\n#B\n#b\n", 4},
+        {"a NUL byte before an octal digit", ".cd", "MSG_A (1//)\nH\0" "7\n"s, 2},
         {"the escapes both read alike", ".cd", "MSG_A (1//)\n\\\"a\\\" \\n \\\\t \\0 \\08 end\\\\\n", 0},
-        {"a NUL byte and a final continuation", ".ct", "MSG_A\nH\0" "7\\\nweiter\\"s, 0},
+        {"a NUL byte and a final continuation", ".ct", "MSG_A\nH\0" "8\\\nweiter\\"s, 0},
         {"carriage returns before line feeds", ".cd", "; c\r\nMSG_A (1//)\r\neins\\\r\nzwei\r\n", 0},
         {"a backslash in the source comment", ".ct", "MSG_A\nJa\n; \\e alt\n", 0},
     };
