@@ -229,6 +229,9 @@ void SetWindowGadgetHelp(Object *winObj, bool on);
 bool GetWindowGadgetHelp(Object *winObj);
 // Marks the window's title as showing unsaved changes ("Tolkwerk *").
 void SetWindowChanged(Object *winObj, bool changed);
+// The window's title in place of the one it was made with (UTF-8, as file
+// names are); the mark of unsaved changes stays behind it. "" goes back.
+void SetWindowTitle(Object *winObj, const char *utf8);
 // The next file of those dropped on the window, null when none is left; the
 // name is valid until the next call.
 const char *WM_NextDroppedFile(Object *winObj);

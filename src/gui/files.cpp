@@ -316,5 +316,20 @@ void twGUI::openRecent(int index) {
 }
 
 void twGUI::showChanged() {
-    if (winObj) SetWindowChanged(winObj, gb_Cat.isChanged());
+    if (!winObj) return;
+    // The files worked on, translation first: "deutsch.ct - app.cd - Tolkwerk".
+    std::string title;
+    auto name = [](const char *file) {
+        const char *slash = std::strrchr(file, '/');
+        return std::string(slash ? slash + 1 : file);
+    };
+    for (UBYTE kind : {FILE_CT, FILE_PO, FILE_CATALOG})
+        if (*gb_Cat.fileOf(kind)) {
+            title = name(gb_Cat.fileOf(kind)) + " - ";
+            break;
+        }
+    if (*gb_Cat.fileOf(FILE_CD)) title += name(gb_Cat.fileOf(FILE_CD)) + " - ";
+    title += "Tolkwerk";
+    SetWindowTitle(winObj, title.c_str());
+    SetWindowChanged(winObj, gb_Cat.isChanged());
 }

@@ -34,6 +34,12 @@ void ShowInEditor(Object *editor, Window *win, const char *text) {
     TextEditorInsertTop(editor, win, text);
 }
 
+// The global instance starts zeroed; a list that was never made empty is
+// made so on first use.
+void EnsureRows(List *list) {
+    if (!list->lh_HeadNode.ln_Succ) NewList(list);
+}
+
 }  // namespace
 
 void twGUI::loadPane(TextNode *entry) {
@@ -187,7 +193,17 @@ void twGUI::confirmPane() {
 
 void twGUI::syncPane() {
     if (paneEdited()) return;
-    loadPane(selectedNode());
+    TextNode *entry = selectedNode();
+    // With nothing selected the pane has the first entry the list shows, so
+    // that typing can start at once.
+    if (!entry) {
+        EnsureRows(&listLabels);
+        Node *first = gb_Document.finder.showsAll() ? GetHead(&listLabels)
+                      : shownRows.empty()          ? nullptr
+                                                   : shownRows.front();
+        if (first) entry = static_cast<TextNode *>(GetLBNodeUserData(first));
+    }
+    loadPane(entry);
 }
 
 void twGUI::forgetEntry(TextNode *entry) {

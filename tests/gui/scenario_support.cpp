@@ -76,11 +76,15 @@ QString Latin1(const char *s)
 
 QWidget *FindOpenWindow(const char *title)
 {
-    // The main window's title carries a mark while there are unsaved changes.
+    // The main window's title carries a mark while there are unsaved
+    // changes, and the names of the files it works on before its own.
     const QString plain = Latin1(title), marked = plain + QStringLiteral(" *");
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (w->windowTitle() == plain || w->windowTitle() == marked))
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const QString shown = w->windowTitle();
+        if (w->isVisible() && (shown == plain || shown == marked || shown.endsWith(QStringLiteral(" - ") + plain) ||
+                               shown.endsWith(QStringLiteral(" - ") + marked)))
             return w;
+    }
     return nullptr;
 }
 
@@ -343,7 +347,9 @@ void MainWindowTest::TearDown()
 QMainWindow *MainWindowTest::Main()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *m = qobject_cast<QMainWindow *>(w); m && (m->windowTitle() == "Tolkwerk" || m->windowTitle() == "Tolkwerk *"))
+        if (auto *m = qobject_cast<QMainWindow *>(w);
+            m && (m->windowTitle() == "Tolkwerk" || m->windowTitle() == "Tolkwerk *" ||
+                  m->windowTitle().endsWith(" - Tolkwerk") || m->windowTitle().endsWith(" - Tolkwerk *")))
             return m;
     return nullptr;
 }

@@ -427,8 +427,9 @@ TEST_F(Translate, TheCheckListsEveryFaultyEntryAndAClickSelectsIt) {
     req.answer(1);
     press(GAD_CatDel);
     EXPECT_EQ(Shown(GAD_Results), (std::vector<std::string>{"MSG_QUIT", "MSG_COUNT", "MSG_SAVE", "MSG_CLOSE"}));
-    EXPECT_EQ(gb_GUI.paneEntry, nullptr);
-    EXPECT_EQ(EditorText(GAD_PaneText), "");
+    // With nothing selected it has the first entry the list shows.
+    EXPECT_EQ(gb_GUI.paneEntry, entry("MSG_OPEN"));
+    EXPECT_EQ(EditorText(GAD_PaneText), "Open file");
 }
 
 // In a project of another codeset the search looks for what was typed as

@@ -122,7 +122,8 @@ TEST_F(Workflow, OpensFilesOfAnyNameByTheirKindAndKeepsThemAsRecent) {
     EXPECT_STREQ(gb_Cat.getNodeFromID(1)->translation, "Hello world");
     EXPECT_EQ(std::string(gb_Cat.fileOf(FILE_CT)), work("locale/english.ct"));
     EXPECT_FALSE(gb_Cat.isChanged());
-    EXPECT_EQ(Title(), QString("Tolkwerk"));
+    // The title names the translation and the description.
+    EXPECT_EQ(Title(), QString("english.ct - app.cd - Tolkwerk"));
 
     // Every Open offers the kinds of the table and starts at the
     // translation once there is one.
@@ -189,7 +190,7 @@ TEST_F(Workflow, SavesWhereTheTranslationCameFromAndUnderAnyName) {
     ASSERT_TRUE(gb_GUI.openFile(work("locale/english.ct").c_str()));
     Translate(2, "Quit");
     gb_GUI.showChanged();
-    EXPECT_EQ(Title(), QString("Tolkwerk *"));
+    EXPECT_EQ(Title(), QString("english.ct - app.cd - Tolkwerk *"));
 
     // Save: back into the file it came from, with no question; the
     // description had no change and is not written.
@@ -201,7 +202,7 @@ TEST_F(Workflow, SavesWhereTheTranslationCameFromAndUnderAnyName) {
     EXPECT_NE(ReadFile(work("locale/english.ct")).find("MSG_QUIT\nQuit\n"), std::string::npos);
     EXPECT_EQ(ReadFile(work("locale/app.cd")), description);
     EXPECT_FALSE(gb_Cat.isChanged());
-    EXPECT_EQ(Title(), QString("Tolkwerk"));
+    EXPECT_EQ(Title(), QString("english.ct - app.cd - Tolkwerk"));
 
     // Save translation as: starts at that file, writes the new one, which is
     // the translation's file from now on.
@@ -371,7 +372,7 @@ TEST_F(UnsavedChanges, TheQuestionInEachWayInAndItsThreeAnswers) {
                      });
             });
             EXPECT_EQ(result, 0);
-            EXPECT_EQ(titleBefore, QString("Tolkwerk *"));
+            EXPECT_TRUE(titleBefore.endsWith(QString(" - Tolkwerk *"))) << titleBefore.toStdString();
             ASSERT_GE(requester.count(), 1u);
             EXPECT_EQ(requester.shown().front().body, Unsaved());
             EXPECT_EQ(requester.shown().front().buttons, TX(STR_TX_UnsavedChangesBut));

@@ -103,6 +103,7 @@ struct Object {
     QPointer<QWidget> appIconWindow;
     WindowAttrs attrs;
     std::string title, screenTitle, iconTitle;
+    QString namedTitle;  // a title set by SetWindowTitle, in place of `title`
     std::vector<MenuEntry> menus;
     std::deque<QueuedEvent> events;
     std::deque<std::string> droppedFiles;  // names of files dropped and not yet taken

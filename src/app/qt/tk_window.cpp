@@ -572,12 +572,26 @@ bool GetWindowGadgetHelp(Object *winObj) {
     return o && o->gadgetHelp;
 }
 
+static void ShowTitle(Object *o) {
+    if (!o->main) return;
+    const QString title = o->namedTitle.isEmpty() ? FromBytes(o->title.c_str()) : o->namedTitle;
+    o->main->setWindowTitle(title + (o->changed ? QStringLiteral(" *") : QString()));
+}
+
 void SetWindowChanged(Object *winObj, bool changed) {
     Object *o = WindowObject(winObj);
     if (!o || o->changed == changed) return;
     o->changed = changed;
-    if (o->main)
-        o->main->setWindowTitle(FromBytes(o->title.c_str()) + (changed ? QStringLiteral(" *") : QString()));
+    ShowTitle(o);
+}
+
+void SetWindowTitle(Object *winObj, const char *utf8) {
+    Object *o = WindowObject(winObj);
+    if (!o) return;
+    const QString title = QString::fromUtf8(utf8 ? utf8 : "");
+    if (title == o->namedTitle) return;
+    o->namedTitle = title;
+    ShowTitle(o);
 }
 
 const char *WM_NextDroppedFile(Object *winObj) {
