@@ -256,6 +256,11 @@ const char *const STR_TX_Header_OwnName = "ist ein Name, den die Header-Datei se
 const char *const STR_TX_Header_Twice = "steht mehr als einmal in der Liste";
 const char *const STR_TX_Header_StrName = "ist der Name, den die Header-Datei dem Text von <%s> gibt";
 const char *const STR_TX_Header_SameId = "hat die Id %ld, die schon <%s> hat";
+const char *const STR_TX_WarnSpelling = "Unbekannte W\366rter: %s";
+const char *const STR_TX_Cli_NoDictionary = "Kein W\366rterbuch f\374r die Sprache <%s> (hunspell %s): die Rechtschreibung wird nicht gepr\374ft.\n";
+const char *const STR_TX_Cli_HelpSpell = "  check --spell  warnt auch vor W\366rtern, die das hunspell-W\366rterbuch der Sprache\n      nicht kennt (Regel spelling).\n";
+const char *const STR_TX_NoDictionary = "Kein W\366rterbuch f\374r die Sprache <%s> (hunspell %s): die Rechtschreibung wird nicht gepr\374ft.";
+const char *const STR_TX_Menu_AddWord = "<%s> zu meinen W\366rtern";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -512,6 +517,11 @@ const TextDef gb_TextTable[] = {
     {2418, "STR_TX_Header_Twice", "steht mehr als einmal in der Liste", 34, false},
     {2419, "STR_TX_Header_StrName", "ist der Name, den die Header-Datei dem Text von <%s> gibt", 57, false},
     {2420, "STR_TX_Header_SameId", "hat die Id %ld, die schon <%s> hat", 34, false},
+    {2330, "STR_TX_WarnSpelling", "Unbekannte W\366rter: %s", 21, false},
+    {2331, "STR_TX_Cli_NoDictionary", "Kein W\366rterbuch f\374r die Sprache <%s> (hunspell %s): die Rechtschreibung wird nicht gepr\374ft.\n", 92, false},
+    {2332, "STR_TX_Cli_HelpSpell", "  check --spell  warnt auch vor W\366rtern, die das hunspell-W\366rterbuch der Sprache\n      nicht kennt (Regel spelling).\n", 117, false},
+    {2333, "STR_TX_NoDictionary", "Kein W\366rterbuch f\374r die Sprache <%s> (hunspell %s): die Rechtschreibung wird nicht gepr\374ft.", 91, false},
+    {2334, "STR_TX_Menu_AddWord", "<%s> zu meinen W\366rtern", 22, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

@@ -260,6 +260,11 @@ enum TextId : ULONG {
     STR_TX_Header_Twice_ID = 2418,
     STR_TX_Header_StrName_ID = 2419,
     STR_TX_Header_SameId_ID = 2420,
+    STR_TX_WarnSpelling_ID = 2330,
+    STR_TX_Cli_NoDictionary_ID = 2331,
+    STR_TX_Cli_HelpSpell_ID = 2332,
+    STR_TX_NoDictionary_ID = 2333,
+    STR_TX_Menu_AddWord_ID = 2334,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -518,6 +523,11 @@ extern const char *const STR_TX_Header_OwnName;
 extern const char *const STR_TX_Header_Twice;
 extern const char *const STR_TX_Header_StrName;
 extern const char *const STR_TX_Header_SameId;
+extern const char *const STR_TX_WarnSpelling;
+extern const char *const STR_TX_Cli_NoDictionary;
+extern const char *const STR_TX_Cli_HelpSpell;
+extern const char *const STR_TX_NoDictionary;
+extern const char *const STR_TX_Menu_AddWord;
 
 struct TextDef {
     ULONG id;

@@ -412,6 +412,23 @@ void SetTextEditorEdits(Object *gadget, bool on);
 // away. The mark is no part of the text.
 void TextEditorMarkFrom(Object *gadget, Window *win, LONG from);
 
+// Spelling in a text editor: the words the checker names are underlined as
+// the text is typed, and the context menu on one of them offers the
+// suggester's words in its place and "add to my words" (addLabel, a format
+// with one %s for the word, ISO-8859-1). Every text the hooks get and give
+// is UTF-8; the checker gives each word to underline as its first character
+// and its length, in characters, within one line of the editor's text.
+struct SpellingHooks {
+    void (*check)(const char *line, void (*mark)(void *context, ULONG start, ULONG length), void *context);
+    // Fills the suggestions (at most `max`) for the word into `put`.
+    void (*suggest)(const char *word, void (*put)(void *context, const char *suggestion), void *context,
+                    ULONG max);
+    void (*addWord)(const char *word);
+    const char *addLabel;
+};
+// Null hooks: no spelling. Setting them (anew) checks the whole text again.
+void SetTextEditorSpelling(Object *gadget, const SpellingHooks *hooks);
+
 // --- codesets --------------------------------------------------------------------------
 // A string field or a text editor shows its bytes as the characters of its
 // codeset (platform/codeset.h: a MIBenum; ISO-8859-1 until set) and gives

@@ -11,7 +11,9 @@
 #include "project/cat.h"
 #include "project/check.h"
 #include "project/warnings.h"
+#include "memory/spelling.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -72,10 +74,48 @@ int ReadRun(const CliJob &job, const CheckRun &run, twCat &cat, const Place **fa
     return -1;
 }
 
+// With --spell: the dictionary of the language of the run being checked,
+// opened when the language changes; a language without one is named once.
+bool g_spell = false;
+twSpelling g_speller;
+std::vector<std::string> g_namedWithout;
+
+std::string SpellingWarning(const TextNode &entry, const WarningContext &context) {
+    if (!g_speller.isOpen()) return "";
+    std::string utf8;
+    if (!CodesetToUtf8(context.codeset, entry.translation, &utf8)) return "";
+    std::string words;
+    for (const Misspelling &m : g_speller.check(utf8)) {
+        if (!words.empty()) words += ", ";
+        words += m.word;
+    }
+    if (words.empty()) return "";
+    // The messages are the program's own ISO-8859-1 texts; the words go in
+    // as far as it holds them.
+    std::string latin1;
+    for (char32_t c : DecodeText(MIB_UTF_8, words)) latin1 += c < 0x100 ? char(c) : '?';
+    return Format(TX(STR_TX_WarnSpelling), latin1.c_str());
+}
+
+const WarningRule SPELLING_RULES[] = {{"spelling", SpellingWarning}};
+
 WarningContext ContextOf(twCat &cat) {
     WarningContext context;
     context.codeset = cat.translationCodeset();
     context.descriptionCodeset = cat.descriptionTextCodeset();
+    if (g_spell) {
+        if (g_speller.language() != cat.language || (!g_speller.isOpen() && g_speller.language().empty())) {
+            if (!g_speller.open(cat.language)) {
+                const std::string name = cat.language;
+                if (std::find(g_namedWithout.begin(), g_namedWithout.end(), name) == g_namedWithout.end()) {
+                    g_namedWithout.push_back(name);
+                    PrintErr(Format(TX(STR_TX_Cli_NoDictionary), cat.language,
+                                    g_speller.dictionary().empty() ? "-" : g_speller.dictionary().c_str()));
+                }
+            }
+        }
+        context.extraRules = SPELLING_RULES;
+    }
     return context;
 }
 
@@ -219,6 +259,7 @@ long CheckAll(twCat &cat, std::FILE *out) {
 }
 
 int Check(CliJob &job) {
+    g_spell = job.options.spell;
     job.inputs.resize(job.options.files.size());
     for (std::size_t i = 0; i < job.options.files.size(); ++i)
         if (int rc = MakeInputPlace(job, i); rc >= 0) {

@@ -51,6 +51,7 @@ struct CliOptions {
     bool pluralFirst = false;  // take the first form of a PO message with plural forms
     bool json = false;    // check, stats: the findings as JSON on standard output
     std::vector<std::string> memory;  // pretranslate: the folders of the translation memory
+    bool spell = false;               // check: warn of words the language's dictionary does not know
     bool quiet = false;   // nothing but errors: no word of files written, no "all texts ok"
     std::string templateFile;  // header: the source template the output is made from
     UBYTE toKind = 0;     // the output's kind where its name tells none (-o -)

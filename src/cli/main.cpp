@@ -356,6 +356,7 @@ int Help(CliJob &) {
     Printf("%s", TX(STR_TX_Cli_HelpCompat));
     Printf("%s", TX(STR_TX_Cli_HelpBridges));
     Printf("%s", TX(STR_TX_Cli_HelpMemory));
+    Printf("%s", TX(STR_TX_Cli_HelpSpell));
     Printf("%s", TX(STR_TX_Cli_HelpPipes));
     Printf("%s", TX(STR_TX_Cli_HelpPo));
     return CLI_DONE;

@@ -13,7 +13,7 @@
 
 namespace {
 
-enum class OptionId { Output, Force, Strict, Compat, Bytes, Fuzzy, PluralFirst, Json, Quiet, Template, To, From, Help, Version, Memory };
+enum class OptionId { Output, Force, Strict, Compat, Bytes, Fuzzy, PluralFirst, Json, Quiet, Template, To, From, Help, Version, Memory, Spell };
 
 constexpr unsigned Bit(CliCommand c) { return 1u << static_cast<unsigned>(c); }
 constexpr unsigned ANY_COMMAND = ~0u;
@@ -39,6 +39,7 @@ const OptionDef OPTIONS[] = {
      Bit(CliCommand::Show) | Bit(CliCommand::Convert) | Bit(CliCommand::Check) | Bit(CliCommand::Stats)},
     {"--json", OptionId::Json, false, Bit(CliCommand::Check) | Bit(CliCommand::Stats)},
     {"--memory", OptionId::Memory, true, Bit(CliCommand::Pretranslate)},
+    {"--spell", OptionId::Spell, false, Bit(CliCommand::Check)},
     {"--quiet", OptionId::Quiet, false, ANY_COMMAND},
     {"--template", OptionId::Template, true, Bit(CliCommand::Header)},
     {"--to", OptionId::To, true, Bit(CliCommand::Convert) | Bit(CliCommand::Header)},
@@ -129,6 +130,9 @@ int ParseCliOptions(int argc, char **argv, CliOptions *options) {
                 }
                 options->output = argv[++i];
                 options->haveOutput = true;
+                break;
+            case OptionId::Spell:
+                options->spell = true;
                 break;
             case OptionId::Memory:
                 if (i + 1 >= argc) {

@@ -303,6 +303,9 @@ class twGUI {
     void goToUnfinished(bool forward);
     // The pane's translation field takes the entry's text.
     void copySource();
+    // The translation field's spelling follows the project's language
+    // (spelling.cpp).
+    void updateSpelling();
 
     // --- members, in order; the global instance starts zeroed ---
     Window *window = nullptr;
@@ -353,4 +356,8 @@ class twGUI {
     ColumnInfo *suggestColumns = nullptr;
     List suggestLabels;
     std::vector<std::string> suggestions;  // stored form, in the project's codeset
+    // The language the spelling was set up for, and the last one named as
+    // having no dictionary.
+    std::string spellingLanguage, spellingNamed;
+    bool spellingChecked = false;
 };

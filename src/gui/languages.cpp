@@ -70,6 +70,8 @@ void twGUI::applyCodesets() {
     SetLBColumnCodeset(gadgets[GAD_Results], window, 1, texts);
     // The search looks for its text as each codeset has it.
     setSearch(std::string(gb_Document.finder.search()).c_str());
+    // The translation field's dictionary is the language's.
+    updateSpelling();
 }
 
 void twGUI::erstelleLang(ULONG number, const char *name) {

@@ -181,6 +181,8 @@ bool twGUI::CreateAllWinObjects() {
     SetGadgetReadOnly(g[GAD_PaneRevert], nullptr, true);
     paneEntry = nullptr;
     paneLoaded.clear();
+    // A new translation field has its spelling set up anew.
+    spellingChecked = false;
 
     // The status line with the progress, and the check's results.
     g[GAD_Progress] = NewFuelGauge(GAD_Progress);

@@ -98,3 +98,19 @@ TEST_F(Pretranslate, RefusesWhatItCannotDo) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir_.file("out.ct")));
 }
+
+TEST_F(Pretranslate, CheckSpellWarnsOfUnknownWordsInTextAndJson) {
+    ASSERT_TRUE(WriteFile(dir_.file("deutsch.ct"), "## language deutsch\nMSG_CANCEL\nAbbrechen\nMSG_SAVE\n"
+                                                   "Speichren %ld\nMSG_OPEN\n\326ffnen\n"));
+    const auto text = run({"check", "--spell", "app.cd", "deutsch.ct"});
+    EXPECT_NE(text.out.find("Label 2 MSG_SAVE\nUnbekannte W\366rter: Speichren\n"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("MSG_OPEN\nUnbekannte"), std::string::npos) << text.out;
+    const auto json = run({"check", "--spell", "--json", "app.cd", "deutsch.ct"});
+    EXPECT_NE(json.out.find("\"label\": \"MSG_SAVE\", \"rule\": \"spelling\""), std::string::npos) << json.out;
+    // Without --spell no word is looked up.
+    EXPECT_EQ(run({"check", "app.cd", "deutsch.ct"}).out.find("spelling"), std::string::npos);
+    // A language without a dictionary is named once.
+    ASSERT_TRUE(WriteFile(dir_.file("x.ct"), "## language klingon\nMSG_CANCEL\nqIl\n"));
+    const auto none = run({"check", "--spell", "app.cd", "x.ct"});
+    EXPECT_NE(none.err.find("klingon"), std::string::npos) << none.err;
+}

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 #include <QTreeView>
 
@@ -165,4 +167,19 @@ TEST_F(Comforts, CtrlBCopiesTheTextIntoTheTranslation) {
     key(Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(EditorText(GAD_PaneTrans), "Help");
     EXPECT_STREQ(entry("MSG_HELP")->translation, "");
+}
+
+TEST_F(Comforts, TheTranslationFieldUnderlinesWordsTheDictionaryDoesNotKnow) {
+    // The project is German: hunspell-de-de, installed with the build's
+    // dependencies, checks the field as it is typed.
+    clickRow("MSG_QUIT");
+    QPlainTextEdit *e = Editor(GAD_PaneTrans);
+    e->setFocus();
+    QTest::keyClicks(e, "Programm %s beendne");
+    QApplication::processEvents();
+    std::vector<std::pair<int, int>> underlined;
+    for (const QTextLayout::FormatRange &r : e->document()->firstBlock().layout()->formats())
+        if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+            underlined.emplace_back(r.start, r.length);
+    EXPECT_EQ(underlined, (std::vector<std::pair<int, int>>{{12, 7}}));
 }
