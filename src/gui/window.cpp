@@ -207,8 +207,8 @@ bool twGUI::CreateAllWinObjects() {
     suggestions.clear();
     suggestColumns = AllocLBColumnInfo(4);
     if (suggestColumns) {
-        suggestColumns[0] = ColumnInfo{10, TX(STR_TX_Gad_SuggestKey), CIF_WEIGHTED};
-        suggestColumns[1] = ColumnInfo{10, "%", CIF_WEIGHTED};
+        suggestColumns[0] = ColumnInfo{60, TX(STR_TX_Gad_SuggestKey), CIF_FIXED};
+        suggestColumns[1] = ColumnInfo{50, "%", CIF_FIXED};
         suggestColumns[2] = ColumnInfo{50, TX(STR_TX_Gad_ListTrans), CIF_WEIGHTED};
         suggestColumns[3] = ColumnInfo{30, TX(STR_TX_Gad_SuggestFrom), CIF_WEIGHTED};
     }
@@ -277,7 +277,7 @@ bool twGUI::CreateAllWinObjects() {
                                  {g[GAD_PaneLimits], nullptr, true},
                                  {g[GAD_PaneVerdict], nullptr, true},
                                  {paneButtons, nullptr, true},
-                                 {g[GAD_PaneSuggest], TX(STR_TX_Gad_PaneSuggestions), false, 1},
+                                 {g[GAD_PaneSuggest], TX(STR_TX_Gad_PaneSuggestions), false, 2},
                              });
     Object *resultsPage = NewLayout(pageAttrs, {{g[GAD_Results]}});
     g[GAD_Pages] = NewPages(
