@@ -67,9 +67,9 @@ void BM_Read(benchmark::State &state, Reader reader) {
                                        : LoadProject(*cat, files, false);
         state.ResumeTiming();
         switch (reader) {
-        case Reader::CD: ok = ok && cat->readCD(); break;
-        case Reader::CT: ok = ok && cat->readCT(); break;
-        case Reader::Catalog: ok = ok && cat->readCatalog(); break;
+        case Reader::CD: ok = ok && bool(cat->readCD()); break;
+        case Reader::CT: ok = ok && bool(cat->readCT()); break;
+        case Reader::Catalog: ok = ok && bool(cat->readCatalog()); break;
         }
         state.PauseTiming();
         if (!ok || cat->entryCount() != entries) state.SkipWithError("the file was not read as generated");
@@ -83,6 +83,9 @@ void BM_Read(benchmark::State &state, Reader reader) {
 
 enum class Writer { CD, CT, Catalog };
 
+// Each run writes over the file of the run before.
+const FilePolicy kReplace{FilePolicy::Replace, {}};
+
 void BM_Write(benchmark::State &state, Writer writer) {
     const std::size_t entries = std::size_t(state.range(0));
     std::unique_ptr<twCat> cat = Loaded(entries, true, true);
@@ -93,9 +96,9 @@ void BM_Write(benchmark::State &state, Writer writer) {
     for (auto _ : state) {
         bool ok = false;
         switch (writer) {
-        case Writer::CD: ok = cat->writeCD() != 0; break;
-        case Writer::CT: ok = cat->writeCT(); break;
-        case Writer::Catalog: ok = cat->writeCatalog(); break;
+        case Writer::CD: ok = bool(cat->writeCD(nullptr, kReplace)); break;
+        case Writer::CT: ok = bool(cat->writeCT(nullptr, kReplace)); break;
+        case Writer::Catalog: ok = bool(cat->writeCatalog(nullptr, kReplace)); break;
         }
         if (!ok) {
             state.SkipWithError("the writer failed");
@@ -176,18 +179,18 @@ MeasuredFn Prepare(const std::string &op, std::size_t entries) {
         g_once = std::make_unique<twCat>();
         g_once->setPath(files.dir.c_str());
         g_once->setName("app");
-        return [] { g_once->readCD(); };
+        return [] { benchmark::DoNotOptimize(g_once->readCD()); };
     }
     if (op == "readct" || op == "readcatalog") {
         g_once = Loaded(entries, false, false);
-        if (op == "readct") return [] { g_once->readCT(); };
-        return [] { g_once->readCatalog(); };
+        if (op == "readct") return [] { benchmark::DoNotOptimize(g_once->readCT()); };
+        return [] { benchmark::DoNotOptimize(g_once->readCatalog()); };
     }
     if (op == "writecd" || op == "writect" || op == "writecatalog") {
         g_once = Loaded(entries, true, true);
-        if (op == "writecd") return [] { g_once->writeCD(); };
-        if (op == "writect") return [] { g_once->writeCT(); };
-        return [] { g_once->writeCatalog(); };
+        if (op == "writecd") return [] { benchmark::DoNotOptimize(g_once->writeCD(nullptr, kReplace)); };
+        if (op == "writect") return [] { benchmark::DoNotOptimize(g_once->writeCT(nullptr, kReplace)); };
+        return [] { benchmark::DoNotOptimize(g_once->writeCatalog(nullptr, kReplace)); };
     }
     if (op == "check") {
         g_once = Loaded(entries, true, false);

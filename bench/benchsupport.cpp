@@ -122,7 +122,7 @@ void InstallBenchRequester() { SetRequesterBackend(BenchRequester); }
 bool LoadProject(twCat &cat, const CatalogFiles &files, bool withCt) {
     Enter(cat, files.dir);
     if (!cat.readCD()) return false;
-    return !withCt || cat.readCT();
+    return !withCt || bool(cat.readCT());
 }
 
 std::size_t NodeBlockBytes(twCat &cat) {
@@ -160,7 +160,7 @@ const CatalogFiles &FilesFor(std::size_t entries) {
                                  std::to_string(files.info.untranslated) + ")");
     std::error_code ec;
     fs::remove(files.dir + "/app.catalog", ec);
-    if (!cat->writeCatalog()) throw std::runtime_error("cannot write " + files.dir + "/app.catalog");
+    if (!cat->writeCatalog(nullptr, FilePolicy{FilePolicy::Replace, {}})) throw std::runtime_error("cannot write " + files.dir + "/app.catalog");
     WriteStamp(files);
     return made.emplace(entries, files).first->second;
 }

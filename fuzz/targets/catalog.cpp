@@ -17,6 +17,7 @@
 #include "targets/fuzz_targets.h"
 
 #include "app/debug.h"
+#include "app/result.h"
 #include "formats/catalog.h"
 #include "project/cat.h"
 
@@ -43,7 +44,9 @@ int ReadCatalog(const std::uint8_t *data, std::size_t size) {
     project.setDaten("$VER: before 1.0", "before", "7");
     project.CreateEntry(1, 0, 10, "MSG_BEFORE", "text", "translation");
     const ProjectView before = View(project);
-    bool ok = ReadCatalogBytes(project, input, "fuzz.catalog");
+    FileResult result;
+    bool ok = ReadCatalogBytes(project, input, "fuzz.catalog", result);
+    ShowResult(result);
     const ProjectView read = View(project);
     if (!ok) {
         if (requester.count() != 1) Fail(T, "a refused file gave %d requesters", requester.count());
@@ -55,14 +58,16 @@ int ReadCatalog(const std::uint8_t *data, std::size_t size) {
     if (requester.count() != 0) Fail(T, "reading showed a requester: %s", requester.lastBody().c_str());
 
     project.setPath(out.c_str());
-    if (!project.writeCatalog()) Fail(T, "writeCatalog failed: %s", requester.lastBody().c_str());
+    if (!ShowResult(project.writeCatalog(nullptr, AskWithRequester())))
+        Fail(T, "writeCatalog failed: %s", requester.lastBody().c_str());
     if (!(View(project) == read))
         Fail(T, "writing changed the project: %s", FirstDifference(read, View(project)).c_str());
 
     twCat again;
     again.setPath(out.c_str());
     again.setName("fuzz");
-    if (!again.readCatalog()) Fail(T, "the written .catalog was not read: %s", requester.lastBody().c_str());
+    if (!ShowResult(again.readCatalog()))
+        Fail(T, "the written .catalog was not read: %s", requester.lastBody().c_str());
     ProjectView back = View(again);
     ProjectView want;
     want.version = read.version;
@@ -75,7 +80,11 @@ int ReadCatalog(const std::uint8_t *data, std::size_t size) {
     }
     if (!(back == want))
         Fail(T, "the .catalog round trip lost data: %s", FirstDifference(want, back).c_str());
-    CompatRoundTrip(T, [&](twCat &compat) { ReadCatalogBytes(compat, input, "fuzz.catalog"); });
+    CompatRoundTrip(T, [&](twCat &compat) {
+        FileResult read;
+        ReadCatalogBytes(compat, input, "fuzz.catalog", read);
+        ShowResult(read);
+    });
     gb_Debug = 0;
     return 0;
 }

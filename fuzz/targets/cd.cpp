@@ -36,6 +36,7 @@
 #include "targets/fuzz_targets.h"
 
 #include "app/debug.h"
+#include "app/result.h"
 #include "project/cat.h"
 
 #include <cstdio>
@@ -98,13 +99,13 @@ int ReadCD(const std::uint8_t *data, std::size_t size) {
     // A file the default syntax cannot read whole is refused with one
     // message, and the project stays as it was.
     const ProjectView before = View(project);
-    if (project.readCD() != 1) {
+    if (ShowResult(project.readCD()) != 1) {
         if (requester.count() != 1) Fail(T, "a refused file gave %d requesters", requester.count());
         if (!(View(project) == before))
             Fail(T, "a refused file changed the project: %s", FirstDifference(before, View(project)).c_str());
         CompatRoundTrip(T, [&](twCat &compat) {
             compat.setPath(in.c_str());
-            compat.readCD();
+            ShowResult(compat.readCD());
         });
         gb_Debug = 0;
         return 0;
@@ -115,15 +116,18 @@ int ReadCD(const std::uint8_t *data, std::size_t size) {
     const ProjectView read = View(project);
 
     project.setPath(out.c_str());
-    if (project.writeCD() != 1) Fail(T, "writeCD failed: %s", requester.lastBody().c_str());
-    if (!project.writeCT()) Fail(T, "writeCT failed: %s", requester.lastBody().c_str());
+    if (ShowResult(project.writeCD(nullptr, AskWithRequester())) != 1)
+        Fail(T, "writeCD failed: %s", requester.lastBody().c_str());
+    if (!ShowResult(project.writeCT(nullptr, AskWithRequester())))
+        Fail(T, "writeCT failed: %s", requester.lastBody().c_str());
     if (!(View(project) == read))
         Fail(T, "writing changed the project: %s", FirstDifference(read, View(project)).c_str());
 
     twCat again;
     again.setPath(out.c_str());
     again.setName("fuzz");
-    if (again.readCD() != 1) Fail(T, "the written .cd was not read: %s", requester.lastBody().c_str());
+    if (ShowResult(again.readCD()) != 1)
+        Fail(T, "the written .cd was not read: %s", requester.lastBody().c_str());
     ProjectView back = View(again);
     ProjectView want = ExpectedFromCd(read);
     if (!CdCarriesEntries(read)) {
@@ -133,7 +137,8 @@ int ReadCD(const std::uint8_t *data, std::size_t size) {
     if (!(back == want)) Fail(T, "the .cd round trip lost data: %s", FirstDifference(want, back).c_str());
 
     if (CtCarriesLabels(read)) {
-        if (!project.readCT()) Fail(T, "the written .ct was not read: %s", requester.lastBody().c_str());
+        if (!ShowResult(project.readCT()))
+            Fail(T, "the written .ct was not read: %s", requester.lastBody().c_str());
         ProjectView merged = View(project);
         ProjectView same = read;
         same.version = WithoutFinalCR(read.version);
@@ -142,7 +147,7 @@ int ReadCD(const std::uint8_t *data, std::size_t size) {
     }
     CompatRoundTrip(T, [&](twCat &compat) {
         compat.setPath(in.c_str());
-        compat.readCD();
+        ShowResult(compat.readCD());
     });
     gb_Debug = 0;
     return 0;

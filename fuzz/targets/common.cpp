@@ -1,6 +1,7 @@
 #include "targets/common.h"
 
 #include "app/requester.h"
+#include "app/result.h"
 #include "project/cat.h"
 
 #include <cstdarg>
@@ -202,9 +203,9 @@ std::string BinaryOf(twCat &cat, const char *escaped) {
 namespace {
 
 bool ReadKind(twCat &cat, const std::string &extension) {
-    if (extension == ".cd") return cat.readCD() == 1;
-    if (extension == ".ct") return cat.readCT();
-    return cat.readCatalog();
+    if (extension == ".cd") return ShowResult(cat.readCD()) == 1;
+    if (extension == ".ct") return ShowResult(cat.readCT());
+    return ShowResult(cat.readCatalog());
 }
 
 }  // namespace
@@ -217,7 +218,9 @@ void CompatRoundTrip(const char *target, const std::function<void(twCat &)> &rea
     readInput(project);
     std::string out = WorkSub("compat-out");
     project.setPath(out.c_str());
-    if (project.writeCD() != 1 || !project.writeCT() || !project.writeCatalog())
+    if (ShowResult(project.writeCD(nullptr, AskWithRequester())) != 1 ||
+        !ShowResult(project.writeCT(nullptr, AskWithRequester())) ||
+        !ShowResult(project.writeCatalog(nullptr, AskWithRequester())))
         Fail(target, "a project read in compatibility mode did not write: %s", requester.lastBody().c_str());
     for (const char *kind : {".cd", ".ct", ".catalog"}) {
         twCat again;

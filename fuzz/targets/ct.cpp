@@ -29,6 +29,7 @@
 #include "targets/fuzz_targets.h"
 
 #include "app/debug.h"
+#include "app/result.h"
 #include "project/cat.h"
 
 #include <string>
@@ -58,7 +59,7 @@ int ReadCT(const std::uint8_t *data, std::size_t size) {
     project.setName("fuzz");
     // A UTF-16 file is refused with one message and changes nothing.
     const ProjectView before = View(project);
-    if (!project.readCT()) {
+    if (!ShowResult(project.readCT())) {
         if (requester.count() != 1) Fail(T, "a refused file gave %d requesters", requester.count());
         if (!(View(project) == before))
             Fail(T, "a refused file changed the project: %s", FirstDifference(before, View(project)).c_str());
@@ -69,15 +70,18 @@ int ReadCT(const std::uint8_t *data, std::size_t size) {
     const ProjectView read = View(project);
 
     project.setPath(out.c_str());
-    if (!project.writeCT()) Fail(T, "writeCT failed: %s", requester.lastBody().c_str());
-    if (!project.writeCatalog()) Fail(T, "writeCatalog failed: %s", requester.lastBody().c_str());
+    if (!ShowResult(project.writeCT(nullptr, AskWithRequester())))
+        Fail(T, "writeCT failed: %s", requester.lastBody().c_str());
+    if (!ShowResult(project.writeCatalog(nullptr, AskWithRequester())))
+        Fail(T, "writeCatalog failed: %s", requester.lastBody().c_str());
     if (!(View(project) == read))
         Fail(T, "writing changed the project: %s", FirstDifference(read, View(project)).c_str());
 
     twCat again;
     again.setPath(out.c_str());
     again.setName("fuzz");
-    if (!again.readCT()) Fail(T, "the written .ct was not read: %s", requester.lastBody().c_str());
+    if (!ShowResult(again.readCT()))
+        Fail(T, "the written .ct was not read: %s", requester.lastBody().c_str());
     ProjectView back = View(again);
     ProjectView want;
     want.version = WithoutFinalCR(read.version);
@@ -97,7 +101,8 @@ int ReadCT(const std::uint8_t *data, std::size_t size) {
     twCat binary;
     binary.setPath(out.c_str());
     binary.setName("fuzz");
-    if (!binary.readCatalog()) Fail(T, "the written .catalog was not read: %s", requester.lastBody().c_str());
+    if (!ShowResult(binary.readCatalog()))
+        Fail(T, "the written .catalog was not read: %s", requester.lastBody().c_str());
     ProjectView fromCatalog = View(binary);
     std::size_t k = 0;
     for (const EntryView &e : read.entries) {
@@ -115,7 +120,7 @@ int ReadCT(const std::uint8_t *data, std::size_t size) {
     if (k != fromCatalog.entries.size()) Fail(T, "the .catalog holds strings the project did not have");
     CompatRoundTrip(T, [&](twCat &compat) {
         compat.setPath(in.c_str());
-        compat.readCT();
+        ShowResult(compat.readCT());
     });
     gb_Debug = 0;
     return 0;

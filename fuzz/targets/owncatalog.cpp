@@ -16,6 +16,7 @@
 #include "targets/common.h"
 #include "targets/fuzz_targets.h"
 
+#include "app/result.h"
 #include "app/textlookup.h"
 #include "app/texts.h"
 #include "platform/locale.h"
@@ -127,7 +128,7 @@ int OwnCatalog(const std::uint8_t *data, std::size_t size) {
         std::string bytes(GetCatalogStr(catalog, id, ""), std::size_t(length));
         project.CreateEntry(ULONG(id), 0, 0, "", "", EscapeBinary(bytes).c_str());
     }
-    if (!project.writeCatalog()) Fail(T, "writeCatalog failed: %s", requester.lastBody().c_str());
+    if (!ShowResult(project.writeCatalog(nullptr, AskWithRequester()))) Fail(T, "writeCatalog failed: %s", requester.lastBody().c_str());
 
     std::string written = GetFile(dir + "/Tolkwerk.catalog");
     Catalog *reopened =

@@ -21,6 +21,7 @@
 #include "targets/fuzz_targets.h"
 
 #include "app/debug.h"
+#include "app/result.h"
 #include "project/cat.h"
 
 #include <string>
@@ -49,7 +50,7 @@ void RoundTrip(const std::string &in, bool compat) {
     project.setPath(in.c_str());
     project.setName("fuzz");
     const ProjectView before = View(project);
-    if (!project.readPO()) {
+    if (!ShowResult(project.readPO())) {
         if (requester.count() == 0) Fail(T, "a refused file said nothing");
         if (!(View(project) == before))
             Fail(T, "a refused file changed the project: %s", FirstDifference(before, View(project)).c_str());
@@ -59,7 +60,7 @@ void RoundTrip(const std::string &in, bool compat) {
 
     project.setPath(out.c_str());
     int shown = requester.count();
-    if (!project.writePO(FILE_PO)) {
+    if (!ShowResult(project.writePO(FILE_PO, nullptr, AskWithRequester()))) {
         if (requester.count() == shown) Fail(T, "writePO failed without a message");
         return;
     }
@@ -70,7 +71,8 @@ void RoundTrip(const std::string &in, bool compat) {
     Described(again, compat);
     again.setPath(out.c_str());
     again.setName("fuzz");
-    if (!again.readPO()) Fail(T, "the written .po was not read: %s", requester.lastBody().c_str());
+    if (!ShowResult(again.readPO()))
+        Fail(T, "the written .po was not read: %s", requester.lastBody().c_str());
     if (!(View(again) == read))
         Fail(T, "the written .po differs: %s", FirstDifference(read, View(again)).c_str());
 }

@@ -3,6 +3,7 @@
 // without a window.
 #pragma once
 
+#include "app/result.h"
 #include "platform/types.h"
 
 #include <cstddef>
@@ -105,10 +106,14 @@ bool TakeStdinInputs(CliJob &job);
 UBYTE KindOfWord(const char *word);
 // The words of every kind, for messages: "cd, ct, catalog, po, pot, h".
 std::string KindWords();
-// Reads or writes the file of `place` through the project's own readers and
-// writers; on failure their messages are printed.
+// Prints the messages of a result to standard error, one a line; true when
+// the work was done.
+bool PrintResult(const FileResult &result);
+// Reads the file of `place` through the project's own reader, its messages
+// printed; or writes it with the writer, the existing file met as `policy`
+// says, and returns the result unprinted.
 bool ReadFile(twCat &cat, const Place &place);
-bool WriteFile(twCat &cat, const Place &place);
+FileResult WriteFile(twCat &cat, const Place &place, const FilePolicy &policy);
 // Looks at every file before the first one is read, then reads the inputs
 // in their order into the project; the output (when asked for) must be a
 // header with `header`. Returns -1 when the command can go on, otherwise the
@@ -122,8 +127,8 @@ int WriteOutput(CliJob &job);
 int WriteTemplateOutput(CliJob &job);
 // Prints to standard error.
 void PrintErr(const std::string &text);
-// The last message printed to standard error (by PrintErr or a reader's
-// requester) since the last call, for a report that carries it (check --json).
+// The last message printed to standard error (by PrintErr or PrintResult)
+// since the last call, for a report that carries it (check --json).
 std::string TakeLastMessage();
 // Writes all of `json` to standard output; false (with the message printed)
 // when it could not.

@@ -1,7 +1,7 @@
 // tolkwerk-cli: the catalog readers and writers of the editor without its
 // window. Every file goes through the project's own readers and writers, so
-// the tool reads and writes exactly what the editor does; their messages,
-// which the editor shows in requesters, go to standard error.
+// the tool reads and writes exactly what the editor does; the messages of
+// their results, which the editor shows in requesters, go to standard error.
 
 #include "cli/cli.h"
 
@@ -14,6 +14,7 @@
 #include "platform/locale.h"
 #include "project/cat.h"
 #include "project/check.h"
+#include "formats/kinds.h"
 #include "project/filename.h"
 
 #include <unistd.h>
@@ -30,10 +31,7 @@
 
 namespace {
 
-// --- the requester on the console ---------------------------------------------
-
-bool g_forceOverwrite = false;
-bool g_overwriteRefused = false;
+// --- the messages of the readers and writers ---------------------------------
 // No word of a file written: --quiet, and a write to standard output, whose
 // file is only the way there.
 bool g_quiet = false;
@@ -64,21 +62,12 @@ bool MadeFrom(const std::string &text, const char *format) {
     return text.size() >= place + last.size() && text.compare(text.size() - last.size(), last.size(), last) == 0;
 }
 
-// The only question the readers and writers ask is whether to overwrite a
-// file; it is answered from the command line. Every other requester only
-// tells something and is printed.
-LONG ConsoleRequester(ULONG kind, const char *body, const char *buttons) {
-    if (kind == REQ_KIND_QUESTION) {
-        if (g_forceOverwrite) return 1;  // "Überschreiben"
-        g_overwriteRefused = true;
-        return 0;  // "Abbrechen": the writer writes nothing
-    }
-    std::string text = body;
-    if ((g_quiet || g_writingToStdout) && MadeFrom(text, TX(STR_TX_WriteFileOk))) return 0;
+// One message of a reader or writer, as the window would show it.
+void PrintMessage(std::string text) {
+    if ((g_quiet || g_writingToStdout) && MadeFrom(text, TX(STR_TX_WriteFileOk))) return;
     for (const std::string &file : g_stdioFiles)
         for (std::size_t at; (at = text.find(file)) != std::string::npos;) text.replace(at, file.size(), STDIO_NAME);
     PrintErr(text + "\n");
-    return 0;
 }
 
 // The directory of the files for standard input and output.
@@ -160,6 +149,14 @@ void PrintErr(const std::string &text) {
 
 std::string TakeLastMessage() { return std::exchange(g_lastMessage, std::string()); }
 
+bool PrintResult(const FileResult &result) {
+    for (const std::string &message : result.messages) PrintMessage(message);
+    // A failure whose message found no memory still says why.
+    if (result.status == FileResult::Failed && result.messages.empty() && result.code)
+        PrintErr(std::string(baueErrorStr(result.code)) + "\n");
+    return bool(result);
+}
+
 bool PrintJson(const std::string &json) {
     if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0) {
         PrintErr(std::string(baueErrorStr(ErrnoToDos(errno))) + "\n");
@@ -206,26 +203,31 @@ int MakePlace(const std::string &file, Place *place, bool header, UBYTE kind, bo
     }
     place->path = slash == std::string::npos ? std::string() : file.substr(0, slash == 0 ? 1 : slash);
     place->name = file.substr(baseStart, file.size() - baseStart - extensionLength);
-    if (!PathFits(place->path.c_str()) || !NameFits(place->name.c_str())) return CLI_FILE_FAILED;
+    FileResult fits;
+    if (!PathFits(place->path.c_str(), fits) || !NameFits(place->name.c_str(), fits)) {
+        PrintResult(fits);
+        return CLI_FILE_FAILED;
+    }
     return -1;
 }
 
 bool ReadFile(twCat &cat, const Place &place) {
     Enter(cat, place);
-    return cat.readKind(place.kind, place.named ? place.file.c_str() : nullptr);
+    return PrintResult(cat.readKind(place.kind, place.named ? place.file.c_str() : nullptr));
 }
 
-bool WriteFile(twCat &cat, const Place &place) {
+FileResult WriteFile(twCat &cat, const Place &place, const FilePolicy &policy) {
     Enter(cat, place);
-    if (!place.named) return cat.writeKind(place.kind);
+    if (!place.named) return cat.writeKind(place.kind, nullptr, policy);
     // A writer given its file asks nothing before it overwrites it; the
     // tool's answer is the same as for a composed name.
     std::error_code ec;
-    if (!g_forceOverwrite && std::filesystem::exists(place.file, ec)) {
-        g_overwriteRefused = true;
-        return false;
+    if (policy.overwrite != FilePolicy::Replace && std::filesystem::exists(place.file, ec)) {
+        FileResult refused;
+        refused.cancel(ERROR_OBJECT_EXISTS);
+        return refused;
     }
-    return cat.writeKind(place.kind, place.file.c_str());
+    return cat.writeKind(place.kind, place.file.c_str(), policy);
 }
 
 // --- the commands ---------------------------------------------------------------
@@ -279,8 +281,9 @@ int ReadInputs(CliJob &job, bool withOutput, bool header) {
 }
 
 int WriteOutput(CliJob &job) {
-    g_forceOverwrite = job.options.force;
-    g_overwriteRefused = false;
+    // Nobody is there to ask: an existing file is replaced with --force only.
+    FilePolicy policy;
+    policy.overwrite = job.options.force ? FilePolicy::Replace : FilePolicy::Refuse;
     if (job.output.file == STDIO_NAME) {
         // Written into a file of its own, which then goes to standard output
         // whole: a writer that fails leaves nothing half written there.
@@ -292,7 +295,7 @@ int WriteOutput(CliJob &job) {
         place.name = job.cat.name[0] ? job.cat.name : "stdout";
         g_stdioFiles.push_back(place.file);
         g_writingToStdout = true;
-        const bool written = WriteFile(job.cat, place);
+        const bool written = PrintResult(WriteFile(job.cat, place, policy));
         g_writingToStdout = false;
         if (!written) return CLI_FILE_FAILED;
         if (!CopyToStdout(place.file)) {
@@ -308,8 +311,10 @@ int WriteOutput(CliJob &job) {
         std::error_code ec;
         std::filesystem::create_directories(job.output.path, ec);
     }
-    if (WriteFile(job.cat, job.output)) return CLI_DONE;
-    if (g_overwriteRefused) PrintErr(Format(TX(STR_TX_Cli_FileExists), job.output.file.c_str()));
+    const FileResult written = WriteFile(job.cat, job.output, policy);
+    if (PrintResult(written)) return CLI_DONE;
+    if (written.cancelled() && written.code == ERROR_OBJECT_EXISTS)
+        PrintErr(Format(TX(STR_TX_Cli_FileExists), job.output.file.c_str()));
     return CLI_FILE_FAILED;
 }
 
@@ -411,7 +416,6 @@ const std::size_t CLI_COMMAND_COUNT = std::size(CLI_COMMANDS);
 int main(int argc, char **argv) {
     InitConsoleCharset();
     RemoveTempFilesOnFatalSignals();
-    SetRequesterBackend(ConsoleRequester);
     OpenOwnCatalog();
 
     int result;

@@ -5,6 +5,7 @@
 
 #include "app/textlookup.h"
 #include "platform/dos.h"
+#include "formats/kinds.h"
 #include "project/filename.h"
 
 #include <cstdarg>
@@ -88,14 +89,14 @@ const CliCommandDef *FindCliCommand(CliCommand command) {
 void PrintUsage() { PutStrErr(TX(STR_TX_Cli_Usage)); }
 
 UBYTE KindOfWord(const char *word) {
-    for (const FileKindDef &k : FILE_KINDS)
+    for (const FileKindDef &k : ALL_FILE_KINDS)
         if (Stricmp(word, k.extension + 1) == 0) return k.kind;
     return 0;
 }
 
 std::string KindWords() {
     std::string words;
-    for (const FileKindDef &k : FILE_KINDS) words += std::string(words.empty() ? "" : ", ") + (k.extension + 1);
+    for (const FileKindDef &k : ALL_FILE_KINDS) words += std::string(words.empty() ? "" : ", ") + (k.extension + 1);
     return words;
 }
 

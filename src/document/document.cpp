@@ -2,6 +2,7 @@
 // results, without a widget.
 #include "document/document.h"
 
+#include "formats/kinds.h"
 #include "platform/dos.h"
 #include "project/check.h"
 #include "project/warnings.h"
@@ -15,7 +16,7 @@
 twDocument::twDocument() : finder(project, loadedFiles) {}
 
 bool twDocument::hasBase() const {
-    for (const FileKindDef &k : FILE_KINDS)
+    for (const FileKindDef &k : ALL_FILE_KINDS)
         if ((k.flags & KIND_BASE) && (loadedFiles & LoadedBit(k.kind))) return true;
     return false;
 }
@@ -31,8 +32,8 @@ void twDocument::clear() {
     finder.invalidateAll();
 }
 
-bool twDocument::read(UBYTE kind, const char *file) {
-    const bool read = project.readKind(kind, file);
+FileResult twDocument::read(UBYTE kind, const char *file, const FilePolicy &policy) {
+    FileResult read = project.readKind(kind, file, policy);
     if (read) loadedFiles |= LoadedBit(kind);
     // A read merges into entries that are there as well as adding new ones,
     // and one that stopped may have merged part of its file.
@@ -67,7 +68,8 @@ SavePlan twDocument::planSave(bool always) const {
 
 void twDocument::noteSaved() {
     const bool haveTranslation = fileOf(FILE_CT)[0] || fileOf(FILE_CATALOG)[0] || fileOf(FILE_PO)[0];
-    if (!fileOf(FILE_CD)[0] && haveTranslation && project.changes() == CHANGED_TEXTS) project.restoreChanges(0);
+    if (!fileOf(FILE_CD)[0] && haveTranslation && project.changes() == CHANGED_TEXTS)
+        project.restoreChanges(0);
 }
 
 // --- edits -------------------------------------------------------------------------

@@ -63,9 +63,10 @@ class twDocument {
     // A new, empty project that came from no file (name and path stay).
     void clear();
     // Reads a file of `kind` into the project (without a file: the one the
-    // name and path compose); true when it was read whole. What a read that
+    // name and path compose), its questions answered by `policy`; done when
+    // it was read whole, with the messages the caller shows. What a read that
     // stopped took is in the project all the same.
-    bool read(UBYTE kind, const char *file = nullptr);
+    [[nodiscard]] FileResult read(UBYTE kind, const char *file = nullptr, const FilePolicy &policy = FilePolicy());
 
     // --- unsaved changes ---
     bool isChanged() const { return project.isChanged(); }

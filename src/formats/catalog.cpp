@@ -105,11 +105,11 @@ void ChunkText(const IffChunk &chunk, char *text) {
 
 }  // namespace
 
-bool ReadCatalogBytes(twCat &cat, ByteSpan file, const char *fileName) {
+bool ReadCatalogBytes(twCat &cat, ByteSpan file, const char *fileName, FileResult &result) {
     ByteSpan body;
     IffChunk strs;
     if (!IffOpenForm(file, ID_CTLG, &body) || !LocateStrings(body, &strs)) {
-        ShowNoCatalog(fileName);
+        NoCatalog(result, fileName);
         return false;
     }
 
@@ -179,18 +179,8 @@ constexpr long SAME_ID_NAMED = 10;
 
 }  // namespace
 
-bool twCat::writeCatalog(const char *file) {
-    FileNote note(*this, FILE_CATALOG, false);
-    const char *fileName = FileFor(FILE_CATALOG, FILENAME_WRITE, file);
-    if (!fileName) return false;
-    note.file(fileName);
-    const bool written = EndsWithoutMemory(TX(STR_TX_WriteFileFailed), KIND_NAME_CATALOG, fileName, [&] {
-        FileGuard guard(Open(fileName, MODE_NEWFILE));
-        BPTR fh = guard.get();
-        if (!fh) {
-            ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_CATALOG, fileName, IoErr());
-            return false;
-        }
+FileResult twCat::writeCatalog(const char *file, const FilePolicy &policy) {
+    return WriteKindFile(*this, FILE_CATALOG, file, policy, true, [&](BPTR fh, const char *fileName, FileResult &result) {
         if (gb_Debug & DEBUG_SAVER) Printf("Schreiben Catalog <%s> ...\n", fileName);
 
         Write(fh, "FORM", 4);
@@ -269,25 +259,23 @@ bool twCat::writeCatalog(const char *file) {
         WriteBE32(fh, formSize);
 
         if (!named.empty() && !FileHasError(fh))
-            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_SameIdNotWritten), TX(STR_TX_Ok), fileName, leftOut,
-                             named.c_str());
+            result.say(TX(STR_TX_SameIdNotWritten), fileName, leftOut, named.c_str());
         // Every failed write and seek above is kept by the handle and
-        // reported here.
-        return CloseWritten(guard.release(), KIND_NAME_CATALOG, fileName);
+        // reported as it is closed.
+        return true;
     });
-    note.done(written);
-    if (written) ShowWritten(KIND_NAME_CATALOG, fileName);
-    return written;
 }
 
-bool twCat::readCatalog(const char *file) {
+FileResult twCat::readCatalog(const char *file, const FilePolicy &) {
+    FileResult result;
     FileNote note(*this, FILE_CATALOG, true);
     const char *fileName = FileFor(FILE_CATALOG, FILENAME_READ, file);
     note.file(fileName);
-    return note.done(EndsWithoutMemory(TX(STR_TX_ReadFileFailed), KIND_NAME_CATALOG, fileName, [&] {
+    result.setFile(fileName);
+    const bool read = note.done(EndsWithoutMemory(result, TX(STR_TX_ReadFileFailed), KIND_NAME_CATALOG, fileName, [&] {
         FileGuard fh(Open(fileName, MODE_OLDFILE));
         if (!fh) {
-            ShowFileError(TX(STR_TX_OpenFile), KIND_NAME_CATALOG, fileName, IoErr());
+            FileError(result, TX(STR_TX_OpenFile), KIND_NAME_CATALOG, fileName, IoErr());
             return false;
         }
         if (gb_Debug & DEBUG_SCANNER) Printf("Lesen Catalog <%s> ...\n", fileName);
@@ -299,9 +287,10 @@ bool twCat::readCatalog(const char *file) {
         LONG readError = IoErr();
         Close(fh.release());
         if (!read) {
-            ShowFileError(TX(STR_TX_ReadFileFailed), KIND_NAME_CATALOG, fileName, readError);
+            FileError(result, TX(STR_TX_ReadFileFailed), KIND_NAME_CATALOG, fileName, readError);
             return false;
         }
-        return ReadCatalogBytes(*this, bytes, fileName);
+        return ReadCatalogBytes(*this, bytes, fileName, result);
     }));
+    return std::move(result.finish(read));
 }

@@ -5,7 +5,6 @@
 #include "project/cat.h"
 
 #include "app/debug.h"
-#include "app/requester.h"
 #include "app/textlookup.h"
 #include "formats/compat.h"
 #include "formats/fileio.h"
@@ -23,9 +22,9 @@ bool IsCdComment(const char *line, bool header) {
     return line[0] == ';' || line[0] == '\0' || (line[0] == '#' && header);
 }
 
-UBYTE ReadDefaultCD(twCat &cat, const char *fileName) {
+UBYTE ReadDefaultCD(twCat &cat, const char *fileName, FileResult &result) {
     SourceFile file;
-    if (!file.open(fileName, KIND_NAME_CD)) return 0;
+    if (!file.open(fileName, KIND_NAME_CD, result)) return 0;
     // The texts now come from this file: what an earlier one said of its
     // own no longer holds.
     cat.descriptionLanguage[0] = cat.descriptionCodeset[0] = '\0';
@@ -71,8 +70,8 @@ UBYTE ReadDefaultCD(twCat &cat, const char *fileName) {
         // Said as the compiler's syntax says it: the catalog would otherwise
         // carry a shortened string without a word.
         if (gathered > TEXT_MAX_CHARS + 1)
-            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_TextCut), TX(STR_TX_Ok), KIND_NAME_CD, fileName,
-                             labelLine, scratch.label, static_cast<long>(TEXT_MAX_CHARS));
+            result.say(TX(STR_TX_TextCut), KIND_NAME_CD, fileName, labelLine, scratch.label,
+                       static_cast<long>(TEXT_MAX_CHARS));
         FinishGatheredText(scratch.text, gathered);
         if (scratch.id == 0) {
             scratch.id = lastId + 1;
@@ -96,7 +95,7 @@ UBYTE ReadDefaultCD(twCat &cat, const char *fileName) {
 
     // What was merged before a read error stays, but the file was not read
     // to its end and must not pass for read.
-    return file.close(length, KIND_NAME_CD, fileName) ? 1 : 0;
+    return file.close(length, KIND_NAME_CD, fileName, result) ? 1 : 0;
 }
 
 // Where the version comment that a reader of the written file takes stands:
@@ -144,73 +143,65 @@ void PutBlock(BPTR fh, const char *block, const VersionPlace &place, const char 
 
 }  // namespace
 
-UBYTE twCat::readCD(const char *file) {
+FileResult twCat::readCD(const char *file, const FilePolicy &policy) {
+    FileResult result;
     FileNote note(*this, FILE_CD, true);
     const char *fileName = FileFor(FILE_CD, FILENAME_READ, file);
     note.file(fileName);
-    return note.done(EndsWithoutMemory(TX(STR_TX_ReadFileFailed), KIND_NAME_CD, fileName, [&]() -> UBYTE {
-        // The whole file is looked at first, so that a file the default
-        // syntax cannot read in full leaves the project as it was.
-        if (!ReadWholeOrRefuse(*this, FILE_CD, fileName)) return 0;
-        return compat ? CompatReadCD(*this, fileName) : ReadDefaultCD(*this, fileName);
-    }));
+    result.setFile(fileName);
+    const bool read = note.done(
+        EndsWithoutMemory(result, TX(STR_TX_ReadFileFailed), KIND_NAME_CD, fileName, [&]() -> UBYTE {
+            // The whole file is looked at first, so that a file the default
+            // syntax cannot read in full leaves the project as it was.
+            if (!ReadWholeOrRefuse(*this, FILE_CD, fileName, policy, result)) return 0;
+            return compat ? CompatReadCD(*this, fileName, result) : ReadDefaultCD(*this, fileName, result);
+        }));
+    return std::move(result.finish(read));
 }
 
-UBYTE twCat::writeCD(const char *file) {
+FileResult twCat::writeCD(const char *file, const FilePolicy &policy) {
     const char *badLine = nullptr;
     if (const TextNode *bad = FindUnwritableEntry(*this, FILE_CD, &badLine)) {
-        ShowUnwritable(KIND_NAME_CD, FileFor(FILE_CD, FILENAME_READ, file), bad, badLine);
-        return 0;
+        FileResult refused;
+        Unwritable(refused, KIND_NAME_CD, FileFor(FILE_CD, FILENAME_READ, file), bad, badLine);
+        return refused;
     }
-    FileNote note(*this, FILE_CD, false);
-    const char *fileName = FileFor(FILE_CD, FILENAME_WRITE, file);
-    if (!fileName) return 0;
-    note.file(fileName);
-    const bool written = EndsWithoutMemory(TX(STR_TX_WriteFileFailed), KIND_NAME_CD, fileName, [&] {
-        FileGuard fh(Open(fileName, MODE_NEWFILE));
-        if (!fh) {
-            ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_CD, fileName, IoErr());
-            return false;
-        }
+    return WriteKindFile(*this, FILE_CD, file, policy, true,
+                         [&](BPTR fh, const char *fileName, FileResult &result) {
+                             // A description read from a file keeps its header as it was, and its
+                             // last version comment says the project's version now.
+                             const VersionPlace place = LastVersionComment(*this);
+                             if (keepsHeader(FILE_CD)) {
+                                 if (!place.block && versionString[0]) FPrintf(fh, "; %s\n", versionString);
+                                 PutBlock(fh, headerComments(FILE_CD).c_str(), place, versionString);
+                             } else {
+                                 if (versionString[0]) FPrintf(fh, "; %s\n", versionString);
+                                 if (language[0]) FPrintf(fh, "; language %s\n", language);
+                                 if (codeset[0]) FPrintf(fh, "; codeset %s\n", codeset);
+                                 FPuts(fh, ";\n");
+                             }
 
-        // A description read from a file keeps its header as it was, and its
-        // last version comment says the project's version now.
-        const VersionPlace place = LastVersionComment(*this);
-        if (keepsHeader(FILE_CD)) {
-            if (!place.block && versionString[0]) FPrintf(fh.get(), "; %s\n", versionString);
-            PutBlock(fh.get(), headerComments(FILE_CD).c_str(), place, versionString);
-        } else {
-            if (versionString[0]) FPrintf(fh.get(), "; %s\n", versionString);
-            if (language[0]) FPrintf(fh.get(), "; language %s\n", language);
-            if (codeset[0]) FPrintf(fh.get(), "; codeset %s\n", codeset);
-            FPuts(fh.get(), ";\n");
-        }
-
-        // After a failed write the file is lost anyway; CloseWritten reports it.
-        for (const TextNode *e : walkEntries()) {
-            if (FileHasError(fh.get())) break;
-            PutBlock(fh.get(), commentsOf(e, FILE_CD), place, versionString);
-            if (e->label[0])
-                FPrintf(fh.get(), "%s (%ld/", e->label, AsLong(e->id));
-            else
-                FPrintf(fh.get(), "MSG_%04ld (%ld/", AsLong(e->id), AsLong(e->id));
-            if (e->minLen)
-                FPrintf(fh.get(), "%ld/", static_cast<long>(e->minLen));
-            else
-                FPuts(fh.get(), "/");
-            if (e->maxLen)
-                FPrintf(fh.get(), "%ld)\n", static_cast<long>(e->maxLen));
-            else
-                FPuts(fh.get(), ")\n");
-            FPrintf(fh.get(), "%s%s", e->text, LineEndAfter(e->text));
-            FPuts(fh.get(), ";\n");
-        }
-        PutBlock(fh.get(), trailingComments(FILE_CD).c_str(), place, versionString);
-        // The guard takes the temporary file away: the old file stays.
-        if (!FitsTheReaders(fh.get(), KIND_NAME_CD, fileName)) return false;
-        return CloseWritten(fh.release(), KIND_NAME_CD, fileName);
-    });
-    note.done(written);
-    if (written) ShowWritten(KIND_NAME_CD, fileName);
-    return written ? 1 : 0;
+                             // After a failed write the file is lost anyway; its close reports it.
+                             for (const TextNode *e : walkEntries()) {
+                                 if (FileHasError(fh)) break;
+                                 PutBlock(fh, commentsOf(e, FILE_CD), place, versionString);
+                                 if (e->label[0])
+                                     FPrintf(fh, "%s (%ld/", e->label, AsLong(e->id));
+                                 else
+                                     FPrintf(fh, "MSG_%04ld (%ld/", AsLong(e->id), AsLong(e->id));
+                                 if (e->minLen)
+                                     FPrintf(fh, "%ld/", static_cast<long>(e->minLen));
+                                 else
+                                     FPuts(fh, "/");
+                                 if (e->maxLen)
+                                     FPrintf(fh, "%ld)\n", static_cast<long>(e->maxLen));
+                                 else
+                                     FPuts(fh, ")\n");
+                                 FPrintf(fh, "%s%s", e->text, LineEndAfter(e->text));
+                                 FPuts(fh, ";\n");
+                             }
+                             PutBlock(fh, trailingComments(FILE_CD).c_str(), place, versionString);
+                             // The guard takes the temporary file away: the old file stays.
+                             return FitsTheReaders(fh, KIND_NAME_CD, fileName, result);
+                         });
 }

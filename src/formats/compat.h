@@ -4,10 +4,11 @@
 // messages and results) and differ only in how they take a line apart.
 #pragma once
 
+#include "app/result.h"
 #include "platform/types.h"
 
 class twCat;
 
 // `fileName` is the file to read (twCat::FileFor).
-UBYTE CompatReadCD(twCat &cat, const char *fileName);
-bool CompatReadCT(twCat &cat, const char *fileName);
+UBYTE CompatReadCD(twCat &cat, const char *fileName, FileResult &result);
+bool CompatReadCT(twCat &cat, const char *fileName, FileResult &result);

@@ -64,24 +64,26 @@ bool AppendTextLine(const std::string &line, CatEntry *record) {
 // `tail` counts the bytes at the end of the gathered lines that are no part
 // of the text: the final line end, and the backslash of a continuation that
 // the file ended in.
-void WarnIfCut(const char *kindName, const char *fileName, long labelLine, const CatEntry &record,
-               std::size_t gathered, std::size_t tail) {
+void WarnIfCut(FileResult &result, const char *kindName, const char *fileName, long labelLine,
+               const CatEntry &record, std::size_t gathered, std::size_t tail) {
     if (gathered <= TEXT_MAX_CHARS + tail) return;
-    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_TextCut), TX(STR_TX_Ok), kindName, fileName, labelLine,
-                     record.label, static_cast<long>(TEXT_MAX_CHARS));
+    result.say(TX(STR_TX_TextCut), kindName, fileName, labelLine, record.label,
+               static_cast<long>(TEXT_MAX_CHARS));
 }
 
-void ShowBadLine(const char *kindName, const char *fileName, long lineNumber, const std::string &line) {
+void BadLine(FileResult &result, const char *kindName, const char *fileName, long lineNumber,
+             const std::string &line) {
     std::string shown = line.substr(0, line.size() - 1);
-    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_BadLabelLine), TX(STR_TX_Ok), kindName, fileName, lineNumber,
-                     shown.c_str());
+    result.say(TX(STR_TX_BadLabelLine), kindName, fileName, lineNumber, shown.c_str());
+    result.fail(0);
+    result.setLine(lineNumber);
 }
 
 }  // namespace
 
-UBYTE CompatReadCD(twCat &cat, const char *fileName) {
+UBYTE CompatReadCD(twCat &cat, const char *fileName, FileResult &result) {
     SourceFile file;
-    if (!file.open(fileName, KIND_NAME_CD)) return 0;
+    if (!file.open(fileName, KIND_NAME_CD, result)) return 0;
     cat.descriptionLanguage[0] = cat.descriptionCodeset[0] = '\0';
 
     CatEntry scratch{};
@@ -108,7 +110,7 @@ UBYTE CompatReadCD(twCat &cat, const char *fileName) {
             }
             kept.endHeader(cat);
             if (!CompatSplitLabelLine(line.c_str(), ids, &scratch)) {
-                ShowBadLine(KIND_NAME_CD, fileName, lineNumber, line);
+                BadLine(result, KIND_NAME_CD, fileName, lineNumber, line);
                 badLine = true;
                 break;
             }
@@ -121,7 +123,7 @@ UBYTE CompatReadCD(twCat &cat, const char *fileName) {
 
         gathered += line.size();
         if (!AppendTextLine(line, &scratch)) continue;
-        WarnIfCut(KIND_NAME_CD, fileName, labelLine, scratch, gathered, 1);
+        WarnIfCut(result, KIND_NAME_CD, fileName, labelLine, scratch, gathered, 1);
         FinishGatheredText(scratch.text, gathered);
         // An ID that an earlier entry of this same file holds stays an entry
         // of its own, so that neither text is lost; one the project holds
@@ -134,19 +136,19 @@ UBYTE CompatReadCD(twCat &cat, const char *fileName) {
     // A text the file ends in is the entry's text as far as it goes, and a
     // label line it ends with an entry with an empty text.
     if (!badLine && !expectLabel) {
-        WarnIfCut(KIND_NAME_CD, fileName, labelLine, scratch, gathered, 2);
+        WarnIfCut(result, KIND_NAME_CD, fileName, labelLine, scratch, gathered, 2);
         FinishCutOffText(scratch.text, gathered);
         kept.give(cat, MergeDescription(cat, scratch, idRepeated));
     }
     if (!badLine) kept.finish(cat);
 
-    bool read = file.close(length, KIND_NAME_CD, fileName);
+    bool read = file.close(length, KIND_NAME_CD, fileName, result);
     return read && !badLine ? 1 : 0;
 }
 
-bool CompatReadCT(twCat &cat, const char *fileName) {
+bool CompatReadCT(twCat &cat, const char *fileName, FileResult &result) {
     SourceFile file;
-    if (!file.open(fileName, KIND_NAME_CT)) return false;
+    if (!file.open(fileName, KIND_NAME_CT, result)) return false;
 
     CatEntry scratch{};
     bool expectLabel = true;
@@ -183,7 +185,7 @@ bool CompatReadCT(twCat &cat, const char *fileName) {
             std::size_t run = CompatLabelRun(line.c_str());
             // A label is kept whole or the line is refused.
             if (run == 0 || run > sizeof(scratch.label) - 1) {
-                ShowBadLine(KIND_NAME_CT, fileName, lineNumber, line);
+                BadLine(result, KIND_NAME_CT, fileName, lineNumber, line);
                 badLine = true;
                 break;
             }
@@ -197,7 +199,7 @@ bool CompatReadCT(twCat &cat, const char *fileName) {
 
         gathered += line.size();
         if (!AppendTextLine(line, &scratch)) continue;
-        WarnIfCut(KIND_NAME_CT, fileName, labelLine, scratch, gathered, 1);
+        WarnIfCut(result, KIND_NAME_CT, fileName, labelLine, scratch, gathered, 1);
         FinishGatheredText(scratch.text, gathered);
         if (TextNode *node = MergeTranslation(cat, scratch.label, scratch.text, ++position)) {
             kept.give(cat, node);
@@ -210,13 +212,13 @@ bool CompatReadCT(twCat &cat, const char *fileName) {
     // A translation the file ends in is taken as far as it goes; a label
     // with no line after it has no translation to give.
     if (!badLine && !expectLabel && gathered > 0) {
-        WarnIfCut(KIND_NAME_CT, fileName, labelLine, scratch, gathered, 2);
+        WarnIfCut(result, KIND_NAME_CT, fileName, labelLine, scratch, gathered, 2);
         FinishCutOffText(scratch.text, gathered);
         kept.give(cat, MergeTranslation(cat, scratch.label, scratch.text, ++position));
     }
     comment.finish(cat);
     if (!badLine) kept.finish(cat);
 
-    bool read = file.close(length, KIND_NAME_CT, fileName);
+    bool read = file.close(length, KIND_NAME_CT, fileName, result);
     return read && !badLine;
 }

@@ -27,9 +27,9 @@ enum : long { STATE_LABEL = 0, STATE_TRANSLATION = 1 };
 
 namespace {
 
-bool ReadDefaultCT(twCat &cat, const char *fileName) {
+bool ReadDefaultCT(twCat &cat, const char *fileName, FileResult &result) {
     SourceFile file;
-    if (!file.open(fileName, KIND_NAME_CT)) return false;
+    if (!file.open(fileName, KIND_NAME_CT, result)) return false;
 
     CatEntry scratch{};
     long lineCount = 0, labelLine = 0;
@@ -86,8 +86,8 @@ bool ReadDefaultCT(twCat &cat, const char *fileName) {
         // Said as the description's reader says it: the catalog would
         // otherwise carry a shortened string without a word.
         if (gathered > TEXT_MAX_CHARS + 1)
-            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_TextCut), TX(STR_TX_Ok), KIND_NAME_CT, fileName,
-                             labelLine, scratch.label, static_cast<long>(TEXT_MAX_CHARS));
+            result.say(TX(STR_TX_TextCut), KIND_NAME_CT, fileName, labelLine, scratch.label,
+                       static_cast<long>(TEXT_MAX_CHARS));
         FinishGatheredText(scratch.text, gathered);
         state = STATE_LABEL;
         TextNode *node = MergeTranslation(cat, scratch.label, scratch.text, ++position);
@@ -107,7 +107,7 @@ bool ReadDefaultCT(twCat &cat, const char *fileName) {
     kept.finish(cat);
     // What was merged before a read error stays, but the file was not read
     // to its end and must not pass for read.
-    return file.close(length, KIND_NAME_CT, fileName);
+    return file.close(length, KIND_NAME_CT, fileName, result);
 }
 
 const char *const CT_KEYWORDS[3] = {"version", "language", "codeset"};
@@ -160,75 +160,68 @@ struct HeaderLines {
 
 }  // namespace
 
-bool twCat::readCT(const char *file) {
+FileResult twCat::readCT(const char *file, const FilePolicy &policy) {
+    FileResult result;
     FileNote note(*this, FILE_CT, true);
     const char *fileName = FileFor(FILE_CT, FILENAME_READ, file);
     note.file(fileName);
-    return note.done(EndsWithoutMemory(TX(STR_TX_ReadFileFailed), KIND_NAME_CT, fileName, [&] {
-        // A line where a label is expected that is none, or a label longer
-        // than an entry keeps, refuses the whole file in the default syntax.
-        if (!ReadWholeOrRefuse(*this, FILE_CT, fileName)) return false;
-        return compat ? CompatReadCT(*this, fileName) : ReadDefaultCT(*this, fileName);
-    }));
+    result.setFile(fileName);
+    const bool read =
+        note.done(EndsWithoutMemory(result, TX(STR_TX_ReadFileFailed), KIND_NAME_CT, fileName, [&] {
+            // A line where a label is expected that is none, or a label longer
+            // than an entry keeps, refuses the whole file in the default syntax.
+            if (!ReadWholeOrRefuse(*this, FILE_CT, fileName, policy, result)) return false;
+            return compat ? CompatReadCT(*this, fileName, result) : ReadDefaultCT(*this, fileName, result);
+        }));
+    return std::move(result.finish(read));
 }
 
-bool twCat::writeCT(const char *file) {
+FileResult twCat::writeCT(const char *file, const FilePolicy &policy) {
     const char *badLine = nullptr;
     if (const TextNode *bad = FindUnwritableEntry(*this, FILE_CT, &badLine)) {
-        ShowUnwritable(KIND_NAME_CT, FileFor(FILE_CT, FILENAME_READ, file), bad, badLine);
-        return false;
+        FileResult refused;
+        Unwritable(refused, KIND_NAME_CT, FileFor(FILE_CT, FILENAME_READ, file), bad, badLine);
+        return refused;
     }
-    FileNote note(*this, FILE_CT, false);
-    const char *fileName = FileFor(FILE_CT, FILENAME_WRITE, file);
-    if (!fileName) return false;
-    note.file(fileName);
-    const bool written = EndsWithoutMemory(TX(STR_TX_WriteFileFailed), KIND_NAME_CT, fileName, [&] {
-        FileGuard fh(Open(fileName, MODE_NEWFILE));
-        if (!fh) {
-            ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_CT, fileName, IoErr());
-            return false;
-        }
+    return WriteKindFile(*this, FILE_CT, file, policy, true,
+                         [&](BPTR fh, const char *fileName, FileResult &result) {
+                             // The header a translation was read with comes back as it was: the
+                             // translator's credits, the chunks and whatever it says before the
+                             // first entry, its version, language and codeset lines where they
+                             // stood. A line that gives another value than the project holds now
+                             // says the project's value, and a value without a line gets one at
+                             // the top. A new translation gets the three lines and one of its own.
+                             const HeaderLines places(*this);
+                             for (int k = 0; k < 3; ++k)
+                                 if (!places.line[k].block)
+                                     FPrintf(fh, "## %s %s\n", CT_KEYWORDS[k], places.value[k]);
+                             if (keepsHeader(FILE_CT))
+                                 places.put(fh, headerComments(FILE_CT).c_str());
+                             else
+                                 FPuts(fh, ";\n");
 
-        // The header a translation was read with comes back as it was: the
-        // translator's credits, the chunks and whatever it says before the
-        // first entry, its version, language and codeset lines where they
-        // stood. A line that gives another value than the project holds now
-        // says the project's value, and a value without a line gets one at
-        // the top. A new translation gets the three lines and one of its own.
-        const HeaderLines places(*this);
-        for (int k = 0; k < 3; ++k)
-            if (!places.line[k].block) FPrintf(fh.get(), "## %s %s\n", CT_KEYWORDS[k], places.value[k]);
-        if (keepsHeader(FILE_CT))
-            places.put(fh.get(), headerComments(FILE_CT).c_str());
-        else
-            FPuts(fh.get(), ";\n");
-
-        // The text the translation was made from goes out as comment lines,
-        // "; " before each of them, whatever its length; the buffer grows to
-        // the longest text. A source that changed since is kept, so that the
-        // mark comes back when the file is read.
-        std::vector<char> comment(2 + EscapedRoom(TEXT_BUFFER));
-        comment[0] = ';';
-        comment[1] = ' ';
-        // After a failed write the file is lost anyway; CloseWritten reports it.
-        for (const TextNode *e : walkEntries()) {
-            if (FileHasError(fh.get())) break;
-            const char *source = translatedFrom(e);
-            std::size_t room = EscapedRoom(std::strlen(source));
-            if (comment.size() < 2 + room) comment.resize(2 + room);
-            CommentLines(source, comment.data() + 2, comment.size() - 2);
-            places.put(fh.get(), commentsOf(e, FILE_CT));
-            FPrintf(fh.get(), "%s\n", e->label);
-            FPrintf(fh.get(), "%s%s", e->translation, LineEndAfter(e->translation));
-            FPrintf(fh.get(), "%s%s", comment.data(), LineEndAfter(comment.data()));
-            FPuts(fh.get(), ";\n");
-        }
-        places.put(fh.get(), trailingComments(FILE_CT).c_str());
-        // The guard takes the temporary file away: the old file stays.
-        if (!FitsTheReaders(fh.get(), KIND_NAME_CT, fileName)) return false;
-        return CloseWritten(fh.release(), KIND_NAME_CT, fileName);
-    });
-    note.done(written);
-    if (written) ShowWritten(KIND_NAME_CT, fileName);
-    return written;
+                             // The text the translation was made from goes out as comment lines,
+                             // "; " before each of them, whatever its length; the buffer grows to
+                             // the longest text. A source that changed since is kept, so that the
+                             // mark comes back when the file is read.
+                             std::vector<char> comment(2 + EscapedRoom(TEXT_BUFFER));
+                             comment[0] = ';';
+                             comment[1] = ' ';
+                             // After a failed write the file is lost anyway; its close reports it.
+                             for (const TextNode *e : walkEntries()) {
+                                 if (FileHasError(fh)) break;
+                                 const char *source = translatedFrom(e);
+                                 std::size_t room = EscapedRoom(std::strlen(source));
+                                 if (comment.size() < 2 + room) comment.resize(2 + room);
+                                 CommentLines(source, comment.data() + 2, comment.size() - 2);
+                                 places.put(fh, commentsOf(e, FILE_CT));
+                                 FPrintf(fh, "%s\n", e->label);
+                                 FPrintf(fh, "%s%s", e->translation, LineEndAfter(e->translation));
+                                 FPrintf(fh, "%s%s", comment.data(), LineEndAfter(comment.data()));
+                                 FPuts(fh, ";\n");
+                             }
+                             places.put(fh, trailingComments(FILE_CT).c_str());
+                             // The guard takes the temporary file away: the old file stays.
+                             return FitsTheReaders(fh, KIND_NAME_CT, fileName, result);
+                         });
 }

@@ -3,6 +3,7 @@
 #include "formats/fileio.h"
 
 #include "app/requester.h"
+#include "app/result.h"
 #include "app/textlookup.h"
 #include "formats/merge.h"
 #include "formats/prescan.h"
@@ -70,24 +71,25 @@ SourceFile::~SourceFile() {
     if (fh) FClose(fh);
 }
 
-bool SourceFile::open(const char *fileName, const char *kindName) {
+bool SourceFile::open(const char *fileName, const char *kindName, FileResult &result) {
     fh = FOpen(fileName, MODE_OLDFILE, 0);
     if (!fh) {
-        ShowFileError(TX(STR_TX_OpenFile), kindName, fileName, IoErr());
+        FileError(result, TX(STR_TX_OpenFile), kindName, fileName, IoErr());
         return false;
     }
     lineData = AllocDosObject(DOS_FREADLINEDATA);
+    if (!lineData) FileError(result, TX(STR_TX_ReadFileFailed), kindName, fileName, ERROR_NO_FREE_STORE);
     return lineData != nullptr;
 }
 
-bool SourceFile::close(LONG lastLength, const char *kindName, const char *fileName) {
+bool SourceFile::close(LONG lastLength, const char *kindName, const char *fileName, FileResult &result) {
     bool readFailed = lastLength < 0;
     LONG readError = IoErr();
     FreeDosObject(DOS_FREADLINEDATA, lineData);
     lineData = nullptr;
     FClose(fh);
     fh = nullptr;
-    if (readFailed) ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, readError);
+    if (readFailed) FileError(result, TX(STR_TX_ReadFileFailed), kindName, fileName, readError);
     return !readFailed;
 }
 
@@ -198,43 +200,35 @@ void KeptComments::finish(twCat &cat) {
     lines_.clear();
 }
 
-bool FitsTheReaders(std::size_t size, const char *kindName, const char *fileName) {
+bool FitsTheReaders(std::size_t size, const char *kindName, const char *fileName, FileResult &result) {
     if (size <= SOURCE_FILE_LIMIT) return true;
-    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WriteTooLarge), TX(STR_TX_Ok), kindName, fileName,
-                     long(SOURCE_FILE_LIMIT >> 20));
+    result.say(TX(STR_TX_WriteTooLarge), kindName, fileName, long(SOURCE_FILE_LIMIT >> 20));
+    result.fail(0);
     return false;
 }
 
-bool FitsTheReaders(BPTR fh, const char *kindName, const char *fileName) {
+bool FitsTheReaders(BPTR fh, const char *kindName, const char *fileName, FileResult &result) {
     // A write that failed is for the close to report.
     if (FileHasError(fh) || !ChangeFilePosition(fh, 0, OFFSET_END)) return true;
     const std::int64_t size = GetFilePosition(fh);
-    return size < 0 || FitsTheReaders(std::size_t(size), kindName, fileName);
+    return size < 0 || FitsTheReaders(std::size_t(size), kindName, fileName, result);
 }
 
-void ShowFileError(const char *format, const char *kindName, const char *fileName, LONG code) {
-    DisplayRequester(REQ_KIND_INFO, format, TX(STR_TX_Ok), kindName, fileName, baueErrorStr(code));
+void FileError(FileResult &result, const char *format, const char *kindName, const char *fileName,
+               LONG code) {
+    result.say(format, kindName, fileName, baueErrorStr(code));
+    result.fail(code);
 }
 
-void ShowNoCatalog(const char *fileName) {
-    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FileNoCatalog), TX(STR_TX_Ok), fileName);
+void NoCatalog(FileResult &result, const char *fileName) {
+    result.say(TX(STR_TX_FileNoCatalog), fileName);
+    result.fail(0);
 }
 
-bool CloseWritten(BPTR fh, const char *kindName, const char *fileName) {
+bool CloseWritten(BPTR fh, const char *kindName, const char *fileName, FileResult &result) {
     if (Close(fh)) return true;
-    LONG code = IoErr();
-    ShowFileError(TX(STR_TX_WriteFileFailed), kindName, fileName, code);
+    FileError(result, TX(STR_TX_WriteFileFailed), kindName, fileName, IoErr());
     return false;
-}
-
-void ShowWritten(const char *kindName, const char *fileName) {
-    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WriteFileOk), TX(STR_TX_Ok), kindName, fileName);
-}
-
-bool FinishWrite(BPTR fh, const char *kindName, const char *fileName) {
-    if (!CloseWritten(fh, kindName, fileName)) return false;
-    ShowWritten(kindName, fileName);
-    return true;
 }
 
 namespace {
@@ -281,9 +275,10 @@ const TextNode *FindUnwritableEntry(twCat &cat, UBYTE kind, const char **line) {
     return nullptr;
 }
 
-void ShowUnwritable(const char *kindName, const char *fileName, const TextNode *entry, const char *line) {
-    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_NotReadableBack), TX(STR_TX_Ok), kindName, fileName,
-                     AsLong(entry->id), entry->label, line);
+void Unwritable(FileResult &result, const char *kindName, const char *fileName, const TextNode *entry,
+                const char *line) {
+    result.say(TX(STR_TX_NotReadableBack), kindName, fileName, AsLong(entry->id), entry->label, line);
+    result.fail(0);
 }
 
 bool TakeDescriptionCommand(twCat &cat, const char *line) {
@@ -320,5 +315,5 @@ FileNote::~FileNote() {
     if (reading_)
         cat_.noteRead(kind_, file_, ok_, marks_);
     else
-        cat_.noteWritten(kind_, file_, ok_);
+        cat_.noteWritten(kind_, file_, ok_, held(kind_));
 }

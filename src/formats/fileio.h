@@ -3,12 +3,18 @@
 // buffers, and the messages around opening, reading and finishing a file.
 #pragma once
 
+#include "app/result.h"
+#include "app/textlookup.h"
 #include "platform/dos.h"
 #include "platform/types.h"
+
+#include "formats/kinds.h"
+#include "project/cat.h"
 
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 struct CatEntry;
@@ -65,12 +71,12 @@ class SourceFile {
     SourceFile(const SourceFile &) = delete;
     SourceFile &operator=(const SourceFile &) = delete;
     // Opens the file and gets its line reader. When the file cannot be
-    // opened the message says why; the result is false then, and also
-    // (without a message) when no line reader can be had.
-    bool open(const char *fileName, const char *kindName);
-    // Closes the file; a read error (`lastLength` below 0) is reported and
-    // makes the result false.
-    bool close(LONG lastLength, const char *kindName, const char *fileName);
+    // opened `result` says why; the answer is false then, and also (with
+    // the message that memory is missing) when no line reader can be had.
+    bool open(const char *fileName, const char *kindName, FileResult &result);
+    // Closes the file; a read error (`lastLength` below 0) goes into
+    // `result` and makes the answer false.
+    bool close(LONG lastLength, const char *kindName, const char *fileName, FileResult &result);
     BPTR fh = nullptr;
     FReadLineData *lineData = nullptr;
 };
@@ -174,38 +180,34 @@ inline const char *LineEndAfter(const char *text) {
 // A .cd, .ct or .po file larger than its readers take (SOURCE_FILE_LIMIT)
 // could not be read back: such a write is refused with a message before the
 // file is replaced. True when what `fh` holds, or `size` bytes, fit.
-bool FitsTheReaders(BPTR fh, const char *kindName, const char *fileName);
-bool FitsTheReaders(std::size_t size, const char *kindName, const char *fileName);
+bool FitsTheReaders(BPTR fh, const char *kindName, const char *fileName, FileResult &result);
+bool FitsTheReaders(std::size_t size, const char *kindName, const char *fileName, FileResult &result);
 
 // The file messages: a format with the kind name, the file name and the text
-// of the DOS error `code`, and the one "_Ok" button.
-void ShowFileError(const char *format, const char *kindName, const char *fileName, LONG code);
-void ShowNoCatalog(const char *fileName);
+// of the DOS error `code`; FileError also ends the work as failed for it.
+void FileError(FileResult &result, const char *format, const char *kindName, const char *fileName, LONG code);
+void NoCatalog(FileResult &result, const char *fileName);
 
-// Closes a file that was written and tells the user how it went: the success
-// message, or the message that the file could not be written completely
-// (the old file is then left as it was). True when everything reached the
-// file. CloseWritten and ShowWritten are its two halves, for a writer that
-// must not take a failure of the success message for one of the file.
-bool FinishWrite(BPTR fh, const char *kindName, const char *fileName);
-bool CloseWritten(BPTR fh, const char *kindName, const char *fileName);
-void ShowWritten(const char *kindName, const char *fileName);
+// Closes a file that was written: false, with the message that the file
+// could not be written completely (the old file is then left as it was),
+// when not everything reached the file.
+bool CloseWritten(BPTR fh, const char *kindName, const char *fileName, FileResult &result);
 
 // Runs the body of a reader or writer. Memory that runs out inside it
 // (std::bad_alloc, which the merges throw as well when the store has no
 // room for an entry) ends it: the body's handles are scoped, so the file is
 // closed on the way out, and a file being written is abandoned with the old
-// one left as it was. The user is then told with `format`
+// one left as it was. `result` then says with `format`
 // (STR_TX_ReadFileFailed or STR_TX_WriteFileFailed) that the file could not
-// be read or written completely for want of memory, and the result is 0: a
+// be read or written completely for want of memory, and the answer is 0: a
 // reader keeps what it merged before, but nothing passes for read or written.
 template <typename Body>
-auto EndsWithoutMemory(const char *format, const char *kindName, const char *fileName, Body body)
-    -> decltype(body()) {
+auto EndsWithoutMemory(FileResult &result, const char *format, const char *kindName, const char *fileName,
+                       Body body) -> decltype(body()) {
     try {
         return body();
     } catch (const std::bad_alloc &) {
-        ShowFileError(format, kindName, fileName, ERROR_NO_FREE_STORE);
+        FileError(result, format, kindName, fileName, ERROR_NO_FREE_STORE);
         return decltype(body())(0);
     }
 }
@@ -219,8 +221,9 @@ auto EndsWithoutMemory(const char *format, const char *kindName, const char *fil
 // that line; null when every entry can be written. `kind` is FILE_CD or
 // FILE_CT (the translation is checked for a .ct, the text for a .cd).
 const TextNode *FindUnwritableEntry(twCat &cat, UBYTE kind, const char **line);
-// Shows STR_TX_NotReadableBack for that entry and line.
-void ShowUnwritable(const char *kindName, const char *fileName, const TextNode *entry, const char *line);
+// Refuses the file with STR_TX_NotReadableBack for that entry and line.
+void Unwritable(FileResult &result, const char *kindName, const char *fileName, const TextNode *entry,
+                const char *line);
 
 // Tells the project, when a read or a write ends, how it went (see
 // twCat::noteRead and noteWritten): made before the file is touched, given
@@ -240,6 +243,8 @@ class FileNote {
     }
 
   private:
+    // What a written file of the kind holds of the project (twCat::noteWritten).
+    static ULONG held(UBYTE kind);
     twCat &cat_;
     UBYTE kind_;
     bool reading_;
@@ -247,3 +252,37 @@ class FileNote {
     const char *file_ = nullptr;
     bool ok_ = false;
 };
+
+// The one way a file is written, for every writer: the file is `file` or the
+// project's composed name, met as `policy` says when it exists; a file that
+// tells the project's state (`noted`) is noted on the project when the
+// write ends (FileNote); it is opened as a temporary file beside the target,
+// `body(fh, fileName, result)` writes it and returns false where it refuses to go on
+// (its message in `result`); the close replaces the target only when every
+// byte reached the file, and says so otherwise; memory that runs out ends
+// the write with its message and the old file as it was. A file written
+// says so in the success message.
+template <typename Body>
+FileResult WriteKindFile(twCat &cat, UBYTE kind, const char *file, const FilePolicy &policy, bool noted,
+                         Body body) {
+    FileResult result;
+    std::optional<FileNote> note;
+    if (noted) note.emplace(cat, kind, false);
+    const char *fileName = cat.FileFor(kind, FILENAME_WRITE, file, policy, &result);
+    if (!fileName) return result;
+    if (note) note->file(fileName);
+    result.setFile(fileName);
+    const char *kindName = KindName(kind);
+    const bool written = EndsWithoutMemory(result, TX(STR_TX_WriteFileFailed), kindName, fileName, [&] {
+        FileGuard fh(Open(fileName, MODE_NEWFILE));
+        if (!fh) {
+            FileError(result, TX(STR_TX_OpenFileWrite), kindName, fileName, IoErr());
+            return false;
+        }
+        if (!body(fh.get(), fileName, result)) return false;
+        return CloseWritten(fh.release(), kindName, fileName, result);
+    });
+    if (note) note->done(written);
+    if (written) result.say(TX(STR_TX_WriteFileOk), kindName, fileName);
+    return std::move(result.finish(written));
+}

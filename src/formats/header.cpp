@@ -9,17 +9,16 @@
 
 #include "project/cat.h"
 
-#include "app/requester.h"
 #include "app/textlookup.h"
 #include "formats/fileio.h"
 #include "platform/dos.h"
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -124,12 +123,20 @@ bool IsCKeyword(const char *s) {
     // of real descriptions, in capitals, are passed at the first byte.
     if (!((s[0] >= 'a' && s[0] <= 'z') || s[0] == '_')) return false;
     static const char *const KEYWORDS[] = {
-        "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum",
-        "extern", "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict", "return",
-        "short", "signed", "sizeof", "static", "struct", "switch", "typedef", "union", "unsigned", "void",
-        "volatile", "while", "_Alignas", "_Alignof", "_Atomic", "_Bool", "_Complex", "_Generic", "_Imaginary",
-        "_Noreturn", "_Static_assert", "_Thread_local", "alignas", "alignof", "bool", "constexpr", "false",
-        "nullptr", "static_assert", "thread_local", "true", "typeof", "typeof_unqual", "_BitInt",
+        "auto",       "break",      "case",           "char",
+        "const",      "continue",   "default",        "do",
+        "double",     "else",       "enum",           "extern",
+        "float",      "for",        "goto",           "if",
+        "inline",     "int",        "long",           "register",
+        "restrict",   "return",     "short",          "signed",
+        "sizeof",     "static",     "struct",         "switch",
+        "typedef",    "union",      "unsigned",       "void",
+        "volatile",   "while",      "_Alignas",       "_Alignof",
+        "_Atomic",    "_Bool",      "_Complex",       "_Generic",
+        "_Imaginary", "_Noreturn",  "_Static_assert", "_Thread_local",
+        "alignas",    "alignof",    "bool",           "constexpr",
+        "false",      "nullptr",    "static_assert",  "thread_local",
+        "true",       "typeof",     "typeof_unqual",  "_BitInt",
         "_Decimal32", "_Decimal64", "_Decimal128",
     };
     for (const char *k : KEYWORDS)
@@ -185,140 +192,154 @@ class HeaderOut {
 
 }  // namespace
 
-bool twCat::writeHeader(const char *file) {
+FileResult twCat::writeHeader(const char *file, const FilePolicy &policy) {
     // Every label becomes a name of its own in C, and the header compiles:
     // a label is a C name but no keyword and no name the header gives
     // itself, and each ID has one label.
     const std::string guard = GuardOf(name);
-    const char *const OWN_NAMES[] = {guard.c_str(), "CATCOMP_NUMBERS", "CATCOMP_STRINGS", "CATCOMP_ARRAY",
-                                     "CATCOMP_BLOCK", "CatCompArrayType", "CatCompArray", "CatCompBlock",
-                                     "cca_ID", "cca_Str", "LONG", "STRPTR"};
-    // The project's index answers which entry has a label or an ID first.
-    auto firstWithLabel = [&](const char *label) -> const TextNode * {
-        const TextNode *first = getNodeFromLabel(label);
-        return first && std::strcmp(first->label, label) == 0 ? first : nullptr;
-    };
-    for (TextNode *e : walkEntries()) {
-        std::string problem;
-        const std::size_t length = std::strlen(e->label);
-        if (!IsCName(e->label)) {
-            problem = TX(STR_TX_Header_NotCName);
-        } else if (IsCKeyword(e->label)) {
-            problem = TX(STR_TX_Header_Keyword);
-        } else if (std::any_of(std::begin(OWN_NAMES), std::end(OWN_NAMES),
-                               [&](const char *own) { return std::strcmp(own, e->label) == 0; })) {
-            problem = TX(STR_TX_Header_OwnName);
-        } else if (firstWithLabel(e->label) != e) {
-            problem = TX(STR_TX_Header_Twice);
-        } else if (length > 4 && std::strcmp(e->label + length - 4, "_STR") == 0 &&
-                   firstWithLabel(std::string(e->label, length - 4).c_str())) {
-            problem = Format(TX(STR_TX_Header_StrName), std::string(e->label, length - 4).c_str());
-        } else if (const TextNode *first = getNodeFromID(e->id); first && first != e) {
-            problem = Format(TX(STR_TX_Header_SameId), AsLong(e->id), first->label);
-        }
-        if (problem.empty()) continue;
-        // Where it stands: the how-manieth time the label does, in the file.
-        int occurrence = 0;
-        for (const TextNode *o : walkEntries()) {
-            if (std::strcmp(o->label, e->label) == 0) ++occurrence;
-            if (o == e) break;
-        }
-        const long line = LabelLine(fileOf(FILE_CD), e->label, occurrence);
-        const std::string where = line > 0 ? Format(TX(STR_TX_Header_Line), line, fileOf(FILE_CD)) : "";
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_Header_Refused), TX(STR_TX_Ok), KIND_NAME_HEADER,
-                         FileFor(FILE_HEADER, FILENAME_READ, file), e->label, where.c_str(), problem.c_str());
-        return false;
-    }
+    FileResult refused;
+    const bool compiles = EndsWithoutMemory(
+        refused, TX(STR_TX_WriteFileFailed), KIND_NAME_HEADER, FileFor(FILE_HEADER, FILENAME_READ, file),
+        [&] {
+            const char *const OWN_NAMES[] = {guard.c_str(),
+                                             "CATCOMP_NUMBERS",
+                                             "CATCOMP_STRINGS",
+                                             "CATCOMP_ARRAY",
+                                             "CATCOMP_BLOCK",
+                                             "CatCompArrayType",
+                                             "CatCompArray",
+                                             "CatCompBlock",
+                                             "cca_ID",
+                                             "cca_Str",
+                                             "LONG",
+                                             "STRPTR"};
+            // The project's index answers which entry has a label or an ID first.
+            auto firstWithLabel = [&](const char *label) -> const TextNode * {
+                const TextNode *first = getNodeFromLabel(label);
+                return first && std::strcmp(first->label, label) == 0 ? first : nullptr;
+            };
+            for (TextNode *e : walkEntries()) {
+                std::string problem;
+                const std::size_t length = std::strlen(e->label);
+                if (!IsCName(e->label)) {
+                    problem = TX(STR_TX_Header_NotCName);
+                } else if (IsCKeyword(e->label)) {
+                    problem = TX(STR_TX_Header_Keyword);
+                } else if (std::any_of(std::begin(OWN_NAMES), std::end(OWN_NAMES),
+                                       [&](const char *own) { return std::strcmp(own, e->label) == 0; })) {
+                    problem = TX(STR_TX_Header_OwnName);
+                } else if (firstWithLabel(e->label) != e) {
+                    problem = TX(STR_TX_Header_Twice);
+                } else if (length > 4 && std::strcmp(e->label + length - 4, "_STR") == 0 &&
+                           firstWithLabel(std::string(e->label, length - 4).c_str())) {
+                    problem = Format(TX(STR_TX_Header_StrName), std::string(e->label, length - 4).c_str());
+                } else if (const TextNode *first = getNodeFromID(e->id); first && first != e) {
+                    problem = Format(TX(STR_TX_Header_SameId), AsLong(e->id), first->label);
+                }
+                if (problem.empty()) continue;
+                // Where it stands: the how-manieth time the label does, in the file.
+                int occurrence = 0;
+                for (const TextNode *o : walkEntries()) {
+                    if (std::strcmp(o->label, e->label) == 0) ++occurrence;
+                    if (o == e) break;
+                }
+                const long line = LabelLine(fileOf(FILE_CD), e->label, occurrence);
+                const std::string where =
+                    line > 0 ? Format(TX(STR_TX_Header_Line), line, fileOf(FILE_CD)) : "";
+                refused.say(TX(STR_TX_Header_Refused), KIND_NAME_HEADER,
+                            FileFor(FILE_HEADER, FILENAME_READ, file), e->label, where.c_str(),
+                            problem.c_str());
+                return false;
+            }
+            return true;
+        });
+    if (!compiles) return refused;
 
     // The header is made from the description and saves nothing of the
     // project, so the project's marks of unsaved changes stay as they are.
-    const char *fileName = FileFor(FILE_HEADER, FILENAME_WRITE, file);
-    if (!fileName) return false;
-    // Held by a guard: memory that runs out while the text is put together
-    // abandons the file, and the old one stays as it was.
-    FileGuard fh(Open(fileName, MODE_NEWFILE));
-    if (!fh) {
-        ShowFileError(TX(STR_TX_OpenFileWrite), KIND_NAME_HEADER, fileName, IoErr());
-        return false;
-    }
+    // Memory that runs out while the text is put together abandons the
+    // file, and the old one stays as it was.
+    return WriteKindFile(*this, FILE_HEADER, file, policy, false, [&](BPTR fh, const char *, FileResult &) {
+        HeaderOut header(fh);
+        std::string &out = header.text();
+        out +=
+            "/* The numbers and built-in strings of a catalog, written by Tolkwerk\n"
+            "   from the catalog description; changes here are lost. */\n\n";
+        out += "#ifndef " + guard + "\n#define " + guard + "\n\n";
+        out +=
+            "#ifdef CATCOMP_ARRAY\n#ifndef CATCOMP_NUMBERS\n#define CATCOMP_NUMBERS\n#endif\n"
+            "#ifndef CATCOMP_STRINGS\n#define CATCOMP_STRINGS\n#endif\n#endif\n\n";
 
-    HeaderOut header(fh.get());
-    std::string &out = header.text();
-    out +=
-        "/* The numbers and built-in strings of a catalog, written by Tolkwerk\n"
-        "   from the catalog description; changes here are lost. */\n\n";
-    out += "#ifndef " + guard + "\n#define " + guard + "\n\n";
-    out +=
-        "#ifdef CATCOMP_ARRAY\n#ifndef CATCOMP_NUMBERS\n#define CATCOMP_NUMBERS\n#endif\n"
-        "#ifndef CATCOMP_STRINGS\n#define CATCOMP_STRINGS\n#endif\n#endif\n\n";
-
-    out += "#ifdef CATCOMP_NUMBERS\n\n";
-    for (const TextNode *e : walkEntries()) {
-        out += "#define ";
-        out += e->label;
-        out += ' ';
-        AppendNumberOf(out, e->id);
-        out += '\n';
-        header.piece();
-    }
-    out += "\n#endif /* CATCOMP_NUMBERS */\n\n";
-
-    // The strings are the bytes the catalog writer makes of the text; the
-    // block needs them once more.
-    std::vector<char> binary;
-    auto resolve = [&](const TextNode *e) {
-        binary.resize(std::strlen(e->text) + 1);
-        return std::size_t(ChangeToWrite(e->text, binary.data()));
-    };
-    out += "#ifdef CATCOMP_STRINGS\n\n";
-    for (const TextNode *e : walkEntries()) {
-        const std::size_t size = resolve(e);
-        out += "#define ";
-        out += e->label;
-        out += "_STR ";
-        AppendCLiteral(out, binary.data(), size);
-        out += '\n';
-        header.piece();
-    }
-    out += "\n#endif /* CATCOMP_STRINGS */\n\n";
-
-    out += "#ifdef CATCOMP_ARRAY\n\nstruct CatCompArrayType\n{\n    LONG   cca_ID;\n    STRPTR cca_Str;\n};\n\n";
-    // C allows no empty initializer list: a description without entries
-    // has no array.
-    if (entryCount() > 0) {
-        out += "static const struct CatCompArrayType CatCompArray[] =\n{\n";
+        out += "#ifdef CATCOMP_NUMBERS\n\n";
         for (const TextNode *e : walkEntries()) {
-            out += "    {(LONG)";
+            out += "#define ";
             out += e->label;
-            out += ", (STRPTR)";
-            out += e->label;
-            out += "_STR},\n";
+            out += ' ';
+            AppendNumberOf(out, e->id);
+            out += '\n';
             header.piece();
         }
-        out += "};\n";
-    }
-    out += "\n#endif /* CATCOMP_ARRAY */\n\n";
+        out += "\n#endif /* CATCOMP_NUMBERS */\n\n";
 
-    out += "#ifdef CATCOMP_BLOCK\n\nstatic const char CatCompBlock[] =\n{\n";
-    if (entryCount() == 0) out += "    \"\"\n";
-    for (const TextNode *e : walkEntries()) {
-        const std::size_t length = resolve(e);
-        const ULONG size = ULONG(length) + 1;
-        const ULONG padded = size + size % 2;
-        const char record[6] = {char((e->id >> 24) & 0xFF), char((e->id >> 16) & 0xFF), char((e->id >> 8) & 0xFF),
-                                char(e->id & 0xFF),         char((padded >> 8) & 0xFF), char(padded & 0xFF)};
-        const char tail[2] = {0, 0};  // the NUL and the pad byte
-        out += "    ";
-        AppendOctalLiteral(out, record, sizeof record);
-        out += "\n    ";
-        AppendCLiteral(out, binary.data(), length);
-        out += ' ';
-        AppendOctalLiteral(out, tail, padded - size + 1);
-        out += '\n';
-        header.piece();
-    }
-    out += "};\n\n#endif /* CATCOMP_BLOCK */\n\n";
-    out += "#endif /* " + guard + " */\n";
-    header.flush();
-    return FinishWrite(fh.release(), KIND_NAME_HEADER, fileName);
+        // The strings are the bytes the catalog writer makes of the text; the
+        // block needs them once more.
+        std::vector<char> binary;
+        auto resolve = [&](const TextNode *e) {
+            binary.resize(std::strlen(e->text) + 1);
+            return std::size_t(ChangeToWrite(e->text, binary.data()));
+        };
+        out += "#ifdef CATCOMP_STRINGS\n\n";
+        for (const TextNode *e : walkEntries()) {
+            const std::size_t size = resolve(e);
+            out += "#define ";
+            out += e->label;
+            out += "_STR ";
+            AppendCLiteral(out, binary.data(), size);
+            out += '\n';
+            header.piece();
+        }
+        out += "\n#endif /* CATCOMP_STRINGS */\n\n";
+
+        out +=
+            "#ifdef CATCOMP_ARRAY\n\nstruct CatCompArrayType\n{\n    LONG   cca_ID;\n    STRPTR cca_Str;\n};\n\n";
+        // C allows no empty initializer list: a description without entries
+        // has no array.
+        if (entryCount() > 0) {
+            out += "static const struct CatCompArrayType CatCompArray[] =\n{\n";
+            for (const TextNode *e : walkEntries()) {
+                out += "    {(LONG)";
+                out += e->label;
+                out += ", (STRPTR)";
+                out += e->label;
+                out += "_STR},\n";
+                header.piece();
+            }
+            out += "};\n";
+        }
+        out += "\n#endif /* CATCOMP_ARRAY */\n\n";
+
+        out += "#ifdef CATCOMP_BLOCK\n\nstatic const char CatCompBlock[] =\n{\n";
+        if (entryCount() == 0) out += "    \"\"\n";
+        for (const TextNode *e : walkEntries()) {
+            const std::size_t length = resolve(e);
+            const ULONG size = ULONG(length) + 1;
+            const ULONG padded = size + size % 2;
+            const char record[6] = {char((e->id >> 24) & 0xFF), char((e->id >> 16) & 0xFF),
+                                    char((e->id >> 8) & 0xFF),  char(e->id & 0xFF),
+                                    char((padded >> 8) & 0xFF), char(padded & 0xFF)};
+            const char tail[2] = {0, 0};  // the NUL and the pad byte
+            out += "    ";
+            AppendOctalLiteral(out, record, sizeof record);
+            out += "\n    ";
+            AppendCLiteral(out, binary.data(), length);
+            out += ' ';
+            AppendOctalLiteral(out, tail, padded - size + 1);
+            out += '\n';
+            header.piece();
+        }
+        out += "};\n\n#endif /* CATCOMP_BLOCK */\n\n";
+        out += "#endif /* " + guard + " */\n";
+        header.flush();
+        return true;
+    });
 }

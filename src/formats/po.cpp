@@ -33,15 +33,18 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <csetjmp>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -145,27 +148,60 @@ const po_xerror_handler HANDLER = {XError, XError2};
 
 // The library calls, each guarded against a fatal error. Nothing with a
 // destructor lives in these frames, so the jump back skips nothing.
+//
+// The library's own allocations that fail come out of it as std::bad_alloc
+// (libgettextpo_xalloc_die below), which unwinds through the call: the
+// report and the jump target are then taken back by the Guarding on the way.
+struct Guarding {
+    Guarding(PoReport *report, std::jmp_buf *fatal) {
+        g_report = report;
+        g_fatal = fatal;
+    }
+    ~Guarding() {
+        g_fatal = nullptr;
+        g_report = nullptr;
+    }
+    Guarding(const Guarding &) = delete;
+    Guarding &operator=(const Guarding &) = delete;
+};
+
 po_file_t GuardedRead(const char *fileName, PoReport *report) {
     std::jmp_buf fatal;
-    g_report = report;
-    g_fatal = &fatal;
-    po_file_t file = nullptr;
-    if (setjmp(fatal) == 0) file = po_file_read(fileName, &HANDLER);
-    g_fatal = nullptr;
-    g_report = nullptr;
-    return file;
+    Guarding guarding(report, &fatal);
+    if (setjmp(fatal) != 0) return nullptr;
+    return po_file_read(fileName, &HANDLER);
 }
 
 bool GuardedWrite(po_file_t file, const char *fileName, PoReport *report) {
     std::jmp_buf fatal;
-    g_report = report;
-    g_fatal = &fatal;
-    bool written = false;
-    if (setjmp(fatal) == 0) written = po_file_write(file, fileName, &HANDLER) != nullptr;
-    g_fatal = nullptr;
-    g_report = nullptr;
-    return written && !report->failed;
+    Guarding guarding(report, &fatal);
+    if (setjmp(fatal) != 0) return false;
+    return po_file_write(file, fileName, &HANDLER) != nullptr && !report->failed;
 }
+
+// Owners of the library's handles, so that every way out of a reader or
+// writer (an error, memory that ran out in our own code or in the library)
+// frees them. A message belongs to its file once inserted, so each is
+// inserted as soon as it is made.
+struct PoFileFree {
+    void operator()(po_file_t file) const { po_file_free(file); }
+};
+struct PoIteratorFree {
+    void operator()(po_message_iterator_t iterator) const { po_message_iterator_free(iterator); }
+};
+using PoFile = std::unique_ptr<std::remove_pointer_t<po_file_t>, PoFileFree>;
+using PoIterator = std::unique_ptr<std::remove_pointer_t<po_message_iterator_t>, PoIteratorFree>;
+
+// A memory file's descriptor, closed on every way out.
+struct MemoryFile {
+    int fd;
+    explicit MemoryFile(int fd) : fd(fd) {}
+    ~MemoryFile() {
+        if (fd >= 0) close(fd);
+    }
+    MemoryFile(const MemoryFile &) = delete;
+    MemoryFile &operator=(const MemoryFile &) = delete;
+};
 
 // A header field of the library's header, as a string; empty when missing.
 std::string HeaderField(const char *header, const char *field) {
@@ -464,8 +500,9 @@ bool ParseLimitsComment(const char *comments, ULONG *id, UWORD *minLen, UWORD *m
     return true;
 }
 
-void ShowPoError(const char *kindName, const char *fileName, const std::string &text) {
-    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PoReadError), TX(STR_TX_Ok), kindName, fileName, text.c_str());
+void PoError(FileResult &result, const char *kindName, const char *fileName, const std::string &text) {
+    result.say(TX(STR_TX_PoReadError), kindName, fileName, text.c_str());
+    result.fail(0);
 }
 
 // The author a translation's header names in its "## chunk AUTH" line, which
@@ -505,8 +542,6 @@ std::string RevisionDate() {
     if (localtime_r(&now, &local)) std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M%z", &local);
     return text;
 }
-
-const char *KindName(UBYTE kind) { return kind == FILE_POT ? KIND_NAME_POT : KIND_NAME_PO; }
 
 // Reads everything written to a memory file since its start.
 bool ReadBack(int fd, std::string *bytes) {
@@ -551,7 +586,50 @@ LONG WhyCut(int fd) {
     return ERROR_NO_FREE_STORE;
 }
 
+// The bytes of the PO file as the library writes it, which it does to a
+// file name only: it writes into memory here, so that the file itself is
+// written the way every writer of the project writes (a temporary file, the
+// error report). `messages` is the number of messages besides the header.
+bool RenderPo(po_file_t po, std::size_t messages, const char *kindName, const char *fileName,
+              std::string *bytes, FileResult &result) {
+    LONG failure = 0;  // the DOS error of a memory file that did not take everything
+    PoReport report;
+    MemoryFile memory(memfd_create("tolkwerk-po", MFD_CLOEXEC));
+    if (memory.fd < 0) {
+        failure = ErrnoToDos(errno, true);
+    } else {
+        std::string memoryName = "/proc/self/fd/" + std::to_string(memory.fd);
+        if (GuardedWrite(po, memoryName.c_str(), &report)) {
+            // The library does not report a write of its stream that failed
+            // (a file size limit, memory that ran out): what it wrote must
+            // hold every message it was given.
+            if (!ReadBack(memory.fd, bytes) || !WrittenWhole(*bytes, messages)) failure = WhyCut(memory.fd);
+        }
+    }
+    if (report.failed) {
+        PoError(result, kindName, fileName, report.first);
+        return false;
+    }
+    if (failure) {
+        FileError(result, TX(STR_TX_WriteFileFailed), kindName, fileName, failure);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+// The library ends the whole process when an allocation of its own fails
+// (exit code 1 and "memory exhausted"), which would take the editor's
+// unsaved work with it and give the command-line tool the exit code of
+// faulty entries. It calls this function by its exported name, so this
+// definition takes the place of its own: the failed allocation becomes
+// std::bad_alloc, which ends the read or write under way like any other
+// want of memory ("not enough memory", the old file left as it was). What
+// the library had half built is not freed.
+extern "C" [[noreturn]] __attribute__((visibility("default"))) void libgettextpo_xalloc_die() {
+    throw std::bad_alloc();
+}
 
 // --- reading ----------------------------------------------------------------------
 
@@ -571,8 +649,8 @@ std::vector<long> MessageLines(const std::string &bytes) {
         while (p < end && (bytes[p] == ' ' || bytes[p] == '\t')) ++p;
         auto keyword = [&](const char *word) {
             std::size_t n = std::strlen(word);
-            return end - p > n && bytes.compare(p, n, word) == 0 && (bytes[p + n] == ' ' || bytes[p + n] == '\t' ||
-                                                                    bytes[p + n] == '"');
+            return end - p > n && bytes.compare(p, n, word) == 0 &&
+                   (bytes[p + n] == ' ' || bytes[p + n] == '\t' || bytes[p + n] == '"');
         };
         if (keyword("msgctxt")) {
             context = line;
@@ -657,11 +735,20 @@ PoLanguage LanguageOfHeader(const std::string &ours, const std::string &language
 
 }  // namespace
 
-bool twCat::readPO(UBYTE kind, const char *file) {
-    const char *kindName = KindName(kind);
+FileResult twCat::readPO(UBYTE kind, const char *file, const FilePolicy &policy) {
+    FileResult result;
     FileNote note(*this, kind, true);
     const char *fileName = FileFor(kind, FILENAME_READ, file);
     note.file(fileName);
+    result.setFile(fileName);
+    const bool read =
+        note.done(EndsWithoutMemory(result, TX(STR_TX_ReadFileFailed), KindName(kind), fileName,
+                                    [&] { return readPOFile(kind, fileName, policy, result); }));
+    return std::move(result.finish(read));
+}
+
+bool twCat::readPOFile(UBYTE kind, const char *fileName, const FilePolicy &policy, FileResult &result) {
+    const char *kindName = KindName(kind);
 
     // The file is opened once, here, and the library reads the bytes taken
     // from it: a name that points elsewhere between two opens (a link
@@ -670,15 +757,14 @@ bool twCat::readPO(UBYTE kind, const char *file) {
     {
         BPTR fh = FOpen(fileName, MODE_OLDFILE, 0);
         if (!fh) {
-            ShowFileError(TX(STR_TX_OpenFile), kindName, fileName, IoErr());
+            FileError(result, TX(STR_TX_OpenFile), kindName, fileName, IoErr());
             return false;
         }
         std::int64_t size = -1;
         if (ChangeFilePosition(fh, 0, OFFSET_END)) size = GetFilePosition(fh);
         if (size > std::int64_t(SOURCE_FILE_LIMIT)) {
             FClose(fh);
-            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_FileTooLarge), TX(STR_TX_Ok), kindName, fileName,
-                             long(SOURCE_FILE_LIMIT >> 20));
+            result.say(TX(STR_TX_FileTooLarge), kindName, fileName, long(SOURCE_FILE_LIMIT >> 20));
             return false;
         }
         std::vector<UBYTE> data;
@@ -686,45 +772,45 @@ bool twCat::readPO(UBYTE kind, const char *file) {
         LONG error = IoErr();
         FClose(fh);
         if (!read) {
-            ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, error);
+            FileError(result, TX(STR_TX_ReadFileFailed), kindName, fileName, error);
             return false;
         }
         bytes.assign(data.begin(), data.end());
     }
     PoReport report;
-    po_file_t po = nullptr;
-    int fd = memfd_create("tolkwerk-po-in", MFD_CLOEXEC);
-    if (fd < 0) {
-        ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, ErrnoToDos(errno));
-        return false;
-    }
-    bool copied = true;
-    for (std::size_t done = 0; copied && done < bytes.size();) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) copied = false;
-        else done += std::size_t(n);
-    }
-    if (!copied) {
-        LONG error = ErrnoToDos(errno, true);
-        close(fd);
-        ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, error);
-        return false;
-    }
-    std::string memoryName = "/proc/self/fd/" + std::to_string(fd);
-    po = GuardedRead(memoryName.c_str(), &report);
-    const int readErrno = errno;
-    close(fd);
-    if (!po || report.failed) {
-        if (po) po_file_free(po);
-        ShowPoError(kindName, fileName,
+    PoFile po;
+    {
+        MemoryFile memory(memfd_create("tolkwerk-po-in", MFD_CLOEXEC));
+        if (memory.fd < 0) {
+            FileError(result, TX(STR_TX_ReadFileFailed), kindName, fileName, ErrnoToDos(errno));
+            return false;
+        }
+        bool copied = true;
+        for (std::size_t done = 0; copied && done < bytes.size();) {
+            ssize_t n = write(memory.fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                copied = false;
+            else
+                done += std::size_t(n);
+        }
+        if (!copied) {
+            FileError(result, TX(STR_TX_ReadFileFailed), kindName, fileName, ErrnoToDos(errno, true));
+            return false;
+        }
+        std::string memoryName = "/proc/self/fd/" + std::to_string(memory.fd);
+        po.reset(GuardedRead(memoryName.c_str(), &report));
+        const int readErrno = errno;
+        if (!po || report.failed) {
+            PoError(result, kindName, fileName,
                     report.failed ? report.first : std::string(baueErrorStr(ErrnoToDos(readErrno))));
-        return false;
+            return false;
+        }
     }
     const std::vector<long> lines = MessageLines(bytes);
     bytes = std::string();
 
-    const char *header = po_file_domain_header(po, nullptr);
+    const char *header = po_file_domain_header(po.get(), nullptr);
     std::string version = HeaderField(header, "Project-Id-Version");
     std::string langField = HeaderField(header, "Language");
     std::string ourLanguage = HeaderField(header, LANGUAGE_FIELD);
@@ -734,9 +820,8 @@ bool twCat::readPO(UBYTE kind, const char *file) {
     // The file's charset as far as it is known before the project's codeset is.
     ULONG source = fileCharset.empty() ? MIB_NONE : CodesetByName(fileCharset.c_str());
     if (!fileCharset.empty() && source == MIB_NONE) {
-        po_file_free(po);
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_CharsetNoConversion), TX(STR_TX_Ok), kindName, fileName,
-                         fileCharset.c_str(), CodesetName(ProjectCodeset(codeset, language)));
+        result.say(TX(STR_TX_CharsetNoConversion), kindName, fileName, fileCharset.c_str(),
+                   CodesetName(ProjectCodeset(codeset, language)));
         return false;
     }
     // The codeset a language implies is looked up by the name as the locale
@@ -763,8 +848,9 @@ bool twCat::readPO(UBYTE kind, const char *file) {
         // that language gives it, unless the field names that codeset
         // already; for the locale system's default, a field that leaves it
         // to the language (0, as most such catalogs have it) says it too.
-        const bool fieldSaysIt = NamesCodeset(codeset, target) ||
-                                 (target == MIB_ISO_8859_1 && ProjectCodeset(codeset, latin1Name.c_str()) == target);
+        const bool fieldSaysIt =
+            NamesCodeset(codeset, target) ||
+            (target == MIB_ISO_8859_1 && ProjectCodeset(codeset, latin1Name.c_str()) == target);
         if (!fieldSaysIt) codesetValue = std::to_string(target);
     } else
         target = ProjectCodeset(codeset, language);
@@ -787,8 +873,8 @@ bool twCat::readPO(UBYTE kind, const char *file) {
     std::string refusal;
     std::size_t index = 0;  // among the messages that are not obsolete, the header first
     std::string headerNotes;
-    po_message_iterator_t iterator = po_message_iterator(po, nullptr);
-    while (po_message_t message = po_next_message(iterator)) {
+    PoIterator iterator(po_message_iterator(po.get(), nullptr));
+    while (po_message_t message = po_next_message(iterator.get())) {
         if (po_message_is_obsolete(message)) {
             ++obsolete;
             continue;
@@ -819,13 +905,15 @@ bool twCat::readPO(UBYTE kind, const char *file) {
             TextNode *known = contextClean ? getNodeFromLabel(m.context.c_str()) : nullptr;
             bool exact = known && std::strcmp(known->label, m.context.c_str()) == 0;
             if (!contextClean || m.context.size() > LABEL_MAX_CHARS || (!exact && !IsLabelName(m.context))) {
-                refusal = std::to_string(line) + ": " +
-                          Formatted(TX(STR_TX_PoBadContext), shown.c_str(), static_cast<long>(LABEL_MAX_CHARS));
+                refusal =
+                    std::to_string(line) + ": " +
+                    Formatted(TX(STR_TX_PoBadContext), shown.c_str(), static_cast<long>(LABEL_MAX_CHARS));
                 break;
             }
             auto [at, added] = contexts.emplace(m.context, line);
             if (!added) {
-                refusal = std::to_string(line) + ": " + Formatted(TX(STR_TX_PoSameContext), shown.c_str(), at->second);
+                refusal = std::to_string(line) + ": " +
+                          Formatted(TX(STR_TX_PoSameContext), shown.c_str(), at->second);
                 break;
             }
         }
@@ -836,7 +924,8 @@ bool twCat::readPO(UBYTE kind, const char *file) {
         bool cut = false;
         m.translation = StoredFromBinary(compat, BinaryFromPo(value), &cut);
         if (cut) {
-            refusal = std::to_string(line) + ": " + Formatted(TX(STR_TX_PoTextTooLong), shown.c_str(), long(TEXT_MAX));
+            refusal = std::to_string(line) + ": " +
+                      Formatted(TX(STR_TX_PoTextTooLong), shown.c_str(), long(TEXT_MAX));
             break;
         }
         m.notes = po_message_comments(message);
@@ -852,10 +941,10 @@ bool twCat::readPO(UBYTE kind, const char *file) {
         m.extracted = po_message_extracted_comments(message);
         messages.push_back(std::move(m));
     }
-    po_message_iterator_free(iterator);
-    po_file_free(po);
+    iterator.reset();
+    po.reset();
     if (!refusal.empty()) {
-        ShowPoError(kindName, fileName, refusal);
+        PoError(result, kindName, fileName, refusal);
         return false;
     }
 
@@ -864,9 +953,12 @@ bool twCat::readPO(UBYTE kind, const char *file) {
     // changed source unless it is to be taken as settled, which the window
     // asks.
     bool settleFuzzy = useFuzzy;
-    if (!settleFuzzy && fuzzyCount > 0 && askAboutFuzzy)
-        settleFuzzy = DisplayRequester(REQ_KIND_QUESTION, TX(STR_TX_PoFuzzyAsk), TX(STR_TX_PoFuzzyAskBut),
-                                       kindName, fileName, fuzzyCount) == 1;
+    if (!settleFuzzy && fuzzyCount > 0 && policy.ask) {
+        FileResult question;
+        question.say(TX(STR_TX_PoFuzzyAsk), kindName, fileName, fuzzyCount);
+        settleFuzzy = !question.messages.empty() &&
+                      policy.ask(question.messages.front().c_str(), TX(STR_TX_PoFuzzyAskBut)) == 1;
+    }
 
     if (!version.empty()) {
         convert(version.c_str(), target, &value);
@@ -972,16 +1064,26 @@ bool twCat::readPO(UBYTE kind, const char *file) {
     if (!plurals.empty() || obsolete > 0) {
         std::string list;
         for (const auto &[line, name] : plurals)
-            list += Formatted(usePluralFirst ? TX(STR_TX_PoPluralFirst) : TX(STR_TX_PoPlural), line, name.c_str());
+            list += Formatted(usePluralFirst ? TX(STR_TX_PoPluralFirst) : TX(STR_TX_PoPlural), line,
+                              name.c_str());
         if (obsolete > 0) list += Formatted(TX(STR_TX_PoObsolete), obsolete);
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_PoLeftOut), TX(STR_TX_Ok), kindName, fileName, list.c_str());
+        result.say(TX(STR_TX_PoLeftOut), kindName, fileName, list.c_str());
     }
-    return note.done(true);
+    return true;
 }
 
 // --- writing ----------------------------------------------------------------------
 
-bool twCat::writePO(UBYTE kind, const char *file) {
+FileResult twCat::writePO(UBYTE kind, const char *file, const FilePolicy &policy) {
+    FileResult result;
+    const bool written = EndsWithoutMemory(result, TX(STR_TX_WriteFileFailed), KindName(kind),
+                                           FileFor(kind, FILENAME_READ, file),
+                                           [&] { return writePOFile(kind, file, policy, result); });
+    return std::move(result.finish(written));
+}
+
+bool twCat::writePOFile(UBYTE kind, const char *file, const FilePolicy &policy, FileResult &result) {
+    const char *fileName = FileFor(kind, FILENAME_READ, file);
     const char *kindName = KindName(kind);
     bool isTemplate = kind == FILE_POT;
     // The translations (and header values) are in one codeset, the
@@ -1024,8 +1126,7 @@ bool twCat::writePO(UBYTE kind, const char *file) {
     // The header's values are single lines of the codeset as well; one that
     // is not stays out of the file rather than spoil it.
     if (!inFileCharset(headerText, mib, &headerOut)) {
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_BadByte), TX(STR_TX_Ok), kindName,
-                         FileFor(kind, FILENAME_READ, file), "Project-Id-Version", 0L, CodesetName(mib));
+        result.say(TX(STR_TX_BadByte), kindName, fileName, "Project-Id-Version", 0L, CodesetName(mib));
         return false;
     }
 
@@ -1036,19 +1137,18 @@ bool twCat::writePO(UBYTE kind, const char *file) {
         std::string lines = headerComments(FILE_CT);
         if (!trailingComments(FILE_CT).empty()) lines += std::string(TRAILING_MARK) + "\n" + trailingComments(FILE_CT);
         if (!inFileCharset(lines, mib, &notes)) {
-            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_BadByte), TX(STR_TX_Ok), kindName,
-                             FileFor(kind, FILENAME_READ, file), "#", 0L, CodesetName(mib));
+            result.say(TX(STR_TX_BadByte), kindName, fileName, "#", 0L, CodesetName(mib));
             return false;
         }
     }
 
-    po_file_t po = po_file_create();
-    po_message_iterator_t iterator = po_message_iterator(po, nullptr);
+    PoFile po(po_file_create());
+    PoIterator iterator(po_message_iterator(po.get(), nullptr));
     po_message_t header = po_message_create();
+    po_message_insert(iterator.get(), header);
     po_message_set_msgid(header, "");
     po_message_set_msgstr(header, headerOut.c_str());
     if (!notes.empty()) po_message_set_comments(header, notes.c_str());
-    po_message_insert(iterator, header);
 
     std::unordered_set<std::string> labels;
     std::size_t messages = 0;  // besides the header
@@ -1080,6 +1180,7 @@ bool twCat::writePO(UBYTE kind, const char *file) {
             break;
         }
         po_message_t message = po_message_create();
+        po_message_insert(iterator.get(), message);
         po_message_set_msgctxt(message, label.c_str());
         po_message_set_msgid(message, msgid.c_str());
         po_message_set_msgstr(message, msgstr.c_str());
@@ -1100,70 +1201,31 @@ bool twCat::writePO(UBYTE kind, const char *file) {
         // check's fault, and gettext's own check must find it too rather
         // than pass a file that crashes the program.
         if (IsCFormat(BinaryOf(*this, e->text))) po_message_set_format(message, "c-format", 1);
-        po_message_insert(iterator, message);
         ++messages;
     }
-    po_message_iterator_free(iterator);
+    iterator.reset();
 
     if (refused) {
-        po_file_free(po);
         if (duplicate)
-            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_DuplicateLabel), TX(STR_TX_Ok), kindName,
-                             FileFor(kind, FILENAME_READ, file), refused->label);
+            result.say(TX(STR_TX_DuplicateLabel), kindName, fileName, refused->label);
         else
-            DisplayRequester(REQ_KIND_INFO, TX(STR_TX_BadByte), TX(STR_TX_Ok), kindName,
-                             FileFor(kind, FILENAME_READ, file), refused->label,
-                             static_cast<long>(static_cast<LONG>(refused->id)), CodesetName(*badCodeset));
+            result.say(TX(STR_TX_BadByte), kindName, fileName, refused->label,
+                       static_cast<long>(static_cast<LONG>(refused->id)), CodesetName(*badCodeset));
         return false;
     }
 
     // A written translation saves the project's translations; a template
     // is made from the description and saves nothing of it.
-    std::optional<FileNote> note;
-    if (!isTemplate) note.emplace(*this, kind, false);
-    const char *fileName = FileFor(kind, FILENAME_WRITE, file);
-    if (!fileName) {
-        po_file_free(po);
-        return false;
-    }
-    if (note) note->file(fileName);
-
-    // The library writes to a file name only; it writes into memory here, so
-    // that the file itself is written the way every writer of the project
-    // writes (a temporary file, the error report).
-    std::string bytes;
-    LONG failure = 0;  // the DOS error of a memory file that did not take everything
-    PoReport report;
-    int fd = memfd_create("tolkwerk-po", MFD_CLOEXEC);
-    if (fd < 0) {
-        failure = ErrnoToDos(errno, true);
-    } else {
-        std::string memoryName = "/proc/self/fd/" + std::to_string(fd);
-        if (GuardedWrite(po, memoryName.c_str(), &report)) {
-            // The library does not report a write of its stream that failed
-            // (a file size limit, memory that ran out): what it wrote must
-            // hold every message it was given.
-            if (!ReadBack(fd, &bytes) || !WrittenWhole(bytes, messages)) failure = WhyCut(fd);
-        }
-        close(fd);
-    }
-    po_file_free(po);
-    if (report.failed) {
-        ShowPoError(kindName, fileName, report.first);
-        return false;
-    }
-    if (failure) {
-        ShowFileError(TX(STR_TX_WriteFileFailed), kindName, fileName, failure);
-        return false;
-    }
-
-    if (!FitsTheReaders(bytes.size(), kindName, fileName)) return note ? note->done(false) : false;
-    BPTR out = Open(fileName, MODE_NEWFILE);
-    if (!out) {
-        ShowFileError(TX(STR_TX_OpenFileWrite), kindName, fileName, IoErr());
-        return false;
-    }
-    Write(out, bytes.data(), LONG(bytes.size()));
-    bool written = FinishWrite(out, kindName, fileName);
-    return note ? note->done(written) : written;
+    FileResult written = WriteKindFile(
+        *this, kind, file, policy, !isTemplate, [&](BPTR fh, const char *target, FileResult &report) {
+            std::string bytes;
+            if (!RenderPo(po.get(), messages, kindName, target, &bytes, report)) return false;
+            po.reset();
+            if (!FitsTheReaders(bytes.size(), kindName, target, report)) return false;
+            Write(fh, bytes.data(), LONG(bytes.size()));
+            return true;
+        });
+    const bool done = bool(written);
+    result.take(std::move(written));
+    return done;
 }

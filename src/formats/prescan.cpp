@@ -1,6 +1,5 @@
 #include "formats/prescan.h"
 
-#include "app/requester.h"
 #include "app/textlookup.h"
 #include "formats/fileio.h"
 #include "formats/merge.h"
@@ -41,8 +40,10 @@ SyntaxFault CheckField(const char *from, const char *to, std::int64_t low, std::
     return value < low || value > high ? SyntaxFault::OutOfRange : SyntaxFault::None;
 }
 
-void ShowRefusal(const char *format, const char *kindName, const char *fileName, long number = 0) {
-    DisplayRequester(REQ_KIND_INFO, format, TX(STR_TX_Ok), kindName, fileName, number);
+void Refuse(FileResult &result, const char *format, const char *kindName, const char *fileName,
+            long number = 0) {
+    result.say(format, kindName, fileName, number);
+    result.fail(0);
 }
 
 bool IsUtf16(const UBYTE *b, std::size_t size) {
@@ -185,7 +186,7 @@ SyntaxFault CheckTextLine(const char *line, std::size_t length) {
     }
 }
 
-PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
+PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax, FileResult &report) {
     PrescanResult result;
     const char *kindName = kind == FILE_CD ? KIND_NAME_CD : KIND_NAME_CT;
     BPTR fh = Open(fileName, MODE_OLDFILE);
@@ -194,7 +195,7 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
     if (ChangeFilePosition(fh, 0, OFFSET_END)) size = GetFilePosition(fh);
     if (size > std::int64_t(SOURCE_FILE_LIMIT)) {
         Close(fh);
-        ShowRefusal(TX(STR_TX_FileTooLarge), kindName, fileName, long(SOURCE_FILE_LIMIT >> 20));
+        Refuse(report, TX(STR_TX_FileTooLarge), kindName, fileName, long(SOURCE_FILE_LIMIT >> 20));
         result.status = PrescanResult::Refused;
         return result;
     }
@@ -209,12 +210,12 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
     bool read = ChangeFilePosition(fh, 0, OFFSET_BEGINNING) && lines.fill(4);
     if (!read) {
         const LONG error = IoErr();
-        ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, error);
+        FileError(report, TX(STR_TX_ReadFileFailed), kindName, fileName, error);
         result.status = PrescanResult::Refused;
         return result;
     }
     if (IsUtf16(reinterpret_cast<const UBYTE *>(lines.data()), lines.available())) {
-        ShowRefusal(TX(STR_TX_FileIsUtf16), kindName, fileName);
+        Refuse(report, TX(STR_TX_FileIsUtf16), kindName, fileName);
         result.status = PrescanResult::Refused;
         return result;
     }
@@ -300,7 +301,7 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax) {
         if (TrailingBackslashes(raw, len) % 2 == 0) expectLabel = true;
     }
     if (lines.failed()) {
-        ShowFileError(TX(STR_TX_ReadFileFailed), kindName, fileName, IoErr());
+        FileError(report, TX(STR_TX_ReadFileFailed), kindName, fileName, IoErr());
         result.status = PrescanResult::Refused;
     }
     return result;
@@ -329,28 +330,40 @@ const char *SyntaxFaultText(SyntaxFault fault) {
     return "";
 }
 
-bool ShowSyntaxStop(const twCat &cat, const char *kindName, const char *fileName, const PrescanResult &stop) {
+bool AskSyntaxStop(const char *kindName, const char *fileName, const PrescanResult &stop,
+                   const FilePolicy &policy, FileResult &result) {
+    result.setLine(stop.lineNumber);
     // No syntax keeps a label that long, so there is nothing to offer.
     if (stop.fault == SyntaxFault::LabelTooLong) {
-        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_LabelTooLongLine), TX(STR_TX_Ok), kindName, fileName,
-                         stop.lineNumber, long(LABEL_MAX_CHARS), stop.line.c_str());
+        result.say(TX(STR_TX_LabelTooLongLine), kindName, fileName, stop.lineNumber, long(LABEL_MAX_CHARS),
+                   stop.line.c_str());
+        result.fail(0);
         return false;
     }
     const char *reason = SyntaxFaultText(stop.fault);
-    if (cat.askForCompatSyntax)
-        return DisplayRequester(REQ_KIND_QUESTION, TX(STR_TX_NotDefaultSyntaxAsk),
-                                TX(STR_TX_NotDefaultSyntaxBut), kindName, fileName, stop.lineNumber, reason,
-                                stop.line.c_str()) == 1;
-    DisplayRequester(REQ_KIND_INFO, TX(STR_TX_NotDefaultSyntax), TX(STR_TX_Ok), kindName, fileName,
-                     stop.lineNumber, reason, stop.line.c_str());
+    if (policy.ask) {
+        FileResult question;
+        question.say(TX(STR_TX_NotDefaultSyntaxAsk), kindName, fileName, stop.lineNumber, reason,
+                     stop.line.c_str());
+        if (!question.messages.empty() &&
+            policy.ask(question.messages.front().c_str(), TX(STR_TX_NotDefaultSyntaxBut)) == 1)
+            return true;
+        // "Nein": the file is not read, and the user knows why.
+        result.cancel();
+        return false;
+    }
+    result.say(TX(STR_TX_NotDefaultSyntax), kindName, fileName, stop.lineNumber, reason, stop.line.c_str());
+    result.fail(0);
     return false;
 }
 
-bool ReadWholeOrRefuse(twCat &cat, UBYTE kind, const char *fileName) {
-    PrescanResult scan = PrescanSource(kind, fileName, !cat.compat);
+bool ReadWholeOrRefuse(twCat &cat, UBYTE kind, const char *fileName, const FilePolicy &policy,
+                       FileResult &result) {
+    PrescanResult scan = PrescanSource(kind, fileName, !cat.compat, result);
     if (scan.status == PrescanResult::Refused) return false;
     if (scan.status == PrescanResult::SyntaxStop) {
-        if (!ShowSyntaxStop(cat, kind == FILE_CD ? KIND_NAME_CD : KIND_NAME_CT, fileName, scan)) return false;
+        if (!AskSyntaxStop(kind == FILE_CD ? KIND_NAME_CD : KIND_NAME_CT, fileName, scan, policy, result))
+            return false;
         cat.compat = true;
     }
     return true;

@@ -19,6 +19,7 @@
 //   word.
 #pragma once
 
+#include "app/result.h"
 #include "platform/types.h"
 
 #include <cstddef>
@@ -62,22 +63,25 @@ struct PrescanResult {
 
 // Looks at `fileName` of kind FILE_CD or FILE_CT. `syntax` asks for the
 // default syntax's label and text lines to be checked too (a default-mode
-// read).
-// A file that cannot be opened is left to the reader, which says so.
-PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax);
+// read). A file that cannot be opened is left to the reader, which says so.
+// A refusal's message goes into `report`.
+PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax, FileResult &report);
 
 // The text of a syntax fault, in the user's language.
 const char *SyntaxFaultText(SyntaxFault fault);
 
 // The first look of the .cd and .ct readers: false when the file is refused
-// (its message shown). Where the user chose to read a file the default
+// (its message in `result`). Where the user chose to read a file the default
 // syntax cannot read in the compiler's syntax instead, the project keeps that
 // syntax (cat.compat): its translations and its catalog go with its
 // description.
-bool ReadWholeOrRefuse(twCat &cat, UBYTE kind, const char *fileName);
+bool ReadWholeOrRefuse(twCat &cat, UBYTE kind, const char *fileName, const FilePolicy &policy,
+                       FileResult &result);
 
-// Shows the syntax stop of a default-mode .cd. Where the project asks for it
-// (the window), it is a question whether to read the file in the compiler's
-// syntax instead; true when the user said yes. Elsewhere it is a message that
-// names the option for that syntax, and the result is false.
-bool ShowSyntaxStop(const twCat &cat, const char *kindName, const char *fileName, const PrescanResult &stop);
+// The syntax stop of a default-mode source. Where the policy can ask (the
+// window), it is a question whether to read the file in the compiler's
+// syntax instead; true when the user said yes, and a "no" cancels the read.
+// Elsewhere it is a message that names the option for that syntax, and the
+// answer is false.
+bool AskSyntaxStop(const char *kindName, const char *fileName, const PrescanResult &stop,
+                   const FilePolicy &policy, FileResult &result);

@@ -4,7 +4,9 @@
 #include "gui/globals.h"
 
 #include "app/requester.h"
+#include "app/result.h"
 #include "app/textlookup.h"
+#include "formats/kinds.h"
 #include "platform/dos.h"
 #include "project/cat.h"
 #include "project/filename.h"
@@ -32,7 +34,9 @@ bool twGUI::handleNameAndPath() {
     }
     truncate(file);
     // A choice the project cannot hold in full would name another file.
-    if (!PathFits(drawer) || !NameFits(file)) {
+    FileResult fits;
+    if (!PathFits(drawer, fits) || !NameFits(file, fits)) {
+        ShowResult(fits);
         SetFileFullFile(gadgets[GAD_Name], window, "");
         return false;
     }
@@ -69,7 +73,7 @@ void twGUI::handleVersion() {
 
 bool twGUI::readFile(UBYTE kind, const char *file) {
     const ProjectShape before = gb_Document.shape();
-    const bool read = gb_Document.read(kind, file);
+    const bool read = ShowResult(gb_Document.read(kind, file, AskWithRequester()));
     // What a read that stopped took before is in the project too: the list
     // is built anew whenever the read may have added entries or header
     // values, so it never hides entries that are in the project.
@@ -107,7 +111,7 @@ void twGUI::doReadCatalog() {
 
 void twGUI::doWriteCD() {
     handleVersion();
-    gb_Cat.writeCD();
+    ShowResult(gb_Cat.writeCD(nullptr, AskWithRequester()));
 }
 
 void twGUI::doWriteCT() {
@@ -115,7 +119,7 @@ void twGUI::doWriteCT() {
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongSaveCT), TX(STR_TX_WrongSaveCTBut)) != 1)
         return;
     handleVersion();
-    gb_Cat.writeCT();
+    ShowResult(gb_Cat.writeCT(nullptr, AskWithRequester()));
 }
 
 void twGUI::doWriteCatalog() {
@@ -123,7 +127,7 @@ void twGUI::doWriteCatalog() {
         DisplayRequester(REQ_KIND_INFO, TX(STR_TX_WrongSaveCAT), TX(STR_TX_WrongSaveCATBut)) != 1)
         return;
     handleVersion();
-    gb_Cat.writeCatalog();
+    ShowResult(gb_Cat.writeCatalog(nullptr, AskWithRequester()));
 }
 
 LONG twGUI::doEditEntry(long id) {

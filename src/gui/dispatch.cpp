@@ -4,6 +4,7 @@
 #include "gui/globals.h"
 
 #include "app/requester.h"
+#include "app/result.h"
 #include "app/startup.h"
 #include "app/textlookup.h"
 #include "project/cat.h"
@@ -53,9 +54,10 @@ BYTE twGUI::handleGadgetUp(UWORD id, BYTE state) {
         const char *drawer = GetFileDrawer(gad);
         // A directory the project cannot hold in full would be cut to another
         // one; the field goes back to the directory the project still has.
-        if (PathFits(drawer))
+        FileResult fits;
+        if (PathFits(drawer, fits))
             gb_Cat.setPath(drawer);
-        else
+        else if (!ShowResult(fits))
             SetFileDrawer(gad, window, before);
         break;
     }

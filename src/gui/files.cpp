@@ -6,7 +6,9 @@
 #include "gui/globals.h"
 
 #include "app/requester.h"
+#include "app/result.h"
 #include "app/textlookup.h"
+#include "formats/kinds.h"
 #include "platform/dos.h"
 #include "project/filename.h"
 
@@ -111,16 +113,16 @@ bool twGUI::askSaveChanges() {
 bool twGUI::saveProject(bool always) {
     handleVersion();
     const SavePlan plan = gb_Document.planSave(always);
-    if (plan.description && !gb_Cat.writeCD(gb_Document.fileOf(FILE_CD))) return false;
+    if (plan.description && !ShowResult(gb_Cat.writeCD(gb_Document.fileOf(FILE_CD)))) return false;
     if (plan.descriptionAs && !saveDescriptionAs()) return false;
     if (plan.translationAs && !doSaveTranslationAs()) return false;
     if (plan.translations) {
         // The names are copies: a write notes its file in the project.
         const std::string ct = gb_Document.fileOf(FILE_CT), catalog = gb_Document.fileOf(FILE_CATALOG),
                           po = gb_Document.fileOf(FILE_PO);
-        if (!ct.empty() && !gb_Cat.writeCT(ct.c_str())) return false;
-        if (!catalog.empty() && !gb_Cat.writeCatalog(catalog.c_str())) return false;
-        if (!po.empty() && !gb_Cat.writePO(FILE_PO, po.c_str())) return false;
+        if (!ct.empty() && !ShowResult(gb_Cat.writeCT(ct.c_str()))) return false;
+        if (!catalog.empty() && !ShowResult(gb_Cat.writeCatalog(catalog.c_str()))) return false;
+        if (!po.empty() && !ShowResult(gb_Cat.writePO(FILE_PO, po.c_str()))) return false;
     }
     gb_Document.noteSaved();
     return true;
@@ -148,7 +150,9 @@ bool twGUI::openFile(const char *file) {
     std::string directory = DirectoryOf(name);
     std::string catalogName = FilePartOf(name);
     catalogName.resize(catalogName.size() - std::strlen(kind->extension));
-    if (startsProject && (!PathFits(directory.c_str()) || !NameFits(catalogName.c_str()))) return false;
+    FileResult fits;
+    if (startsProject && (!PathFits(directory.c_str(), fits) || !NameFits(catalogName.c_str(), fits)))
+        return ShowResult(fits);
 
     if (!askSaveChanges()) return false;
     if (startsProject) {
@@ -200,7 +204,7 @@ bool twGUI::saveAs(const char *title, const std::string &start, ULONG flags, ULO
         std::error_code ec;
         std::filesystem::create_directories(DirectoryOf(chosen), ec);
     }
-    if (!gb_Cat.writeKind(kind->kind, chosen.c_str())) return false;
+    if (!ShowResult(gb_Cat.writeKind(kind->kind, chosen.c_str()))) return false;
     addRecent(chosen.c_str());
     return true;
 }

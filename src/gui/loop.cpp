@@ -4,6 +4,7 @@
 #include "gui/globals.h"
 
 #include "app/requester.h"
+#include "app/result.h"
 #include "app/startup.h"
 #include "app/textlookup.h"
 #include "platform/exec.h"
@@ -134,7 +135,8 @@ void twGUI::ShowWin(bool uniconify) {
         codeset[sizeof codeset - 1] = '\0';
         // A default directory the project cannot hold in full is refused:
         // cut, it would read and write somewhere else.
-        if (!PathFits(path)) path[0] = '\0';
+        FileResult fits;
+        if (!PathFits(path, fits) && !ShowResult(fits)) path[0] = '\0';
 
         SetFileDrawer(gadgets[GAD_Path], nullptr, path);
         SetChooserSelected(gadgets[GAD_Language], nullptr, LONG(prefs->defaultLanguage));

@@ -55,10 +55,6 @@ int main(int argc, char **argv) {
     if (!ToolkitOpen(&argc, argv, PrintNoDisplay)) return RETURN_FAIL;
     SetRequesterBackend(ToolkitRequester);
     SetWaitPump(ToolkitWaitPump);
-    // A description in the compiler's syntax is offered to be read that way,
-    // and a PO file's fuzzy translations are asked about.
-    gb_Cat.askForCompatSyntax = true;
-    gb_Cat.askAboutFuzzy = true;
 
     // Before the run makes the program's own directory the current one.
     std::error_code ec;

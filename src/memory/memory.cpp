@@ -53,7 +53,7 @@ bool ReadEither(twCat &cat, UBYTE kind, const std::string &file) {
     if (cat.readKind(kind, file.c_str())) return true;
     cat.clearAll();
     cat.compat = true;
-    return cat.readKind(kind, file.c_str());
+    return bool(cat.readKind(kind, file.c_str()));
 }
 
 // What the memory needs of a description: its texts by label and by ID.

@@ -8,6 +8,7 @@
 // and only the quotes.
 #pragma once
 
+#include "app/result.h"
 #include "platform/exec.h"
 #include "platform/types.h"
 #include "project/index.h"
@@ -188,7 +189,8 @@ constexpr std::size_t LANGUAGE_MAX_CHARS = 30;  // language
 constexpr std::size_t CODESET_MAX_CHARS = 30;   // codeset
 
 // File kinds and modes of BuildFilename. What each kind is (its extension,
-// its part in a project) is the table of project/filename.h. FILE_PO and
+// its part in a project, its reader and writer) is the table of
+// formats/kinds.h. FILE_PO and
 // FILE_POT are gettext's translation and template; FILE_HEADER is the C
 // header a program includes, which is only written.
 enum : UBYTE { FILE_CD = 1, FILE_CT = 2, FILE_CATALOG = 3, FILE_PO = 4, FILE_POT = 5, FILE_HEADER = 6 };
@@ -356,34 +358,49 @@ class twCat {
     bool getTextLine(const char *line, CatEntry *entry);
 
     // --- file names ---
-    char *BuildFilename(UBYTE kind, ULONG mode);
+    // The project's file of `kind`. For FILENAME_WRITE an existing file is
+    // met as `policy` says: replaced, refused, or the user is asked whether
+    // to replace it, write under a new name or cancel; null when nothing is
+    // to be written, with `result` (where given) cancelled.
+    char *BuildFilename(UBYTE kind, ULONG mode, const FilePolicy &policy = FilePolicy(),
+                        FileResult *result = nullptr);
     // The file a reader or writer of `kind` works on: `file` itself when one
     // is given (it is not cut, and writing to it asks nothing: the caller
-    // chose it), otherwise BuildFilename(kind, mode), null when cancelled.
-    const char *FileFor(UBYTE kind, ULONG mode, const char *file);
+    // chose it), otherwise BuildFilename(kind, mode, policy), null when
+    // cancelled.
+    const char *FileFor(UBYTE kind, ULONG mode, const char *file, const FilePolicy &policy = FilePolicy(),
+                        FileResult *result = nullptr);
     // The file this kind was last read from or written to, "" when none
     // since the project was started.
     const char *fileOf(UBYTE kind) const;
 
     // --- catalog files ---
     // Without a file the readers and writers use the composed name of
-    // BuildFilename; with one, that very file.
-    UBYTE readCD(const char *file = nullptr);
-    UBYTE writeCD(const char *file = nullptr);
-    bool readCT(const char *file = nullptr);
-    bool writeCT(const char *file = nullptr);
-    bool readCatalog(const char *file = nullptr);
-    bool writeCatalog(const char *file = nullptr);
+    // BuildFilename; with one, that very file. Each returns what came of it,
+    // with the messages for the user, and shows nothing itself; `policy`
+    // answers the questions on the way (an existing file of the composed
+    // name, a source the default syntax cannot read).
+    [[nodiscard]] FileResult readCD(const char *file = nullptr, const FilePolicy &policy = FilePolicy());
+    [[nodiscard]] FileResult writeCD(const char *file = nullptr, const FilePolicy &policy = FilePolicy());
+    [[nodiscard]] FileResult readCT(const char *file = nullptr, const FilePolicy &policy = FilePolicy());
+    [[nodiscard]] FileResult writeCT(const char *file = nullptr, const FilePolicy &policy = FilePolicy());
+    [[nodiscard]] FileResult readCatalog(const char *file = nullptr, const FilePolicy &policy = FilePolicy());
+    [[nodiscard]] FileResult writeCatalog(const char *file = nullptr, const FilePolicy &policy = FilePolicy());
     // A gettext PO file (FILE_PO) or template (FILE_POT): readPO merges its
     // translations by label (by source text where it has no contexts);
     // writePO writes the translations, or for the template none.
-    bool readPO(UBYTE kind = FILE_PO, const char *file = nullptr);
-    bool writePO(UBYTE kind = FILE_PO, const char *file = nullptr);
+    [[nodiscard]] FileResult readPO(UBYTE kind = FILE_PO, const char *file = nullptr,
+                                    const FilePolicy &policy = FilePolicy());
+    [[nodiscard]] FileResult writePO(UBYTE kind = FILE_PO, const char *file = nullptr,
+                                     const FilePolicy &policy = FilePolicy());
     // The C header with the entries' numbers and built-in strings.
-    bool writeHeader(const char *file = nullptr);
-    // The same by kind (formats/kinds.cpp); false for a kind without one.
-    bool readKind(UBYTE kind, const char *file = nullptr);
-    bool writeKind(UBYTE kind, const char *file = nullptr);
+    [[nodiscard]] FileResult writeHeader(const char *file = nullptr, const FilePolicy &policy = FilePolicy());
+    // The same by kind, through the table of file kinds (formats/kinds.h);
+    // a failure without a message for a kind without one.
+    [[nodiscard]] FileResult readKind(UBYTE kind, const char *file = nullptr,
+                                      const FilePolicy &policy = FilePolicy());
+    [[nodiscard]] FileResult writeKind(UBYTE kind, const char *file = nullptr,
+                                       const FilePolicy &policy = FilePolicy());
 
     // --- unsaved changes ---
     // Every operation above that changes what a file would hold marks it; a
@@ -399,7 +416,9 @@ class twCat {
     void restoreChanges(ULONG marks) { changes_ = marks; }
     // The bookkeeping of the readers and writers.
     void noteRead(UBYTE kind, const char *file, bool read, ULONG marksBefore);
-    void noteWritten(UBYTE kind, const char *file, bool written);
+    // `held` is what the written kind holds (CHANGED_TEXTS or
+    // CHANGED_TRANSLATIONS); every kind carries the header.
+    void noteWritten(UBYTE kind, const char *file, bool written, ULONG held);
 
     // --- the project's data, in this order ---
     List entries;
@@ -413,15 +432,10 @@ class twCat {
     // Reading and binary conversion in the syntax of the established catalog
     // compiler (off by default; the command-line tool's --compat).
     bool compat = false;
-    // A .cd that the default syntax cannot read: the window asks whether to
-    // read it in the compiler's syntax (and then keeps that syntax for the
-    // project); elsewhere the read stops with a message naming the option.
-    bool askForCompatSyntax = false;
     // readPO takes the translations of messages marked fuzzy as settled;
-    // without it they come in as changed sources. Where the project asks for
-    // it (the window), readPO asks which when a file has such messages.
+    // without it they come in as changed sources. Where the policy can ask
+    // (the window), readPO asks which when a file has such messages.
     bool useFuzzy = false;
-    bool askAboutFuzzy = false;
     // readPO takes the first form of a message with plural forms, which
     // catalogs do not have; without it such a message is left out.
     bool usePluralFirst = false;
@@ -450,6 +464,12 @@ class twCat {
     // blocks, so that nothing the files said between their entries is lost.
     void passCommentsOn(TextNode *node);
     CommentSlot cdComments_, ctComments_;
+
+    // The PO reader's work on an opened file (formats/po.cpp).
+    bool readPOFile(UBYTE kind, const char *fileName, const FilePolicy &policy, FileResult &result);
+    // The PO writer's work (formats/po.cpp): its messages and the file.
+    bool writePOFile(UBYTE kind, const char *file, const FilePolicy &policy, FileResult &result);
+
     twIndex index_;
     ULONG changes_ = 0;
     ULONG generation_ = 0;

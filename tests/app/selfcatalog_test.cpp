@@ -1,6 +1,7 @@
 // Tolkwerk's own catalog files against the table of texts: the description
 // in catalogs/, the English translation beside it, and the catalog the build
 // compiles from the two with tolkwerk-cli.
+#include "app/result.h"
 #include "app/textlookup.h"
 #include "platform/exec.h"
 #include "platform/locale.h"
@@ -37,10 +38,10 @@ protected:
         ScriptedRequester requester;
         cat.setName("Tolkwerk");
         cat.setPath("catalogs");
-        ASSERT_NE(cat.readCD(), 0);
+        ASSERT_NE(ShowResult(cat.readCD()), 0);
         if (language) {
             cat.setPath((std::string("catalogs/") + language).c_str());
-            ASSERT_TRUE(cat.readCT());
+            ASSERT_TRUE(ShowResult(cat.readCT()));
         }
         for (const auto &r : requester.shown()) ADD_FAILURE() << "requester: " << r.body;
     }

@@ -275,11 +275,11 @@ TEST(Document, AReadNotesItsKindOnlyWhenTheFileWasReadWhole) {
     ASSERT_TRUE(WriteFile(cd, "MSG_A (1//)\nAlpha\n"));
     ASSERT_TRUE(WriteFile(bad, "MSG_A (1//)\nAlpha\nMSG_B (x//)\nBeta\n"));
     twDocument doc;
-    EXPECT_FALSE(doc.read(FILE_CD, bad.c_str()));
+    EXPECT_FALSE(ShowResult(doc.read(FILE_CD, bad.c_str())));
     EXPECT_EQ(doc.loadedFiles, 0u);
     EXPECT_FALSE(doc.hasBase());
     const ProjectShape empty = doc.shape();
-    EXPECT_TRUE(doc.read(FILE_CD, cd.c_str()));
+    EXPECT_TRUE(ShowResult(doc.read(FILE_CD, cd.c_str())));
     EXPECT_EQ(doc.loadedFiles, ULONG(LOADED_CD));
     EXPECT_TRUE(doc.hasBase());
     EXPECT_FALSE(doc.shape() == empty);

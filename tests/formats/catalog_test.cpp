@@ -1,6 +1,7 @@
 // The binary catalog reader and writer.
 
 #include "app/debug.h"
+#include "app/result.h"
 #include "formats/helpers.h"
 #include "platform/dos.h"
 #include "platform/iff.h"
@@ -39,7 +40,7 @@ TEST(CatalogWriter, WritesTheDocumentedForm) {
     p.cat.CreateEntry(1, 0, 0, "MSG_HELLO", "Hello", "Hallo");
     p.cat.CreateEntry(2, 0, 0, "MSG_UNTRANSLATED", "Untranslated", "");
     ScriptedRequester req;
-    ASSERT_TRUE(p.cat.writeCatalog());
+    ASSERT_TRUE(ShowResult(p.cat.writeCatalog(nullptr, AskWithRequester())));
     std::string written = ReadFile(p.file(".catalog"));
     EXPECT_EQ(written, ReadFile(tw::test::TestDataDir() + "/formats/example.catalog"));
     ASSERT_EQ(written.size(), 102u);
@@ -68,7 +69,7 @@ TEST(CatalogWriter, RecordLengthsAndBinaryForm) {
         PlacedProject p;
         p.cat.CreateEntry(7, 0, 0, "A", "", r.translation);
         ScriptedRequester req;
-        ASSERT_TRUE(p.cat.writeCatalog());
+        ASSERT_TRUE(ShowResult(p.cat.writeCatalog(nullptr, AskWithRequester())));
         std::string strs = StrsData(ReadFile(p.file(".catalog")));
         ASSERT_GE(strs.size(), 8u);
         EXPECT_EQ(GetBE32(U(strs)), 7u);
@@ -90,7 +91,7 @@ TEST(CatalogWriter, EmptyTranslationsAndCodesetNumbers) {
         p.cat.setDaten(r.version, "italiano", r.codeset);
         p.cat.CreateEntry(1, 0, 0, "A", "text", "");
         ScriptedRequester req;
-        ASSERT_TRUE(p.cat.writeCatalog());
+        ASSERT_TRUE(ShowResult(p.cat.writeCatalog(nullptr, AskWithRequester())));
         std::string w = ReadFile(p.file(".catalog"));
         std::size_t V = std::strlen(r.version) + 1, G = std::strlen("italiano") + 1;
         EXPECT_EQ(w.size(), 12 + 8 + V + V % 2 + 8 + G + G % 2 + 40 + 8);
@@ -109,13 +110,13 @@ TEST(CatalogReader, ReadsWhatTheWriterWrote) {
     p.cat.CreateEntry(3, 0, 0, "NUL5", "", "abcd\\0");  // 5 bytes and the terminator: the NUL stays too
     p.cat.CreateEntry(4, 0, 0, "QUOTES", "", "Sag \\\"Hallo\\\"\\n\\\\");
     ScriptedRequester req;
-    ASSERT_TRUE(p.cat.writeCatalog());
+    ASSERT_TRUE(ShowResult(p.cat.writeCatalog(nullptr, AskWithRequester())));
     std::string first = ReadFile(p.file(".catalog"));
 
     twCat back;
     back.setPath(p.dir.path().c_str());
     back.setName("t");
-    ASSERT_TRUE(back.readCatalog());
+    ASSERT_TRUE(ShowResult(back.readCatalog()));
     EXPECT_EQ(Dump(back),
               "$VER: t.catalog 2.1 (01.01.2026)|français|4\n"
               "1||0|0||B\\0Beenden\n"
@@ -125,7 +126,7 @@ TEST(CatalogReader, ReadsWhatTheWriterWrote) {
     // Written again, the bytes are the same: a final NUL that was taken for
     // the terminator is put back as one.
     std::filesystem::remove(p.file(".catalog"));
-    ASSERT_TRUE(back.writeCatalog());
+    ASSERT_TRUE(ShowResult(back.writeCatalog(nullptr, AskWithRequester())));
     EXPECT_EQ(ReadFile(p.file(".catalog")), first);
 }
 
@@ -140,7 +141,7 @@ TEST(CatalogReader, MergesById) {
                             Chunk("STRS", Record(9, "new") + Record(5, "neu")));
     ASSERT_TRUE(WriteFile(p.file(".catalog"), file));
     ScriptedRequester req;
-    ASSERT_TRUE(p.cat.readCatalog());
+    ASSERT_TRUE(ShowResult(p.cat.readCatalog()));
     EXPECT_EQ(req.count(), 0u);
     EXPECT_EQ(Dump(p.cat),
               "$VER: x 1.0|english|0\n"
@@ -158,7 +159,7 @@ TEST(CatalogReader, LengthCountingTheNul) {
     PlacedProject p;
     ASSERT_TRUE(WriteFile(p.file(".catalog"), Form(Chunk("CSET", CsetData(106)) + Chunk("STRS", strs))));
     ScriptedRequester req;
-    ASSERT_TRUE(p.cat.readCatalog());
+    ASSERT_TRUE(ShowResult(p.cat.readCatalog()));
     EXPECT_EQ(Dump(p.cat), "||106\n1||0|0||eleven char\n2||0|0||abc\n3||0|0||\n4||0|0||xy\n");
 }
 
@@ -175,16 +176,16 @@ TEST(CatalogReader, HeaderValuesEndAtALineEnd) {
                        Chunk("LANG", std::string("deutsch\r\nMSG_X (2//)\0", 22)) +
                        Chunk("CSET", CsetData(0)) + Chunk("STRS", Record(1, "Eins") + Record(2, "Zwei")))));
     ScriptedRequester req;
-    ASSERT_TRUE(p.cat.readCatalog());
+    ASSERT_TRUE(ShowResult(p.cat.readCatalog()));
     const std::string read = "$VER: t 1.0|deutsch|0\n1|MSG_A|0|0|A|Eins\n2|MSG_B|0|0|B|Zwei\n";
     EXPECT_EQ(Dump(p.cat), read);
-    ASSERT_TRUE(p.cat.writeCD());
-    ASSERT_TRUE(p.cat.writeCT());
+    ASSERT_TRUE(ShowResult(p.cat.writeCD(nullptr, AskWithRequester())));
+    ASSERT_TRUE(ShowResult(p.cat.writeCT(nullptr, AskWithRequester())));
 
     PlacedProject back;
     back.cat.setPath(p.dir.path().c_str());
-    ASSERT_TRUE(back.cat.readCD());
-    ASSERT_TRUE(back.cat.readCT());
+    ASSERT_TRUE(ShowResult(back.cat.readCD()));
+    ASSERT_TRUE(ShowResult(back.cat.readCT()));
     EXPECT_EQ(Dump(back.cat), read);
 }
 
@@ -195,7 +196,7 @@ TEST(CatalogReader, DebugLines) {
                                            Chunk("STRS", Record(3, "Text")))));
     gb_Debug = DEBUG_SCANNER | DEBUG_SCANDATA;
     tw::test::CaptureFd out(1);
-    p.cat.readCatalog();
+    ShowResult(p.cat.readCatalog());
     std::string printed = out.finish();
     gb_Debug = 0;
     const std::string lead = "Lesen Catalog <" + p.file(".catalog") + "> ...\n";
@@ -216,7 +217,7 @@ TEST(CatalogWriter, DebugLines) {
     gb_Debug = DEBUG_SAVER;
     SetConsoleUtf8(false);
     tw::test::CaptureFd out(1);
-    p.cat.writeCatalog();
+    ShowResult(p.cat.writeCatalog(nullptr, AskWithRequester()));
     std::string printed = out.finish();
     gb_Debug = 0;
     EXPECT_EQ(printed,

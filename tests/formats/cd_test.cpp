@@ -1,5 +1,6 @@
 // The catalog description reader and writer.
 
+#include "app/result.h"
 #include "app/debug.h"
 #include "app/requester.h"
 #include "formats/helpers.h"
@@ -63,7 +64,7 @@ TEST(CdReader, LineKindsNumberingAndTexts) {
         ScriptedRequester req;
         // A file the default syntax cannot read in full is refused whole with
         // its line.
-        EXPECT_EQ(p.cat.readCD(), c.stopLine ? 0 : 1);
+        EXPECT_EQ(ShowResult(p.cat.readCD()), c.stopLine ? 0 : 1);
         EXPECT_EQ(req.count(), c.stopLine ? 1u : 0u);
         if (c.stopLine) {
             EXPECT_NE(req.last().body.find("Zeile " + std::to_string(c.stopLine) + ":"), std::string::npos)
@@ -84,14 +85,14 @@ TEST(CdReader, ARefusedFileLeavesTheProjectAndTheWindowOffersTheCompilersSyntax)
     ASSERT_TRUE(WriteFile(p.file(".cd"), "; $VER: neu 2.0\nKEEP (1//)\nnew\nB (+1//)\nb\n"));
     {
         ScriptedRequester req;
-        EXPECT_EQ(p.cat.readCD(), 0);
+        EXPECT_EQ(ShowResult(p.cat.readCD()), 0);
         EXPECT_EQ(Dump(p.cat), before);
         EXPECT_EQ(req.last().kind, ULONG(REQ_KIND_INFO));
     }
-    p.cat.askForCompatSyntax = true;
+    // The window asks its questions.
     {
         ScriptedRequester req({0});  // "Nein"
-        EXPECT_EQ(p.cat.readCD(), 0);
+        EXPECT_EQ(ShowResult(p.cat.readCD(nullptr, AskWithRequester())), 0);
         ASSERT_EQ(req.count(), 1u);
         EXPECT_EQ(req.last().kind, ULONG(REQ_KIND_QUESTION));
         EXPECT_EQ(req.last().buttons, "_Ja|_Nein");
@@ -100,7 +101,7 @@ TEST(CdReader, ARefusedFileLeavesTheProjectAndTheWindowOffersTheCompilersSyntax)
     }
     {
         ScriptedRequester req({1});  // "Ja"
-        EXPECT_EQ(p.cat.readCD(), 1);
+        EXPECT_EQ(ShowResult(p.cat.readCD(nullptr, AskWithRequester())), 1);
         EXPECT_TRUE(p.cat.compat);
         EXPECT_EQ(Dump(p.cat), "$VER: neu 2.0||\n1|KEEP|0|0|new|bleibt\n3|B|0|0|b|\n");
     }
@@ -112,7 +113,7 @@ TEST(CdReader, MergesByIdKeepingTranslationAndPlace) {
     p.cat.CreateEntry(9, 0, 0, "OTHER", "other", "andere");
     p.cat.setDaten(nullptr, "deutsch", "4");
     ASSERT_TRUE(WriteFile(p.file(".cd"), "NEW (5/1/9)\nnew text\nADDED (6//)\nadded\n"));
-    ASSERT_EQ(p.cat.readCD(), 1);
+    ASSERT_EQ(ShowResult(p.cat.readCD()), 1);
     EXPECT_EQ(Dump(p.cat), "|deutsch|4\n"
                            "5|NEW|1|9|new text|Übersetzung\n"
                            "9|OTHER|0|0|other|andere\n"
@@ -128,7 +129,7 @@ TEST(CdWriter, WritesTheDocumentedFormAndReadsItBack) {
     p.cat.CreateEntry(1, 0, 20, "MSG_HELLO", "Hallo", "Servus");
     p.cat.CreateEntry(2, 0, 0, "", "", "");
     ScriptedRequester req;
-    ASSERT_EQ(p.cat.writeCD(), 1);
+    ASSERT_EQ(ShowResult(p.cat.writeCD(nullptr, AskWithRequester())), 1);
     EXPECT_EQ(ReadFile(p.file(".cd")), ReadFile(tw::test::TestDataDir() + "/formats/example.cd"));
     ASSERT_EQ(req.count(), 1u);
     EXPECT_EQ(req.last().body, "CD-Datei <" + p.file(".cd") + ">\nwurde korrekt gespeichert.");
@@ -137,7 +138,7 @@ TEST(CdWriter, WritesTheDocumentedFormAndReadsItBack) {
     twCat back;
     back.setPath(p.dir.path().c_str());
     back.setName("t");
-    ASSERT_EQ(back.readCD(), 1);
+    ASSERT_EQ(ShowResult(back.readCD()), 1);
     EXPECT_EQ(Dump(back), "$VER: demo.catalog 1.2 (01.02.2025)||\n"
                           "1|MSG_HELLO|0|20|Hallo|\n"
                           "2|MSG_0002|0|0||\n");
@@ -149,13 +150,13 @@ TEST(CdWriter, ContinuedTextsAndLimitsComeBackUnchanged) {
     p.cat.CreateEntry(4, 0, 300, "B", "Quit \\\"now\\\"\\n", "");
     p.cat.CreateEntry(0xFFFFFFFF, 0, 0, "C", "last", "");
     ScriptedRequester req;
-    ASSERT_EQ(p.cat.writeCD(), 1);
+    ASSERT_EQ(ShowResult(p.cat.writeCD(nullptr, AskWithRequester())), 1);
     EXPECT_EQ(ReadFile(p.file(".cd")), ";\nA (3/4/)\none\\\ntwo\\\nthree\n;\nB (4//300)\nQuit \\\"now\\\"\\n\n;\n"
                                        "C (-1//)\nlast\n;\n");
     twCat back;
     back.setPath(p.dir.path().c_str());
     back.setName("t");
-    ASSERT_EQ(back.readCD(), 1);
+    ASSERT_EQ(ShowResult(back.readCD()), 1);
     EXPECT_EQ(Dump(back), Dump(p.cat));
 }
 
@@ -164,7 +165,7 @@ TEST(CdReader, DebugLines) {
     ASSERT_TRUE(WriteFile(p.file(".cd"), "; $VER: v 1\nA (2/1/9)\ntext\nA (2//)\nagain\n"));
     gb_Debug = DEBUG_SCANNER | DEBUG_SCANDATA;
     tw::test::CaptureFd out(1);
-    p.cat.readCD();
+    ShowResult(p.cat.readCD());
     std::string printed = out.finish();
     gb_Debug = 0;
     EXPECT_EQ(printed, "## gefunden version <$VER: v 1>\n"

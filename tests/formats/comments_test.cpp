@@ -2,6 +2,7 @@
 // the file is written from the project: the header stays the header, a block
 // before an entry stays before that entry, whatever happens to the others.
 
+#include "app/result.h"
 #include "formats/helpers.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +67,9 @@ TEST(KeptComments, TranslationWrittenBackWithEveryLineInPlace) {
         ScriptedRequester req;
         Described(p.cat);
         ASSERT_TRUE(WriteFile(p.file(".ct"), original));
-        ASSERT_TRUE(p.cat.readCT());
+        ASSERT_TRUE(ShowResult(p.cat.readCT()));
         c.edit(p.cat);
-        ASSERT_TRUE(p.cat.writeCT(p.file(".ct").c_str()));
+        ASSERT_TRUE(ShowResult(p.cat.writeCT(p.file(".ct").c_str())));
         EXPECT_EQ(ReadFile(p.file(".ct")), c.expected(original));
     }
 }
@@ -95,10 +96,10 @@ TEST(KeptComments, DescriptionWrittenBackWithEveryLineInPlace) {
         PlacedProject p;
         ScriptedRequester req;
         ASSERT_TRUE(WriteFile(p.file(".cd"), original));
-        ASSERT_TRUE(p.cat.readCD());
+        ASSERT_TRUE(ShowResult(p.cat.readCD()));
         EXPECT_STREQ(p.cat.descriptionLanguage, "english");
         c.edit(p.cat);
-        ASSERT_TRUE(p.cat.writeCD(p.file(".cd").c_str()));
+        ASSERT_TRUE(ShowResult(p.cat.writeCD(p.file(".cd").c_str())));
         EXPECT_EQ(ReadFile(p.file(".cd")), c.expected(original));
     }
 }
@@ -110,10 +111,10 @@ TEST(KeptComments, DescriptionAndTranslationKeepTheirOwn) {
     ScriptedRequester req;
     ASSERT_TRUE(WriteFile(p.file(".cd"), "; cd header\nMSG_A (1//)\nFirst\n; before B in the cd\nMSG_B (2//)\nSecond\n"));
     ASSERT_TRUE(WriteFile(p.file(".ct"), "## language deutsch\n; ct header\nMSG_B\nZweiter\n; Second\n; before nothing\n"));
-    ASSERT_TRUE(p.cat.readCD());
-    ASSERT_TRUE(p.cat.readCT());
-    ASSERT_TRUE(p.cat.writeCD(p.file(".cd").c_str()));
-    ASSERT_TRUE(p.cat.writeCT(p.file(".ct").c_str()));
+    ASSERT_TRUE(ShowResult(p.cat.readCD()));
+    ASSERT_TRUE(ShowResult(p.cat.readCT()));
+    ASSERT_TRUE(ShowResult(p.cat.writeCD(p.file(".cd").c_str())));
+    ASSERT_TRUE(ShowResult(p.cat.writeCT(p.file(".ct").c_str())));
     EXPECT_EQ(ReadFile(p.file(".cd")),
               "; cd header\nMSG_A (1//)\nFirst\n;\n; before B in the cd\nMSG_B (2//)\nSecond\n;\n");
     EXPECT_EQ(ReadFile(p.file(".ct")),
@@ -130,8 +131,8 @@ TEST(KeptComments, LabelsOfATranslationAloneDifferingInCaseStayTwo) {
     const std::string ct = "## version \n## language \n## codeset \n;\nMSG_Config\nEinstellungen\n; Settings\n;\n"
                            "; the menu item\nMSG_CONFIG\nEinstellungen...\n; Settings...\n;\n";
     ASSERT_TRUE(WriteFile(p.file(".ct"), ct));
-    ASSERT_TRUE(p.cat.readCT());
+    ASSERT_TRUE(ShowResult(p.cat.readCT()));
     EXPECT_EQ(p.cat.entryCount(), 2u);
-    ASSERT_TRUE(p.cat.writeCT(p.file(".ct").c_str()));
+    ASSERT_TRUE(ShowResult(p.cat.writeCT(p.file(".ct").c_str())));
     EXPECT_EQ(ReadFile(p.file(".ct")), ct);
 }

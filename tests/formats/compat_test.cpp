@@ -1,6 +1,7 @@
 // The compiler's syntax: the escapes of the binary form, label lines and ID
 // fields, and the .cd, .ct and .catalog readers with the switch on.
 
+#include "app/result.h"
 #include "formats/helpers.h"
 #include "project/compat.h"
 
@@ -146,7 +147,7 @@ TEST(CompatCdReader, IdsCountOnSkippingTakenOnes) {
                                          "G (//)\ng\n"       // 5 and 6 are taken: 7
                                          "H (0//)\nh\n"));   // explicit 0 is 0
     ScriptedRequester req;
-    ASSERT_EQ(p.cat.readCD(), 1);
+    ASSERT_EQ(ShowResult(p.cat.readCD()), 1);
     EXPECT_EQ(req.count(), 0u);
     std::string ids;
     for (Node *n = GetHead(&p.cat.entries); n; n = GetSucc(n)) ids += std::to_string(AsTextNode(n)->id) + " ";
@@ -183,7 +184,7 @@ TEST(CompatCdReader, LinesAroundTheEntries) {
         p.cat.compat = true;
         ASSERT_TRUE(WriteFile(p.file(".cd"), c.file));
         ScriptedRequester req;
-        EXPECT_EQ(p.cat.readCD(), 1);
+        EXPECT_EQ(ShowResult(p.cat.readCD()), 1);
         EXPECT_EQ(req.count(), 0u);
         EXPECT_EQ(Entries(p.cat), c.entries);
         EXPECT_STREQ(p.cat.versionString, c.version);
@@ -195,7 +196,7 @@ TEST(CompatCdReader, MergesByIdWithAProjectFromAnotherFile) {
     p.cat.compat = true;
     p.cat.CreateEntry(1, 0, 0, "OLD", "old", "alt");
     ASSERT_TRUE(WriteFile(p.file(".cd"), "NEW (1//)\nnew\n"));
-    ASSERT_EQ(p.cat.readCD(), 1);
+    ASSERT_EQ(ShowResult(p.cat.readCD()), 1);
     EXPECT_EQ(Entries(p.cat), "1|NEW|0|0|new|alt\n");
 }
 
@@ -218,7 +219,7 @@ TEST(CompatReaders, ALineThatIsNoLabelLineStopsWithAMessage) {
         p.cat.compat = true;
         ASSERT_TRUE(WriteFile(p.file(c.extension), c.file));
         ScriptedRequester req;
-        bool read = c.extension[2] == 'd' ? p.cat.readCD() != 0 : p.cat.readCT();
+        bool read = c.extension[2] == 'd' ? ShowResult(p.cat.readCD()) != 0 : ShowResult(p.cat.readCT());
         EXPECT_FALSE(read);
         EXPECT_EQ(Entries(p.cat), c.entries);
         ASSERT_EQ(req.count(), 1u);
@@ -257,7 +258,7 @@ TEST(CompatCtReader, LabelsHeadersAndTexts) {
         p.cat.CreateEntry(2, 0, 0, "MSG_B", "b", "");
         ASSERT_TRUE(WriteFile(p.file(".ct"), c.file));
         ScriptedRequester req;
-        EXPECT_TRUE(p.cat.readCT());
+        EXPECT_TRUE(ShowResult(p.cat.readCT()));
         EXPECT_EQ(req.count(), 0u);
         EXPECT_EQ(Dump(p.cat), c.dump);
     }
@@ -274,13 +275,13 @@ TEST(CompatCatalog, ReadAndWrittenAgainGivesTheSameStrings) {
     p.cat.compat = true;
     ASSERT_TRUE(WriteFile(p.file(".catalog"), tw::test::CatalogBytes(strings)));
     ScriptedRequester req({1});  // overwrite the catalog just read
-    ASSERT_TRUE(p.cat.readCatalog());
-    ASSERT_TRUE(p.cat.writeCatalog());
+    ASSERT_TRUE(ShowResult(p.cat.readCatalog()));
+    ASSERT_TRUE(ShowResult(p.cat.writeCatalog(nullptr, AskWithRequester())));
     twCat again;
     again.compat = true;
     again.setPath(p.dir.path().c_str());
     again.setName("t");
-    ASSERT_TRUE(again.readCatalog());
+    ASSERT_TRUE(ShowResult(again.readCatalog()));
     EXPECT_EQ(Entries(again), Entries(p.cat));
     for (const auto &[id, bytes] : strings) {
         char out[TEXT_BUFFER];
@@ -299,7 +300,7 @@ TEST(CtReader, ExactLabelFirstInBothModes) {
         p.cat.CreateEntry(2, 0, 0, "MSG_SwSM", "-Y", "");
         ASSERT_TRUE(WriteFile(p.file(".ct"), "MSG_SwSM\ngross\nMSG_SwSm\nklein\n"));
         ScriptedRequester req;
-        ASSERT_TRUE(p.cat.readCT());
+        ASSERT_TRUE(ShowResult(p.cat.readCT()));
         EXPECT_EQ(Entries(p.cat), "1|MSG_SwSm|0|0|-y|klein\n2|MSG_SwSM|0|0|-Y|gross\n");
     }
 }
@@ -328,7 +329,7 @@ TEST(CompatReaders, LongTextsAreKeptAndOnlyTooLongOnesCutWithAMessage) {
         p.cat.compat = true;
         ASSERT_TRUE(WriteFile(p.file(c.extension), c.file));
         ScriptedRequester req;
-        bool read = c.extension[2] == 'd' ? p.cat.readCD() != 0 : p.cat.readCT();
+        bool read = c.extension[2] == 'd' ? ShowResult(p.cat.readCD()) != 0 : ShowResult(p.cat.readCT());
         EXPECT_TRUE(read);
         TextNode *e = p.cat.getNodeFromLabel("MSG_A");
         ASSERT_NE(e, nullptr);
@@ -378,9 +379,9 @@ TEST(OneReading, WhatTheSyntaxesReadOtherwiseIsRefusedInTheDefaultMode) {
         ASSERT_TRUE(WriteFile(compiler.file(c.extension), c.file));
         const bool cd = c.extension[2] == 'd';
         ScriptedRequester req;
-        const bool read = cd ? def.cat.readCD() != 0 : def.cat.readCT();
+        const bool read = cd ? ShowResult(def.cat.readCD()) != 0 : ShowResult(def.cat.readCT());
         ScriptedRequester compilerReq;
-        ASSERT_TRUE(cd ? compiler.cat.readCD() != 0 : compiler.cat.readCT());
+        ASSERT_TRUE(cd ? ShowResult(compiler.cat.readCD()) != 0 : ShowResult(compiler.cat.readCT()));
         if (c.stopLine) {
             EXPECT_FALSE(read);
             ASSERT_EQ(req.count(), 1u);

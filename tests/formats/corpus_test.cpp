@@ -1,6 +1,7 @@
 // Every real catalog file we were given reads without a message, and what is
 // read, written and read again is the same project and the same bytes.
 
+#include "app/result.h"
 #include "formats/helpers.h"
 
 #include <cstdio>
@@ -15,15 +16,15 @@ using tw::test::TempDir;
 namespace {
 
 bool Read(twCat &cat, const std::string &ext) {
-    if (ext == ".cd") return cat.readCD() != 0;
-    if (ext == ".ct") return cat.readCT();
-    return cat.readCatalog();
+    if (ext == ".cd") return ShowResult(cat.readCD()) != 0;
+    if (ext == ".ct") return ShowResult(cat.readCT());
+    return ShowResult(cat.readCatalog());
 }
 
 bool Write(twCat &cat, const std::string &ext) {
-    if (ext == ".cd") return cat.writeCD() != 0;
-    if (ext == ".ct") return cat.writeCT();
-    return cat.writeCatalog();
+    if (ext == ".cd") return ShowResult(cat.writeCD(nullptr, AskWithRequester())) != 0;
+    if (ext == ".ct") return ShowResult(cat.writeCT(nullptr, AskWithRequester()));
+    return ShowResult(cat.writeCatalog(nullptr, AskWithRequester()));
 }
 
 // A final NUL of a string is not told apart from its terminator unless the
@@ -162,9 +163,9 @@ bool Compile(const TempDir &dir, bool compat, const std::string &out) {
     cat.setPath(dir.path().c_str());
     cat.setName("in");
     ScriptedRequester req;
-    if (!cat.readCD() || !cat.readCT()) return false;
+    if (!ShowResult(cat.readCD()) || !ShowResult(cat.readCT())) return false;
     cat.setName(out.c_str());
-    return cat.writeCatalog();
+    return ShowResult(cat.writeCatalog(nullptr, AskWithRequester()));
 }
 
 }  // namespace

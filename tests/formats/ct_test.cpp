@@ -1,5 +1,6 @@
 // The catalog translation reader and writer.
 
+#include "app/result.h"
 #include "app/debug.h"
 #include "formats/helpers.h"
 
@@ -55,7 +56,7 @@ TEST(CtReader, HeaderLabelsAndTranslations) {
         Described(p.cat);
         ASSERT_TRUE(WriteFile(p.file(".ct"), c.file));
         ScriptedRequester req;
-        EXPECT_TRUE(p.cat.readCT());
+        EXPECT_TRUE(ShowResult(p.cat.readCT()));
         EXPECT_EQ(req.count(), 0u);
         EXPECT_EQ(Dump(p.cat), c.dump);
     }
@@ -68,7 +69,7 @@ TEST(CtWriter, WritesTheDocumentedFormAndReadsItBack) {
     p.cat.CreateEntry(2, 0, 0, "MSG_MULTI", "Line one\\\nline two", "Zeile eins\\\nZeile zwei");
     p.cat.CreateEntry(3, 0, 0, "MSG_EMPTY", "Quit \\\"now\\\"", "");
     ScriptedRequester req;
-    ASSERT_TRUE(p.cat.writeCT());
+    ASSERT_TRUE(ShowResult(p.cat.writeCT(nullptr, AskWithRequester())));
     EXPECT_EQ(ReadFile(p.file(".ct")), ReadFile(tw::test::TestDataDir() + "/formats/example.ct"));
     ASSERT_EQ(req.count(), 1u);
     EXPECT_EQ(req.last().body, "CT-Datei <" + p.file(".ct") + ">\nwurde korrekt gespeichert.");
@@ -80,7 +81,7 @@ TEST(CtWriter, WritesTheDocumentedFormAndReadsItBack) {
     back.CreateEntry(1, 0, 0, "MSG_HELLO", "Hello", "");
     back.CreateEntry(2, 0, 0, "MSG_MULTI", "Line one\\\nline two", "");
     back.CreateEntry(3, 0, 0, "MSG_EMPTY", "Quit \\\"now\\\"", "");
-    ASSERT_TRUE(back.readCT());
+    ASSERT_TRUE(ShowResult(back.readCT()));
     EXPECT_EQ(Dump(back), Dump(p.cat));
 }
 
@@ -95,7 +96,7 @@ TEST(CtWriter, LongTextStaysAComment) {
     p.cat.CreateEntry(1, 0, 0, "MSG_LONG", text.c_str(), "kurz");
     p.cat.CreateEntry(2, 0, 0, "MSG_NEXT", "next", "danach");
     ScriptedRequester req;
-    ASSERT_TRUE(p.cat.writeCT());
+    ASSERT_TRUE(ShowResult(p.cat.writeCT(nullptr, AskWithRequester())));
     std::string written = ReadFile(p.file(".ct"));
     std::string::size_type from = written.find("kurz\n") + 5;
     std::string::size_type to = written.find("\n;\nMSG_NEXT");
@@ -115,7 +116,7 @@ TEST(CtWriter, LongTextStaysAComment) {
     twCat back;
     back.setPath(p.dir.path().c_str());
     back.setName("t");
-    ASSERT_TRUE(back.readCT());
+    ASSERT_TRUE(ShowResult(back.readCT()));
     EXPECT_EQ(Dump(back), "||\n0|MSG_LONG|0|0||kurz\n1|MSG_NEXT|0|0||danach\n");
 }
 
@@ -124,7 +125,7 @@ TEST(CtReader, DebugLines) {
     ASSERT_TRUE(WriteFile(p.file(".ct"), "## language de\nMSG_A\nText\n"));
     gb_Debug = DEBUG_SCANNER | DEBUG_SCANDATA;
     tw::test::CaptureFd out(1);
-    p.cat.readCT();
+    ShowResult(p.cat.readCT());
     std::string printed = out.finish();
     gb_Debug = 0;
     EXPECT_EQ(printed, "LINE 1 <## language de\n>\n## gefunden language <de>\n"
@@ -143,14 +144,14 @@ TEST(CtWriter, EditedTextsReadBackFromBothSourceFiles) {
     record.translation = "C:\\";
     p.cat.setData(&record);
     ScriptedRequester req;
-    ASSERT_EQ(p.cat.writeCD(), 1);
-    ASSERT_TRUE(p.cat.writeCT());
+    ASSERT_EQ(ShowResult(p.cat.writeCD(nullptr, AskWithRequester())), 1);
+    ASSERT_TRUE(ShowResult(p.cat.writeCT(nullptr, AskWithRequester())));
 
     twCat back;
     back.setPath(p.dir.path().c_str());
     back.setName("t");
-    ASSERT_EQ(back.readCD(), 1);
-    ASSERT_TRUE(back.readCT());
+    ASSERT_EQ(ShowResult(back.readCD()), 1);
+    ASSERT_TRUE(ShowResult(back.readCT()));
     EXPECT_EQ(Dump(back), Dump(p.cat));
     EXPECT_EQ(Dump(back), "||\n1|MSG_A|0|0|Line one\\nline two|C:\\\\\n2|MSG_B|0|0|B|Zwei\n");
 }
@@ -181,7 +182,7 @@ TEST(SourceWriters, RefuseTextsThatWouldNotReadBack) {
         const char *ext = r.kind == FILE_CT ? ".ct" : ".cd";
         ASSERT_TRUE(WriteFile(p.file(ext), "old"));
         ScriptedRequester req({1});  // "overwrite", were it asked
-        EXPECT_FALSE(r.kind == FILE_CT ? p.cat.writeCT() : p.cat.writeCD() != 0);
+        EXPECT_FALSE(r.kind == FILE_CT ? ShowResult(p.cat.writeCT(nullptr, AskWithRequester())) : ShowResult(p.cat.writeCD(nullptr, AskWithRequester())) != 0);
         ASSERT_EQ(req.count(), 1u);
         EXPECT_NE(req.last().body.find(std::string("<") + r.line), std::string::npos) << req.last().body;
         EXPECT_NE(req.last().body.find("wurde nicht geschrieben"), std::string::npos);
@@ -192,7 +193,7 @@ TEST(SourceWriters, RefuseTextsThatWouldNotReadBack) {
     PlacedProject p;
     p.cat.CreateEntry(1, 0, 0, "MSG_A", "Smile", ";-)");
     ScriptedRequester req;
-    EXPECT_EQ(p.cat.writeCD(), 1);
+    EXPECT_EQ(ShowResult(p.cat.writeCD(nullptr, AskWithRequester())), 1);
     p.cat.compat = true;
-    EXPECT_TRUE(p.cat.writeCT());
+    EXPECT_TRUE(ShowResult(p.cat.writeCT(nullptr, AskWithRequester())));
 }

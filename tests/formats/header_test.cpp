@@ -2,6 +2,7 @@
 // gcc into a small program that prints what each of its four parts holds,
 // which must be the strings the catalog writer makes of the same texts.
 
+#include "app/result.h"
 #include "formats/helpers.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +74,8 @@ TEST(CHeader, CompiledItHoldsTheCatalogWritersStrings) {
         // Each text is its own translation, so the catalog holds every string.
         for (const Text &t : mode.texts) p.cat.CreateEntry(t.id, 0, 0, t.label, t.text, t.text);
         p.cat.setName("app_strings");
-        ASSERT_TRUE(p.cat.writeHeader());
-        ASSERT_TRUE(p.cat.writeCatalog());
+        ASSERT_TRUE(ShowResult(p.cat.writeHeader(nullptr, AskWithRequester())));
+        ASSERT_TRUE(ShowResult(p.cat.writeCatalog(nullptr, AskWithRequester())));
         std::map<ULONG, std::string> catalog;
         for (auto &[id, bytes] : tw::test::CatalogStrings(ReadFile(p.dir.file("app_strings.catalog")))) {
             // The record's length counts the terminating NUL when the string fills its longwords.
@@ -154,7 +155,7 @@ TEST(CHeader, RefusesLabelsThatAreNoCNames) {
         PlacedProject p;
         p.cat.CreateEntry(1, 0, 0, pair[0], "a", "");
         p.cat.CreateEntry(2, 0, 0, pair[1], "b", "");
-        EXPECT_FALSE(p.cat.writeHeader());
+        EXPECT_FALSE(ShowResult(p.cat.writeHeader(nullptr, AskWithRequester())));
         ASSERT_EQ(req.count(), 1u);
         EXPECT_NE(req.last().body.find(std::string("<") + pair[0] + ">"), std::string::npos)
             << req.last().body;
@@ -191,9 +192,9 @@ TEST(CHeader, RefusesADescriptionWhoseHeaderWouldNotCompile) {
         p.cat.compat = row.compat;
         const std::string cd = p.dir.file("app.cd");
         ASSERT_TRUE(WriteFile(cd, row.description));
-        ASSERT_EQ(p.cat.readCD(cd.c_str()), 1);
+        ASSERT_EQ(ShowResult(p.cat.readCD(cd.c_str())), 1);
         req.clear();
-        EXPECT_FALSE(p.cat.writeHeader(p.dir.file("app.h").c_str()));
+        EXPECT_FALSE(ShowResult(p.cat.writeHeader(p.dir.file("app.h").c_str())));
         ASSERT_EQ(req.count(), 1u);
         EXPECT_EQ(req.last().body, "Header-Datei <" + p.dir.file("app.h") + ">\nwurde nicht geschrieben: das Label <" +
                                        row.label + "> (Zeile " + std::to_string(row.line) + " von <" + cd +

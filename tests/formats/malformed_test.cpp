@@ -1,6 +1,7 @@
 // Damaged and unusual input: every file is either read or reported, never
 // read past its end, and what was read is what the file holds.
 
+#include "app/result.h"
 #include "formats/catalog.h"
 #include "formats/helpers.h"
 #include "platform/locale.h"
@@ -31,9 +32,9 @@ struct Malformed {
 };
 
 bool Read(twCat &cat, const std::string &extension) {
-    if (extension == ".cd") return cat.readCD() != 0;
-    if (extension == ".ct") return cat.readCT();
-    return cat.readCatalog();
+    if (extension == ".cd") return ShowResult(cat.readCD()) != 0;
+    if (extension == ".ct") return ShowResult(cat.readCT());
+    return ShowResult(cat.readCatalog());
 }
 
 const std::string NO_CATALOG = "Datei <";
@@ -186,7 +187,10 @@ TEST(MalformedInput, EveryCutOfACatalog) {
         const std::vector<UBYTE> cut(good.begin(), good.begin() + std::ptrdiff_t(n));
         twCat cat;
         ScriptedRequester req;
-        if (ReadCatalogBytes(cat, cut, "cut.catalog")) {
+        FileResult result;
+        const bool read = ReadCatalogBytes(cat, cut, "cut.catalog", result);
+        ShowResult(result);
+        if (read) {
             EXPECT_EQ(req.count(), 0u);
         } else {
             ASSERT_EQ(req.count(), 1u);
@@ -202,7 +206,7 @@ TEST(MalformedInput, NoCatalogNamesTheFile) {
     PlacedProject p;
     ASSERT_TRUE(WriteFile(p.file(".catalog"), "FORM" + BE32(4) + "PREF"));
     ScriptedRequester req;
-    EXPECT_FALSE(p.cat.readCatalog());
+    EXPECT_FALSE(ShowResult(p.cat.readCatalog()));
     ASSERT_EQ(req.count(), 1u);
     EXPECT_EQ(req.last().body, "Datei <" + p.file(".catalog") + "> ist kein Catalog !");
     EXPECT_EQ(req.last().buttons, "_Ok");

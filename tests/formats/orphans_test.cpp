@@ -7,6 +7,7 @@
 
 #include "helpers.h"
 
+#include "app/result.h"
 #include "app/textlookup.h"
 #include "project/check.h"
 
@@ -49,12 +50,12 @@ TEST_P(Orphans, AreReportedAndNeverShareACatalogId) {
     twCat cat;
     cat.compat = GetParam();
     ScriptedRequester req;
-    ASSERT_EQ(cat.readCD(Fixture("app.cd").c_str()), 1);
-    ASSERT_TRUE(cat.readCT(Fixture("app.ct").c_str()));
+    ASSERT_EQ(ShowResult(cat.readCD(Fixture("app.cd").c_str())), 1);
+    ASSERT_TRUE(ShowResult(cat.readCT(Fixture("app.ct").c_str())));
     EXPECT_EQ(Marked(cat), "MSG_OLD MSG_NEW");
     EXPECT_EQ(ReportedAsNotInDescription(cat), "MSG_OLD MSG_NEW");
     // Reading the description again changes nothing: its ID 1 is MSG_B's.
-    ASSERT_EQ(cat.readCD(Fixture("app.cd").c_str()), 1);
+    ASSERT_EQ(ShowResult(cat.readCD(Fixture("app.cd").c_str())), 1);
     EXPECT_EQ(Marked(cat), "MSG_OLD MSG_NEW");
     ASSERT_EQ(req.count(), 0u);
 
@@ -62,14 +63,14 @@ TEST_P(Orphans, AreReportedAndNeverShareACatalogId) {
     // that ID, and says which translation it left out.
     TempDir out;
     const std::string catalog = out.file("app.catalog");
-    ASSERT_TRUE(cat.writeCatalog(catalog.c_str()));
+    ASSERT_TRUE(ShowResult(cat.writeCatalog(catalog.c_str())));
     ASSERT_EQ(req.count(), 2u);
     char named[1024];
     std::snprintf(named, sizeof named, TX(STR_TX_SameIdNotWritten), catalog.c_str(), 1L,
                   (std::string(TX(STR_TX_TextLabel)) + " 1 MSG_OLD\n").c_str());
     EXPECT_EQ(req.shown()[0].body, named);
     twCat written;
-    ASSERT_TRUE(written.readCatalog(catalog.c_str()));
+    ASSERT_TRUE(ShowResult(written.readCatalog(catalog.c_str())));
     EXPECT_EQ(Dump(written),
               "$VER: app.catalog 1.1 (02.02.2025)|deutsch|0\n"
               "0||0|0||a\n"
@@ -80,13 +81,13 @@ TEST_P(Orphans, AreReportedAndNeverShareACatalogId) {
     // A .ct recovered from the catalog gives MSG_B its own translation back.
     twCat recovered;
     recovered.compat = GetParam();
-    ASSERT_EQ(recovered.readCD(Fixture("app.cd").c_str()), 1);
-    ASSERT_TRUE(recovered.readCatalog(catalog.c_str()));
+    ASSERT_EQ(ShowResult(recovered.readCD(Fixture("app.cd").c_str())), 1);
+    ASSERT_TRUE(ShowResult(recovered.readCatalog(catalog.c_str())));
     EXPECT_STREQ(recovered.getNodeFromLabel("MSG_B")->translation, "b");
     EXPECT_EQ(Marked(recovered), "");
 
     // A description that has MSG_NEW's ID takes that entry over.
-    ASSERT_EQ(cat.readCD(Fixture("newer.cd").c_str()), 1);
+    ASSERT_EQ(ShowResult(cat.readCD(Fixture("newer.cd").c_str())), 1);
     EXPECT_EQ(Marked(cat), "MSG_OLD");
     EXPECT_EQ(ReportedAsNotInDescription(cat), "MSG_OLD");
 }
@@ -106,7 +107,7 @@ TEST(CatalogWriter, NamesTheFirstTenTranslationsItLeavesOut) {
     }
     p.cat.CreateEntry(7, 0, 0, "MSG_UNTRANSLATED", "", "");
     ScriptedRequester req;
-    ASSERT_TRUE(p.cat.writeCatalog());
+    ASSERT_TRUE(ShowResult(p.cat.writeCatalog(nullptr, AskWithRequester())));
     ASSERT_EQ(req.count(), 2u);
     std::string list;
     for (int i = 0; i < 10; ++i)
@@ -116,7 +117,7 @@ TEST(CatalogWriter, NamesTheFirstTenTranslationsItLeavesOut) {
                   (list + "...\n").c_str());
     EXPECT_EQ(req.shown()[0].body, named);
     twCat written;
-    ASSERT_TRUE(written.readCatalog(p.file(".catalog").c_str()));
+    ASSERT_TRUE(ShowResult(written.readCatalog(p.file(".catalog").c_str())));
     EXPECT_EQ(Dump(written), "||0\n7||0|0||eins\n");
 }
 

@@ -1,6 +1,7 @@
 // The gettext PO reader and writer: what a project becomes as PO messages,
 // what comes back, and PO files as other tools write them.
 
+#include "app/result.h"
 #include "formats/helpers.h"
 #include "project/check.h"
 
@@ -44,15 +45,15 @@ void Fill(twCat &cat, const RoundTrip &row) {
 // The project that a PO file holds for this description: written from `cat`
 // (also as .cd), then read back into a fresh project with the .cd first.
 std::string ThroughPo(PlacedProject &from, const RoundTrip &row, std::string *po) {
-    EXPECT_NE(from.cat.writeCD(), 0);
-    EXPECT_TRUE(from.cat.writePO(FILE_PO));
+    EXPECT_NE(ShowResult(from.cat.writeCD(nullptr, AskWithRequester())), 0);
+    EXPECT_TRUE(ShowResult(from.cat.writePO(FILE_PO, nullptr, AskWithRequester())));
     *po = ReadFile(from.file(".po"));
     twCat back;
     back.compat = row.compat;
     back.setPath(from.dir.path().c_str());
     back.setName("t");
-    EXPECT_NE(back.readCD(), 0);
-    EXPECT_TRUE(back.readPO());
+    EXPECT_NE(ShowResult(back.readCD()), 0);
+    EXPECT_TRUE(ShowResult(back.readPO()));
     return Dump(back);
 }
 
@@ -140,12 +141,12 @@ TEST(PoRoundTrip, OtherFormsOfAnEscapeKeepTheirBytes) {
         PlacedProject p;
         p.cat.compat = row.compat;
         p.cat.CreateEntry(1, 0, 0, "MSG_A", row.text, row.text);
-        ASSERT_TRUE(p.cat.writePO(FILE_PO));
+        ASSERT_TRUE(ShowResult(p.cat.writePO(FILE_PO, nullptr, AskWithRequester())));
         twCat back;
         back.compat = row.compat;
         back.setPath(p.dir.path().c_str());
         back.setName("t");
-        ASSERT_TRUE(back.readPO());
+        ASSERT_TRUE(ShowResult(back.readPO()));
         TextNode *e = back.getNodeFromLabel("MSG_A");
         ASSERT_NE(e, nullptr);
         EXPECT_STREQ(e->translation, row.back);
@@ -163,7 +164,7 @@ TEST(PoWriter, TemplateIsUtf8WithoutTranslations) {
                       "Gr\xF6\xDF"
                       "e",
                       "schon da");
-    ASSERT_TRUE(p.cat.writePO(FILE_POT));
+    ASSERT_TRUE(ShowResult(p.cat.writePO(FILE_POT, nullptr, AskWithRequester())));
     const std::string pot = ReadFile(p.file(".pot"));
     EXPECT_NE(pot.find("charset=UTF-8\\n"), std::string::npos) << pot;
     EXPECT_NE(pot.find("\"Language: \\n\""), std::string::npos) << pot;
@@ -198,7 +199,7 @@ TEST(PoWriter, RefusesWhatNoPoFileCanCarry) {
         p.cat.setDaten(nullptr, nullptr, row.codeset);
         for (const Entry &e : row.entries)
             p.cat.CreateEntry(e.id, 0, 0, e.label, e.text.c_str(), e.translation.c_str());
-        EXPECT_FALSE(p.cat.writePO(FILE_PO));
+        EXPECT_FALSE(ShowResult(p.cat.writePO(FILE_PO, nullptr, AskWithRequester())));
         ASSERT_EQ(req.count(), 1u);
         EXPECT_NE(req.last().body.find(row.message), std::string::npos) << req.last().body;
         EXPECT_FALSE(tw::test::FileExists(p.file(".po")));
@@ -274,7 +275,7 @@ TEST(PoReader, FilesAsOtherToolsWriteThem) {
         p.cat.CreateEntry(1, 0, 0, "MSG_OK", "Ok", "");
         p.cat.CreateEntry(2, 0, 0, "MSG_CANCEL", "Cancel", "");
         ASSERT_TRUE(WriteFile(p.file(".po"), header + row.body));
-        EXPECT_TRUE(p.cat.readPO());
+        EXPECT_TRUE(ShowResult(p.cat.readPO()));
         EXPECT_EQ(Dump(p.cat), row.dump);
         EXPECT_EQ(Changed(p.cat), row.changed);
         if (!row.message) {
@@ -294,7 +295,7 @@ TEST(PoReader, ACharacterTheCodesetLacksIsAFaultOfTheCheck) {
     ASSERT_TRUE(WriteFile(p.file(".po"),
                           "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
                           "msgctxt \"MSG_PRICE\"\nmsgid \"Price\"\nmsgstr \"5 \xE2\x82\xAC\"\n"));
-    ASSERT_TRUE(p.cat.readPO());
+    ASSERT_TRUE(ShowResult(p.cat.readPO()));
     EXPECT_STREQ(e->translation, "5 ?");
     EXPECT_EQ(CheckEntryFaults(e), ULONG(CHECK_CODESET));
     ASSERT_NE(CheckEntry(e), nullptr);
@@ -311,8 +312,9 @@ TEST(PoReader, ACharacterTheCodesetLacksIsAFaultOfTheCheck) {
 // from: a later file's translation of the same entry says it anew, so the
 // check no longer reports a fault that the translation does not have.
 TEST(PoReader, ALaterFileSaysAnewWhetherTheTranslationHoldsASubstitute) {
-    const std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                           "msgctxt \"MSG_PRICE\"\nmsgid \"Price\"\nmsgstr \"5 \xE2\x82\xAC\"\n";
+    const std::string po =
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+        "msgctxt \"MSG_PRICE\"\nmsgid \"Price\"\nmsgstr \"5 \xE2\x82\xAC\"\n";
     // The binary catalog with the translation "5 EUR", written from a
     // project of its own.
     PlacedProject source;
@@ -320,20 +322,26 @@ TEST(PoReader, ALaterFileSaysAnewWhetherTheTranslationHoldsASubstitute) {
     source.cat.CreateEntry(1, 0, 0, "MSG_PRICE", "Price", "5 EUR");
     {
         ScriptedRequester quiet;
-        ASSERT_TRUE(source.cat.writeCatalog());
+        ASSERT_TRUE(ShowResult(source.cat.writeCatalog(nullptr, AskWithRequester())));
     }
     const struct {
         const char *what;
         std::function<bool(PlacedProject &)> read;
     } laterReads[] = {
-        {".ct", [](PlacedProject &p) {
-             return WriteFile(p.file(".ct"), "## language deutsch\nMSG_PRICE\n5 EUR\n; Price\n") && p.cat.readCT();
+        {".ct",
+         [](PlacedProject &p) {
+             return WriteFile(p.file(".ct"), "## language deutsch\nMSG_PRICE\n5 EUR\n; Price\n") &&
+                    ShowResult(p.cat.readCT());
          }},
-        {".ct in the compiler's syntax", [](PlacedProject &p) {
+        {".ct in the compiler's syntax",
+         [](PlacedProject &p) {
              p.cat.compat = true;
-             return WriteFile(p.file(".ct"), "MSG_PRICE\n5 EUR\n") && p.cat.readCT();
+             return WriteFile(p.file(".ct"), "MSG_PRICE\n5 EUR\n") && ShowResult(p.cat.readCT());
          }},
-        {".catalog", [&source](PlacedProject &p) { return p.cat.readCatalog(source.file(".catalog").c_str()); }},
+        {".catalog",
+         [&source](PlacedProject &p) {
+             return ShowResult(p.cat.readCatalog(source.file(".catalog").c_str()));
+         }},
     };
     for (const auto &later : laterReads) {
         SCOPED_TRACE(later.what);
@@ -342,14 +350,14 @@ TEST(PoReader, ALaterFileSaysAnewWhetherTheTranslationHoldsASubstitute) {
         p.cat.setDaten(nullptr, "deutsch", "4");
         TextNode *e = p.cat.CreateEntry(1, 0, 0, "MSG_PRICE", "Price", "");
         ASSERT_TRUE(WriteFile(p.file(".po"), po));
-        ASSERT_TRUE(p.cat.readPO());
+        ASSERT_TRUE(ShowResult(p.cat.readPO()));
         ASSERT_EQ(CheckEntryFaults(e), ULONG(CHECK_CODESET));
         ASSERT_TRUE(later.read(p)) << (req.count() ? req.last().body : "");
         EXPECT_STREQ(e->translation, "5 EUR");
         EXPECT_EQ(CheckEntryFaults(e), 0u);
         // And the PO again brings its substitute with its mark.
         p.cat.compat = false;
-        ASSERT_TRUE(p.cat.readPO());
+        ASSERT_TRUE(ShowResult(p.cat.readPO()));
         EXPECT_EQ(CheckEntryFaults(e), ULONG(CHECK_CODESET));
     }
 }
@@ -401,7 +409,7 @@ TEST(PoReader, BrokenOrMissingFilesChangeNothing) {
         if (row.file) {
             ASSERT_TRUE(WriteFile(p.file(".po"), *row.file));
         }
-        EXPECT_FALSE(p.cat.readPO());
+        EXPECT_FALSE(ShowResult(p.cat.readPO()));
         EXPECT_EQ(Dump(p.cat), before);
         ASSERT_GE(req.count(), 1u);
         EXPECT_NE(req.last().body.find(row.message), std::string::npos) << req.last().body;
@@ -421,9 +429,9 @@ TEST(PoComments, GoOutAndComeBackInTheirPlaces) {
         "## chunk AUTH Hans Meier <hm@example.org>\n; Translated by Hans\n;\nMSG_A\nHallo\n; Hello\n;\n"
         "; keep it short\n;\nMSG_B\nTsch\xFC\xDF\n; Bye\n;\n; the end\n";
     ASSERT_TRUE(WriteFile(p.file(".ct"), ct));
-    ASSERT_NE(p.cat.readCD(), 0);
-    ASSERT_TRUE(p.cat.readCT());
-    ASSERT_TRUE(p.cat.writePO());
+    ASSERT_NE(ShowResult(p.cat.readCD()), 0);
+    ASSERT_TRUE(ShowResult(p.cat.readCT()));
+    ASSERT_TRUE(ShowResult(p.cat.writePO()));
     std::string po = ReadFile(p.file(".po"));
     for (const char *part : {"# ## chunk AUTH Hans Meier <hm@example.org>\n# ; Translated by Hans\n",
                              "# (after the last entry)\n# ; the end\nmsgid \"\"\n",
@@ -433,10 +441,10 @@ TEST(PoComments, GoOutAndComeBackInTheirPlaces) {
 
     PlacedProject back;
     ASSERT_TRUE(WriteFile(back.file(".cd"), ReadFile(p.file(".cd"))));
-    ASSERT_NE(back.cat.readCD(), 0);
+    ASSERT_NE(ShowResult(back.cat.readCD()), 0);
     ASSERT_TRUE(WriteFile(back.file(".po"), po));
-    ASSERT_TRUE(back.cat.readPO());
-    ASSERT_TRUE(back.cat.writeCT());
+    ASSERT_TRUE(ShowResult(back.cat.readPO()));
+    ASSERT_TRUE(ShowResult(back.cat.writeCT(nullptr, AskWithRequester())));
     EXPECT_EQ(ReadFile(back.file(".ct")), ct);
 
     // A note from a PO editor, without the .ct's ";".
@@ -444,7 +452,7 @@ TEST(PoComments, GoOutAndComeBackInTheirPlaces) {
     ASSERT_NE(at, std::string::npos);
     po.insert(at, "# checked by Eva\n");
     ASSERT_TRUE(WriteFile(back.file(".po"), po));
-    ASSERT_TRUE(back.cat.readPO());
+    ASSERT_TRUE(ShowResult(back.cat.readPO()));
     EXPECT_STREQ(twCat::commentsOf(back.cat.getNodeFromLabel("MSG_A"), FILE_CT), "; checked by Eva\n");
 }
 
@@ -456,10 +464,10 @@ TEST(PoReader, TheWindowAsksAboutFuzzyTranslations) {
         SCOPED_TRACE(answer);
         ScriptedRequester req({answer});
         PlacedProject p;
-        p.cat.askAboutFuzzy = true;
+        // The window asks its questions.
         p.cat.CreateEntry(1, 0, 0, "MSG_OK", "Ok", "");
         ASSERT_TRUE(WriteFile(p.file(".po"), po));
-        ASSERT_TRUE(p.cat.readPO());
+        ASSERT_TRUE(ShowResult(p.cat.readPO(FILE_PO, nullptr, AskWithRequester())));
         ASSERT_EQ(req.count(), 1u);
         EXPECT_NE(req.last().body.find("1 als fuzzy markierte"), std::string::npos) << req.last().body;
         EXPECT_STREQ(p.cat.getNodeFromLabel("MSG_OK")->translation, "Gut");
@@ -474,7 +482,7 @@ TEST(PoReader, AFifoIsRefusedWithoutWaiting) {
     PlacedProject p;
     p.cat.CreateEntry(1, 0, 0, "MSG_A", "a", "old");
     ASSERT_EQ(mkfifo(p.file(".po").c_str(), 0600), 0);
-    EXPECT_FALSE(p.cat.readPO());
+    EXPECT_FALSE(ShowResult(p.cat.readPO()));
     EXPECT_STREQ(p.cat.getNodeFromLabel("MSG_A")->translation, "old");
     ASSERT_EQ(req.count(), 1u);
     EXPECT_NE(req.last().body.find("t.po"), std::string::npos) << req.last().body;

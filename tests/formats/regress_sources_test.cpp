@@ -2,6 +2,7 @@
 // tests/data/regress/sources/: read, written and read again, they keep what
 // they hold.
 
+#include "app/result.h"
 #include "formats/helpers.h"
 
 #include <filesystem>
@@ -39,17 +40,17 @@ TEST(RegressSources, ALabelLineAtTheEndIsAnEntry) {
         p.cat.compat = compat;
         ASSERT_TRUE(WriteFile(p.file(".cd"), Fixture("last-line-a-label-line.cd")));
         ScriptedRequester req;
-        ASSERT_EQ(p.cat.readCD(), 1);
+        ASSERT_EQ(ShowResult(p.cat.readCD()), 1);
         EXPECT_EQ(req.count(), 0u);
         EXPECT_EQ(Dump(p.cat), "||\n1|MSG_A|0|0|Eins|\n2|MSG_B|0|0||\n");
         // And it comes back from the written file.
         p.cat.setName("out");
-        ASSERT_EQ(p.cat.writeCD(), 1);
+        ASSERT_EQ(ShowResult(p.cat.writeCD(nullptr, AskWithRequester())), 1);
         twCat again;
         again.compat = compat;
         again.setPath(p.dir.path().c_str());
         again.setName("out");
-        ASSERT_EQ(again.readCD(), 1);
+        ASSERT_EQ(ShowResult(again.readCD()), 1);
         EXPECT_EQ(Dump(again), "||\n1|MSG_A|0|0|Eins|\n2|MSG_B|0|0||\n");
     }
 }
@@ -69,7 +70,7 @@ TEST(RegressSources, ATextEndingInACarriageReturnReadsBack) {
             // The compiler's syntax reads the fixture (the default one refuses
             // the backslash before the carriage return).
             ASSERT_TRUE(WriteFile(p.file(".ct"), Fixture("backslash-before-cr-cr-lf.ct")));
-            ASSERT_TRUE(p.cat.readCT());
+            ASSERT_TRUE(ShowResult(p.cat.readCT()));
         } else {
             // As a binary catalog's string "Zeile\r" stands in the project.
             p.cat.storeTranslation(p.cat.getNodeFromID(1), "Zeile\r");
@@ -78,13 +79,13 @@ TEST(RegressSources, ATextEndingInACarriageReturnReadsBack) {
         const std::string before = Dump(p.cat);
         EXPECT_NE(before.find(compat ? "|C:\\\\x0D\n" : "|Zeile\\x0D\n"), std::string::npos) << before;
         p.cat.setName("out");
-        ASSERT_TRUE(p.cat.writeCT());
+        ASSERT_TRUE(ShowResult(p.cat.writeCT(nullptr, AskWithRequester())));
         PlacedProject back;
         back.cat.compat = compat;
         back.cat.CreateEntry(1, 0, 0, "MSG_A", "A", "");
         back.cat.CreateEntry(2, 0, 0, "MSG_B", "B", "");
         ASSERT_TRUE(WriteFile(back.file(".ct"), ReadFile(p.dir.file("out.ct"))));
-        ASSERT_TRUE(back.cat.readCT());
+        ASSERT_TRUE(ShowResult(back.cat.readCT()));
         EXPECT_EQ(Dump(back.cat), before);
     }
 }
@@ -97,8 +98,8 @@ TEST(RegressSources, ACodesetByNameIsItsNumberInTheCatalog) {
         p.cat.CreateEntry(1, 0, 0, "MSG_A", "Close", "");
         ASSERT_TRUE(WriteFile(p.file(".ct"), Fixture("codeset-by-name.ct")));
         ScriptedRequester req;
-        ASSERT_TRUE(p.cat.readCT());
-        ASSERT_TRUE(p.cat.writeCatalog());
+        ASSERT_TRUE(ShowResult(p.cat.readCT()));
+        ASSERT_TRUE(ShowResult(p.cat.writeCatalog(nullptr, AskWithRequester())));
         EXPECT_EQ(CsetOf(ReadFile(p.file(".catalog"))), 5u);
     }
     const struct {
@@ -111,7 +112,7 @@ TEST(RegressSources, ACodesetByNameIsItsNumberInTheCatalog) {
         p.cat.CreateEntry(1, 0, 0, "MSG_A", "Close", "Zamknij");
         p.cat.setDaten(nullptr, nullptr, r.field);
         ScriptedRequester req;
-        ASSERT_TRUE(p.cat.writeCatalog());
+        ASSERT_TRUE(ShowResult(p.cat.writeCatalog(nullptr, AskWithRequester())));
         EXPECT_EQ(CsetOf(ReadFile(p.file(".catalog"))), r.number);
     }
 }
@@ -123,7 +124,7 @@ TEST(RegressSources, ALabelBeginningWithHashesIsRefused) {
     PlacedProject p;
     ASSERT_TRUE(WriteFile(p.file(".cd"), Fixture("label-beginning-with-hashes.cd")));
     ScriptedRequester req;
-    EXPECT_EQ(p.cat.readCD(), 0);
+    EXPECT_EQ(ShowResult(p.cat.readCD()), 0);
     ASSERT_EQ(req.count(), 1u);
     EXPECT_NE(req.last().body.find("Zeile 3:"), std::string::npos) << req.last().body;
     EXPECT_EQ(Dump(p.cat), "||\n");
@@ -143,7 +144,7 @@ TEST(OversizedWrites, AreRefusedAndKeepTheOldFile) {
         SCOPED_TRACE(ext);
         ASSERT_TRUE(WriteFile(p.file(ext), "old"));
         ScriptedRequester req({1});  // "overwrite"
-        const bool written = ext[2] == 'd' ? p.cat.writeCD() != 0 : p.cat.writeCT();
+        const bool written = ext[2] == 'd' ? ShowResult(p.cat.writeCD(nullptr, AskWithRequester())) != 0 : ShowResult(p.cat.writeCT(nullptr, AskWithRequester()));
         EXPECT_FALSE(written);
         ASSERT_FALSE(req.shown().empty());
         EXPECT_NE(req.last().body.find("gr\366\337er als 64 MiB"), std::string::npos) << req.last().body;

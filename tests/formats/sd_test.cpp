@@ -3,8 +3,9 @@
 // worked out by hand; and C sources from templates in the shape projects
 // use, compiled, holding the very bytes the catalog writer makes.
 
-#include "formats/helpers.h"
 #include "formats/sd.h"
+#include "app/result.h"
+#include "formats/helpers.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -36,7 +37,7 @@ class SourceTemplate : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(WriteFile(dir_.file("app.cd"), DESCRIPTION));
         cat_.compat = true;
-        ASSERT_EQ(cat_.readCD(dir_.file("app.cd").c_str()), 1);
+        ASSERT_EQ(ShowResult(cat_.readCD(dir_.file("app.cd").c_str())), 1);
         names_.description = "src/app.cd";
         names_.output = "gen/app_strings.h";
         names_.tool = "tolkwerk-cli 9.9";
@@ -150,7 +151,8 @@ TEST_F(SourceTemplate, FaultyTemplatesNameTheirLine) {
         {"string type", "x\n##stringtype Pascal\n",
          "ERROR: Vorlage <t.sd>\nZeile 2: unbekannte Stringart <Pascal>\n(bekannt sind None, C, Oberon, E und "
          "Assembler)"},
-        {"open separator", "\n\n%i%(, \n", "ERROR: Vorlage <t.sd>\nZeile 3: nach %( fehlt die schlie\337ende Klammer"},
+        {"open separator", "\n\n%i%(, \n",
+         "ERROR: Vorlage <t.sd>\nZeile 3: nach %( fehlt die schlie\337ende Klammer"},
         {"width", "%100d\n", "ERROR: Vorlage <t.sd>\nZeile 1: eine Breite von mehr als 64 gibt es nicht"},
     };
     for (const Case &c : cases) {
@@ -162,7 +164,7 @@ TEST_F(SourceTemplate, FaultyTemplatesNameTheirLine) {
 TEST_F(SourceTemplate, WithoutLanguageOrVersionOrEntries) {
     ASSERT_TRUE(WriteFile(dir_.file("bare.cd"), "; nothing said\n"));
     twCat bare;
-    ASSERT_EQ(bare.readCD(dir_.file("bare.cd").c_str()), 1);
+    ASSERT_EQ(ShowResult(bare.readCD(dir_.file("bare.cd").c_str())), 1);
     names_.version = DescriptionVersion(dir_.file("bare.cd").c_str());
     std::string out, message;
     auto sink = [&](const char *data, std::size_t size) {
@@ -191,7 +193,8 @@ TEST_F(SourceTemplate, WritesTheFileWholeOrNotAtAll) {
 // compiled and run: every string and block record holds the bytes the
 // catalog writer makes of its text, in both syntaxes and both string forms.
 TEST_F(SourceTemplate, CompiledCSourcesHoldTheCatalogWritersStrings) {
-    if (std::system("gcc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gcc to compile the sources with";
+    if (std::system("gcc --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no gcc to compile the sources with";
     const std::string header =
         "/* %fv from %f3.cd */\n"
         "##shortstrings\n"
@@ -228,13 +231,16 @@ TEST_F(SourceTemplate, CompiledCSourcesHoldTheCatalogWritersStrings) {
     ASSERT_TRUE(WriteFile(dir_.file("c.sd"), program));
     std::string message;
     names_.output = "app_strings.h";
-    ASSERT_TRUE(WriteFromTemplate(cat_, dir_.file("h.sd").c_str(), names_, dir_.file("app_strings.h").c_str(), &message))
+    ASSERT_TRUE(WriteFromTemplate(cat_, dir_.file("h.sd").c_str(), names_, dir_.file("app_strings.h").c_str(),
+                                  &message))
         << message;
     names_.output = "main.c";
-    ASSERT_TRUE(WriteFromTemplate(cat_, dir_.file("c.sd").c_str(), names_, dir_.file("main.c").c_str(), &message))
+    ASSERT_TRUE(
+        WriteFromTemplate(cat_, dir_.file("c.sd").c_str(), names_, dir_.file("main.c").c_str(), &message))
         << message;
     const std::string d = "'" + dir_.path() + "'";
-    ASSERT_EQ(std::system(("cd " + d + " && gcc -std=c99 -Wall -Werror -o main main.c 2> gcc.log").c_str()), 0)
+    ASSERT_EQ(std::system(("cd " + d + " && gcc -std=c99 -Wall -Werror -o main main.c 2> gcc.log").c_str()),
+              0)
         << ReadFile(dir_.file("gcc.log")) << ReadFile(dir_.file("app_strings.h"));
     ASSERT_EQ(std::system(("cd " + d + " && ./main > run.log").c_str()), 0);
     // Hallo; Sag "ja" \ it's LF ESC; erste zweite: the block pads odd

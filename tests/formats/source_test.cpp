@@ -3,6 +3,7 @@
 // something else, written back so the mark survives, and gone once the
 // translation is confirmed or edited.
 
+#include "app/result.h"
 #include "formats/helpers.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST(ChangedSource, TheCommentAfterATranslationNamesWhatItWasMadeFrom) {
             Described(p.cat);
             ASSERT_TRUE(WriteFile(p.file(".ct"), c.file));
             ScriptedRequester req;
-            EXPECT_TRUE(p.cat.readCT());
+            EXPECT_TRUE(ShowResult(p.cat.readCT()));
             EXPECT_EQ(req.count(), 0u);
             EXPECT_EQ(Marks(p.cat), c.marks);
         }
@@ -85,7 +86,7 @@ TEST(ChangedSource, SurvivesAWrittenTranslationUntilConfirmedOrEdited) {
     ASSERT_TRUE(WriteFile(p.file(".ct"), "MSG_OK\nJa\n; Okay\n;\nMSG_SAVE\nSichern\n; Save\n;\n"
                                          "MSG_QUIT\nEnde\n; Quit\n;\n"));
     ScriptedRequester req({1, 1, 1});  // overwrite each time
-    ASSERT_TRUE(p.cat.readCT());
+    ASSERT_TRUE(ShowResult(p.cat.readCT()));
     ASSERT_EQ(Marks(p.cat), "MSG_OK:1:Okay\nMSG_SAVE:1:Save\nMSG_QUIT:1:Quit\n");
 
     auto readBack = [&p] {
@@ -95,10 +96,10 @@ TEST(ChangedSource, SurvivesAWrittenTranslationUntilConfirmedOrEdited) {
         back.CreateEntry(1, 0, 0, "MSG_OK", "Ok", "");
         back.CreateEntry(2, 0, 0, "MSG_SAVE", "Save file", "");
         back.CreateEntry(3, 0, 0, "MSG_QUIT", "Quit now", "");
-        EXPECT_TRUE(back.readCT());
+        EXPECT_TRUE(ShowResult(back.readCT()));
         return Marks(back);
     };
-    ASSERT_TRUE(p.cat.writeCT());
+    ASSERT_TRUE(ShowResult(p.cat.writeCT(nullptr, AskWithRequester())));
     EXPECT_NE(ReadFile(p.file(".ct")).find("MSG_OK\nJa\n; Okay\n;\n"), std::string::npos);
     EXPECT_EQ(readBack(), "MSG_OK:1:Okay\nMSG_SAVE:1:Save\nMSG_QUIT:1:Quit\n");
 
@@ -110,7 +111,7 @@ TEST(ChangedSource, SurvivesAWrittenTranslationUntilConfirmedOrEdited) {
     record = *p.cat.getData(3, true);
     p.cat.setData(&record);
     EXPECT_EQ(Marks(p.cat), "MSG_OK:0:Ok\nMSG_SAVE:0:Save file\nMSG_QUIT:1:Quit\n");
-    ASSERT_TRUE(p.cat.writeCT());
+    ASSERT_TRUE(ShowResult(p.cat.writeCT(nullptr, AskWithRequester())));
     EXPECT_NE(ReadFile(p.file(".ct")).find("MSG_OK\nJa\n; Ok\n;\n"), std::string::npos);
     EXPECT_EQ(readBack(), "MSG_OK:0:Ok\nMSG_SAVE:0:Save file\nMSG_QUIT:1:Quit\n");
 
@@ -126,14 +127,14 @@ TEST(ChangedSource, AnotherReadDecidesAnewAndEntriesTakeTheirTextsAlong) {
     PlacedProject p;
     Described(p.cat);
     ASSERT_TRUE(WriteFile(p.file(".ct"), "MSG_OK\nJa\n; Okay\n"));
-    ASSERT_TRUE(p.cat.readCT());
+    ASSERT_TRUE(ShowResult(p.cat.readCT()));
     ASSERT_TRUE(p.cat.sourceChanged(p.cat.getNodeFromID(1)));
     ASSERT_TRUE(WriteFile(p.file(".ct"), "MSG_OK\nJawohl\n"));
-    ASSERT_TRUE(p.cat.readCT());
+    ASSERT_TRUE(ShowResult(p.cat.readCT()));
     EXPECT_FALSE(p.cat.sourceChanged(p.cat.getNodeFromID(1)));
 
     ASSERT_TRUE(WriteFile(p.file(".ct"), "MSG_OK\nJa\n; Okay\nMSG_TWO\nZwei\n; Two\n"));
-    ASSERT_TRUE(p.cat.readCT());
+    ASSERT_TRUE(ShowResult(p.cat.readCT()));
     p.cat.deleteEntry(p.cat.getNodeFromID(1));
     EXPECT_TRUE(p.cat.sourceChanged(p.cat.getNodeFromID(2)));
     p.cat.clearAll();
@@ -147,9 +148,9 @@ TEST(ChangedSource, MarksItsPoMessageFuzzy) {
     PlacedProject p;
     Described(p.cat);
     ASSERT_TRUE(WriteFile(p.file(".ct"), "MSG_OK\nJa\n; Okay\n;\nMSG_TWO\nZwei\n; Line one\\\n; line two\n;\n"));
-    ASSERT_TRUE(p.cat.readCT());
+    ASSERT_TRUE(ShowResult(p.cat.readCT()));
     ScriptedRequester req;
-    ASSERT_TRUE(p.cat.writePO());
+    ASSERT_TRUE(ShowResult(p.cat.writePO()));
     const std::string po = ReadFile(p.file(".po"));
     EXPECT_NE(po.find("#, fuzzy\n#| msgid \"Okay\"\nmsgctxt \"MSG_OK\""), std::string::npos) << po;
     EXPECT_EQ(po.find("#, fuzzy\nmsgctxt \"MSG_TWO\""), std::string::npos) << po;
@@ -157,12 +158,12 @@ TEST(ChangedSource, MarksItsPoMessageFuzzy) {
     PlacedProject back;
     Described(back.cat);
     ASSERT_TRUE(WriteFile(back.file(".po"), po));
-    ASSERT_TRUE(back.cat.readPO());
+    ASSERT_TRUE(ShowResult(back.cat.readPO()));
     EXPECT_TRUE(back.cat.sourceChanged(back.cat.getNodeFromID(1)));
     EXPECT_STREQ(back.cat.translatedFrom(back.cat.getNodeFromID(1)), "Okay");
     EXPECT_STREQ(back.cat.getNodeFromID(1)->translation, "Ja");
     EXPECT_FALSE(back.cat.sourceChanged(back.cat.getNodeFromID(2)));
     back.cat.useFuzzy = true;
-    ASSERT_TRUE(back.cat.readPO());
+    ASSERT_TRUE(ShowResult(back.cat.readPO()));
     EXPECT_FALSE(back.cat.sourceChanged(back.cat.getNodeFromID(1)));
 }

@@ -1,6 +1,7 @@
 // A write that fails half way (here: the file size limit of the process)
 // is reported, shows no success, and leaves the old file as it was.
 
+#include "app/result.h"
 #include "formats/helpers.h"
 
 #include <filesystem>
@@ -17,9 +18,9 @@ using tw::test::WriteFile;
 namespace {
 
 bool Write(twCat &cat, const std::string &ext) {
-    if (ext == ".cd") return cat.writeCD() != 0;
-    if (ext == ".ct") return cat.writeCT();
-    return cat.writeCatalog();
+    if (ext == ".cd") return ShowResult(cat.writeCD(nullptr, AskWithRequester())) != 0;
+    if (ext == ".ct") return ShowResult(cat.writeCT(nullptr, AskWithRequester()));
+    return ShowResult(cat.writeCatalog(nullptr, AskWithRequester()));
 }
 
 // Runs the writer in a child whose files may not grow past `limit` bytes.

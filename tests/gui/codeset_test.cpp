@@ -2,6 +2,7 @@
 // field and the entry editor show the characters the project's bytes stand
 // for, take only characters the codeset holds, and hand back the same bytes;
 // the language chooser and the codeset field switch the codeset.
+#include "app/result.h"
 #include "platform/codeset.h"
 #include "app/requester.h"
 #include "app/textlookup.h"
@@ -221,7 +222,7 @@ TEST_F(Codesets, RealCatalogsComeBackByteForByte) {
         cat.setName(item.path().stem().string().c_str());
         if (std::strlen(cat.path) != item.path().parent_path().string().size()) continue;  // too long to hold
         ScriptedRequester quiet;
-        if (!cat.readCT()) continue;
+        if (!ShowResult(cat.readCT())) continue;
         const ULONG mib = cat.translationCodeset();
         if (mib == MIB_ISO_8859_1) continue;
         SCOPED_TRACE(item.path().string());

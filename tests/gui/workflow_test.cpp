@@ -2,6 +2,7 @@
 // and kept as recent ones, files named at the start and dropped on the
 // window, the question before unsaved changes are lost, and the comforts
 // around them, with the real widgets and, where it matters, the real loop.
+#include "app/result.h"
 #include "app/requester.h"
 #include "app/startup.h"
 #include "app/textlookup.h"
@@ -9,6 +10,7 @@
 #include "gui/globals.h"
 #include "platform/dos.h"
 #include "platform/exec.h"
+#include "formats/kinds.h"
 #include "project/filename.h"
 #include "scenario_support.h"
 
@@ -240,9 +242,9 @@ TEST_F(Workflow, SavesWhereTheTranslationCameFromAndUnderAnyName) {
     twCat reference;
     {
         ScriptedRequester quiet;
-        reference.readCD(work("locale/app.cd").c_str());
-        reference.readCT(work("out/deutsch.ct").c_str());
-        reference.writeCatalog(work("out/reference.catalog").c_str());
+        ShowResult(reference.readCD(work("locale/app.cd").c_str()));
+        ShowResult(reference.readCT(work("out/deutsch.ct").c_str()));
+        ShowResult(reference.writeCatalog(work("out/reference.catalog").c_str()));
     }
     EXPECT_EQ(ReadFile(work("Catalogs/deutsch/app.catalog")), ReadFile(work("out/reference.catalog")));
 }

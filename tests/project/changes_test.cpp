@@ -1,5 +1,7 @@
 // Unsaved changes: which store operation marks what, and how reads and
 // writes leave the marks and the files they worked on.
+#include "app/result.h"
+#include "formats/kinds.h"
 #include "project/cat.h"
 #include "project/filename.h"
 
@@ -171,8 +173,8 @@ TEST(Changes, ReadsKeepTheMarksTheProjectHadAndNoteTheirFile) {
     twCat cat;
 
     // Read into an unchanged project: what was merged is what the files hold.
-    ASSERT_TRUE(cat.readCD(dir.file("app.cd").c_str()));
-    ASSERT_TRUE(cat.readCT(dir.file("german.ct").c_str()));
+    ASSERT_TRUE(ShowResult(cat.readCD(dir.file("app.cd").c_str())));
+    ASSERT_TRUE(ShowResult(cat.readCT(dir.file("german.ct").c_str())));
     EXPECT_FALSE(cat.isChanged());
     EXPECT_STREQ(cat.getNodeFromID(2)->translation, "Birne");
     EXPECT_EQ(std::string(cat.fileOf(FILE_CD)), dir.file("app.cd"));
@@ -181,11 +183,11 @@ TEST(Changes, ReadsKeepTheMarksTheProjectHadAndNoteTheirFile) {
 
     // Read into a changed project: the edits stay unsaved work.
     cat.setDaten(nullptr, "english", nullptr);
-    ASSERT_TRUE(cat.readCD(dir.file("app.cd").c_str()));
+    ASSERT_TRUE(ShowResult(cat.readCD(dir.file("app.cd").c_str())));
     EXPECT_EQ(cat.changes(), H);
 
     // A read that fails takes nothing and notes no file.
-    ASSERT_FALSE(cat.readCatalog(dir.file("missing.catalog").c_str()));
+    ASSERT_FALSE(ShowResult(cat.readCatalog(dir.file("missing.catalog").c_str())));
     EXPECT_EQ(cat.changes(), H);
     EXPECT_STREQ(cat.fileOf(FILE_CATALOG), "");
 
@@ -194,7 +196,7 @@ TEST(Changes, ReadsKeepTheMarksTheProjectHadAndNoteTheirFile) {
     ASSERT_TRUE(WriteFile(dir.file("broken.cd"), "MSG_A (1//)\nApples\n;\nno label line\n"));
     cat.compat = true;
     cat.restoreChanges(0);
-    ASSERT_FALSE(cat.readCD(dir.file("broken.cd").c_str()));
+    ASSERT_FALSE(ShowResult(cat.readCD(dir.file("broken.cd").c_str())));
     EXPECT_STREQ(cat.getNodeFromID(1)->text, "Apples");
     EXPECT_EQ(cat.changes(), T);
     EXPECT_EQ(std::string(cat.fileOf(FILE_CD)), dir.file("app.cd"));
@@ -218,18 +220,18 @@ TEST(Changes, AWriteClearsWhatItsKindHolds) {
         cat.markChanged(T | TR | H);
         ScriptedRequester quiet;
         const std::string file = dir.file(c.file);
-        ASSERT_TRUE(cat.writeKind(c.kind, file.c_str())) << c.file;
+        ASSERT_TRUE(ShowResult(cat.writeKind(c.kind, file.c_str()))) << c.file;
         EXPECT_EQ(cat.changes(), c.left) << c.file;
         EXPECT_EQ(std::string(cat.fileOf(c.kind)), file);
         // A named file is written without the overwrite question.
-        ASSERT_TRUE(cat.writeKind(c.kind, file.c_str()));
+        ASSERT_TRUE(ShowResult(cat.writeKind(c.kind, file.c_str())));
         EXPECT_EQ(quiet.count(), 2u) << "only the two success messages";
     }
     // A write that fails clears nothing.
     Fill(cat);
     cat.markChanged(TR);
     ScriptedRequester quiet;
-    EXPECT_FALSE(cat.writeCT(dir.file("no/such/dir/out.ct").c_str()));
+    EXPECT_FALSE(ShowResult(cat.writeCT(dir.file("no/such/dir/out.ct").c_str())));
     EXPECT_EQ(cat.changes(), TR);
     EXPECT_STREQ(cat.fileOf(FILE_CT), "");
 }

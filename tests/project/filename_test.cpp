@@ -57,7 +57,7 @@ TEST(Filename, ExistingFileAsksBeforeItIsOverwritten) {
     cat.setName("demo");
     for (const Case &c : cases) {
         tw::test::ScriptedRequester requester({c.answer});
-        char *result = cat.BuildFilename(FILE_CD, FILENAME_WRITE);
+        char *result = cat.BuildFilename(FILE_CD, FILENAME_WRITE, AskWithRequester());
         if (c.expected)
             EXPECT_EQ(std::string(result), dir.file(c.expected));
         else
@@ -76,11 +76,13 @@ TEST(Filename, ExistingFileAsksBeforeItIsOverwritten) {
 
     // No file of that name: no question. A directory of the name counts as existing.
     tw::test::ScriptedRequester requester({1});
-    EXPECT_EQ(std::string(cat.BuildFilename(FILE_CT, FILENAME_WRITE)), dir.file("demo.ct"));
+    EXPECT_EQ(std::string(cat.BuildFilename(FILE_CT, FILENAME_WRITE, AskWithRequester())),
+              dir.file("demo.ct"));
     EXPECT_EQ(requester.count(), 0u);
     cat.setName("sub");
     std::filesystem::create_directory(dir.file("sub.catalog"));
-    EXPECT_EQ(std::string(cat.BuildFilename(FILE_CATALOG, FILENAME_WRITE)), dir.file("sub.catalog"));
+    EXPECT_EQ(std::string(cat.BuildFilename(FILE_CATALOG, FILENAME_WRITE, AskWithRequester())),
+              dir.file("sub.catalog"));
     EXPECT_EQ(requester.count(), 1u);
 }
 

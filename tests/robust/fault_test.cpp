@@ -8,6 +8,7 @@
 #include "support/support.h"
 #include "targets/common.h"
 
+#include "app/result.h"
 #include "app/requester.h"
 #include "app/textlookup.h"
 #include "app/prefsfile.h"
@@ -109,12 +110,12 @@ struct Writer {
 };
 
 const Writer kWriters[] = {
-    {"CD", ".cd", [](twCat &c) { return c.writeCD() == 1; }},
-    {"CT", ".ct", [](twCat &c) { return c.writeCT(); }},
-    {"Catalog", ".catalog", [](twCat &c) { return c.writeCatalog(); }},
-    {"PO", ".po", [](twCat &c) { return c.writePO(FILE_PO); }},
-    {"POT", ".pot", [](twCat &c) { return c.writePO(FILE_POT); }},
-    {"Header", ".h", [](twCat &c) { return c.writeHeader(); }},
+    {"CD", ".cd", [](twCat &c) { return ShowResult(c.writeCD(nullptr, AskWithRequester())) == 1; }},
+    {"CT", ".ct", [](twCat &c) { return ShowResult(c.writeCT(nullptr, AskWithRequester())); }},
+    {"Catalog", ".catalog", [](twCat &c) { return ShowResult(c.writeCatalog(nullptr, AskWithRequester())); }},
+    {"PO", ".po", [](twCat &c) { return ShowResult(c.writePO(FILE_PO, nullptr, AskWithRequester())); }},
+    {"POT", ".pot", [](twCat &c) { return ShowResult(c.writePO(FILE_POT, nullptr, AskWithRequester())); }},
+    {"Header", ".h", [](twCat &c) { return ShowResult(c.writeHeader(nullptr, AskWithRequester())); }},
 };
 
 void PrintTo(const Writer &w, std::ostream *os) { *os << w.kindName; }

@@ -11,6 +11,7 @@
 #include "targets/common.h"
 
 #include "app/requester.h"
+#include "app/result.h"
 #include "app/textlookup.h"
 #include "platform/dos.h"
 #include "project/cat.h"
@@ -155,10 +156,10 @@ class WithoutMemory : public ::testing::TestWithParam<Work> {
         cat.setName("demo");
         const std::string before = w.before;
         if (before.find("cd") != std::string::npos) {
-            ASSERT_EQ(cat.readCD(), 1);
+            ASSERT_EQ(ShowResult(cat.readCD()), 1);
         }
         if (before.find("ct") != std::string::npos) {
-            ASSERT_TRUE(cat.readCT());
+            ASSERT_TRUE(ShowResult(cat.readCT()));
         }
     }
 
@@ -167,8 +168,8 @@ class WithoutMemory : public ::testing::TestWithParam<Work> {
     // Nothing here allocates, so that every allocation counted is the work's.
     bool Run(twCat &cat, const std::string &target) {
         const Work &w = GetParam();
-        if (w.writes) return cat.writeKind(w.kind, target.c_str());
-        return cat.readKind(w.kind);
+        if (w.writes) return ShowResult(cat.writeKind(w.kind, target.c_str()));
+        return ShowResult(cat.readKind(w.kind));
     }
 
     TempDir in_, out_;
