@@ -13,6 +13,7 @@
 #include "app/requester.h"
 #include "app/result.h"
 #include "app/textlookup.h"
+#include "formats/kinds.h"
 #include "platform/dos.h"
 #include "project/cat.h"
 #include "project/check.h"
@@ -132,15 +133,27 @@ const Work kWork[] = {
     {"WriteCD", false, FILE_CD, true, "cd ct"},
     {"WriteCT", false, FILE_CT, true, "cd ct"},
     {"WriteCatalog", false, FILE_CATALOG, true, "cd ct"},
+    {"ReadPO", false, FILE_PO, false, "cd"},
+    {"WritePO", false, FILE_PO, true, "cd ct"},
+    {"WritePOT", false, FILE_POT, true, "cd"},
+    {"WriteHeader", false, FILE_HEADER, true, "cd"},
 };
 
-const char *Extension(UBYTE kind) { return kind == FILE_CD ? ".cd" : kind == FILE_CT ? ".ct" : ".catalog"; }
+const char *Extension(UBYTE kind) { return KindExtension(kind); }
 
 class WithoutMemory : public ::testing::TestWithParam<Work> {
   protected:
     void SetUp() override {
         ASSERT_TRUE(WriteFile(in_.file("demo.cd"), kCd));
         ASSERT_TRUE(WriteFile(in_.file("demo.ct"), kCt));
+        // The PO file holds what the description and the translation hold.
+        {
+            twCat both;
+            both.setPath(in_.path().c_str());
+            both.setName("demo");
+            ASSERT_TRUE(ShowResult(both.readCD()) && ShowResult(both.readCT()));
+            ASSERT_TRUE(ShowResult(both.writePO(FILE_PO, in_.file("demo.po").c_str())));
+        }
         ASSERT_TRUE(WriteFile(in_.file("demo.catalog"),
                               tw::test::CatalogBytes({{1, "Eins"}, {2, "Zwei"}, {7, "Sieben"}})));
         previous_ = GetRequesterBackend();
