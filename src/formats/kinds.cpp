@@ -30,13 +30,13 @@ const FileKindDef FILE_KINDS[] = {
      "AmigaOS binary catalog", "Bin\xC3\xA4rer AmigaOS-Catalog",
      [](twCat &cat, const char *file, const FilePolicy &policy) { return cat.readCatalog(file, policy); },
      [](twCat &cat, const char *file, const FilePolicy &policy) { return cat.writeCatalog(file, policy); }},
-    {FILE_PO, ".po", KIND_NAME_PO, KIND_NEEDS_BASE | KIND_TRANSLATION | KIND_SOURCE, nullptr, nullptr,
-     nullptr,
+    {FILE_PO, ".po", KIND_NAME_PO, KIND_NEEDS_BASE | KIND_TRANSLATION | KIND_SOURCE,
+     "text/x-gettext-translation", nullptr, nullptr,
      [](twCat &cat, const char *file, const FilePolicy &policy) { return cat.readPO(FILE_PO, file, policy); },
      [](twCat &cat, const char *file, const FilePolicy &policy) {
          return cat.writePO(FILE_PO, file, policy);
      }},
-    {FILE_POT, ".pot", KIND_NAME_POT, KIND_BASE, nullptr, nullptr, nullptr,
+    {FILE_POT, ".pot", KIND_NAME_POT, KIND_BASE, "text/x-gettext-translation-template", nullptr, nullptr,
      [](twCat &cat, const char *file, const FilePolicy &policy) {
          return cat.readPO(FILE_POT, file, policy);
      },
@@ -212,12 +212,13 @@ ULONG FileNote::held(UBYTE kind) {
 std::string MimePackageXml() {
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!-- The kinds of catalog file Tolkwerk opens, so that a file manager knows\n"
-        "     them and offers Tolkwerk to open them. Made from the program's table of\n"
-        "     file kinds; installed into <prefix>/share/mime/packages/tolkwerk.xml. -->\n"
+        "<!-- The three kinds of catalog file Tolkwerk reads and writes, so that a file\n"
+        "     manager knows them and offers Tolkwerk to open them. Installed into\n"
+        "     <prefix>/share/mime/packages/tolkwerk.xml. -->\n"
         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
     for (const FileKindDef &k : ALL_FILE_KINDS) {
-        if (!k.mimeType) continue;
+        // gettext's kinds are the system's own file types.
+        if (!k.mimeType || !k.mimeComment) continue;
         xml += std::string("  <mime-type type=\"") + k.mimeType + "\">\n";
         xml += std::string("    <comment>") + k.mimeComment + "</comment>\n";
         xml += std::string("    <comment xml:lang=\"de\">") + k.mimeCommentDe + "</comment>\n";

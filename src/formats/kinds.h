@@ -31,7 +31,8 @@ struct FileKindDef {
     ULONG flags;            // KIND_...
     // The desktop's file type, for the kinds the program opens from a file
     // manager (null for the others), and its description there in English
-    // and in German (UTF-8).
+    // and in German (UTF-8); null descriptions for a type the system itself
+    // defines (gettext's).
     const char *mimeType;
     const char *mimeComment;
     const char *mimeCommentDe;
@@ -73,7 +74,9 @@ constexpr bool KindIs(const FileKindDef &k, ULONG flags, ULONG without = 0) {
 // *extensionLength receives the extension's length (untouched for none).
 UBYTE KindOfName(const char *name, bool anyCase, std::size_t *extensionLength);
 
-// The desktop's file types of the kinds (the shared-mime-info package file
-// and the desktop entry's MimeType list), made from the table.
+// The desktop's file types of the kinds, made from the table: the
+// shared-mime-info package file with the types of our own, and the desktop
+// entry's MimeType list of every type the program opens. The files in
+// desktop/ must say the same (the kind table's test compares them).
 std::string MimePackageXml();
 std::string MimeTypeList();

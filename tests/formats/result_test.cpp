@@ -129,4 +129,13 @@ TEST(KindTable, EveryKindReadsAndWritesThroughItsRow) {
     EXPECT_FALSE(back.readKind(0, p.file(".cd").c_str()));
 }
 
+// The desktop learns the program's file types from files of their own; they
+// say what the table says.
+TEST(KindTable, TheDesktopFilesNameItsTypes) {
+    const std::string desktop = tw::test::TestDataDir() + "/../../desktop/";
+    EXPECT_EQ(ReadFile(desktop + "tolkwerk-mime.xml"), MimePackageXml());
+    const std::string entry = ReadFile(desktop + "tolkwerk.desktop.in");
+    EXPECT_NE(entry.find("\nMimeType=" + MimeTypeList() + "\n"), std::string::npos) << MimeTypeList();
+}
+
 }  // namespace
