@@ -50,6 +50,10 @@ bool ToolkitOpen(int *argc, char **argv, NoDisplayFn noDisplay = nullptr);
 // (the globals' destructors run after main) free only their own records.
 void ToolkitClose();
 bool ToolkitIsOpen();
+// The window system's own texts (file dialogs, standard buttons) in the
+// language of this ISO 639 code ("de", "en_GB"), from the toolkit's
+// installed translations; a code without one leaves them as they are.
+void SetToolkitLanguage(const char *isoCode);
 // The pump for SetWaitPump: runs the window system's events until one of
 // the masked signals is pending.
 void ToolkitWaitPump(ULONG mask);

@@ -3,6 +3,8 @@
 // every input event on, and close it again, saving where it was.
 #include "gui/globals.h"
 
+#include "platform/locale.h"
+
 #include "app/requester.h"
 #include "app/result.h"
 #include "app/startup.h"
@@ -16,6 +18,9 @@
 
 BYTE twGUI::rungui() {
     BYTE state = 1;
+    // The window system's dialogs speak the program's language: that of its
+    // catalog, German with the built-in texts.
+    SetToolkitLanguage(gb_Catalog ? IsoCodeOfLanguage(CatalogLanguage(gb_Catalog)).c_str() : "de");
     if (CreateAllWinObjects()) {
         SetupGUI();
         ShowWin(false);

@@ -13,6 +13,7 @@
 #include "scenario_support.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -182,4 +183,13 @@ TEST_F(Comforts, TheTranslationFieldUnderlinesWordsTheDictionaryDoesNotKnow) {
         if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
             underlined.emplace_back(r.start, r.length);
     EXPECT_EQ(underlined, (std::vector<std::pair<int, int>>{{12, 7}}));
+}
+
+TEST(ToolkitLanguage, TheWindowSystemsOwnTextsSpeakTheProgramsLanguage) {
+    SetToolkitLanguage("de");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Abbrechen"));
+    SetToolkitLanguage("xx");  // none installed: the texts stay
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Abbrechen"));
+    SetToolkitLanguage("en");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
 }

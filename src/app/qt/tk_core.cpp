@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMainWindow>
+#include <QLibraryInfo>
 #include <QSocketNotifier>
+#include <QTranslator>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -198,6 +200,25 @@ bool ToolkitOpen(int *argc, char **argv, NoDisplayFn noDisplay) {
 }
 
 bool ToolkitIsOpen() { return g_open && QtAlive(); }
+
+void SetToolkitLanguage(const char *isoCode) {
+    if (!QtAlive() || !isoCode || !*isoCode) return;
+    static QTranslator *installed = nullptr;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QString code = QString::fromLatin1(isoCode);
+    // "en_GB" falls back to "en" by itself: QTranslator tries the shorter names.
+    if (!translator->load(QStringLiteral("qtbase_") + code, dir)) {
+        delete translator;
+        return;
+    }
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+}
 
 void ToolkitClose() {
     if (!g_open) return;

@@ -424,6 +424,15 @@ Window *WM_Open(Object *winObj) {
         break;
     }
     }
+    // Whatever the size and the scale factor, the window's top left (its
+    // title and menus) opens inside the screen's free area: a window taller
+    // or wider than the screen, centred, would start above or left of it.
+    {
+        QPoint p = m->pos();
+        p.setX(std::max(avail.left(), p.x()));
+        p.setY(std::max(avail.top(), p.y()));
+        if (p != m->pos()) m->move(p);
+    }
     static bool firstOpen = true;
     if (firstOpen && QuitWhenOpenAsked()) m->installEventFilter(new CloseWhenDrawn(o, m));
     firstOpen = false;
