@@ -11,6 +11,7 @@
 #include "formats/merge.h"
 #include "formats/prescan.h"
 #include "platform/dos.h"
+#include "project/escape.h"
 
 #include <cstring>
 
@@ -181,6 +182,7 @@ FileResult twCat::writeCD(const char *file, const FilePolicy &policy) {
                                  FPuts(fh, ";\n");
                              }
 
+                             std::string spelled;
                              // After a failed write the file is lost anyway; its close reports it.
                              for (const TextNode *e : walkEntries()) {
                                  if (FileHasError(fh)) break;
@@ -197,7 +199,8 @@ FileResult twCat::writeCD(const char *file, const FilePolicy &policy) {
                                      FPrintf(fh, "%ld)\n", static_cast<long>(e->maxLen));
                                  else
                                      FPuts(fh, ")\n");
-                                 FPrintf(fh, "%s%s", e->text, LineEndAfter(e->text));
+                                 const char *text = compat ? e->text : SpelledAlike(e->text, spelled);
+                                 FPrintf(fh, "%s%s", text, LineEndAfter(text));
                                  FPuts(fh, ";\n");
                              }
                              PutBlock(fh, trailingComments(FILE_CD).c_str(), place, versionString);

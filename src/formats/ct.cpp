@@ -207,6 +207,7 @@ FileResult twCat::writeCT(const char *file, const FilePolicy &policy) {
                              std::vector<char> comment(2 + EscapedRoom(TEXT_BUFFER));
                              comment[0] = ';';
                              comment[1] = ' ';
+                             std::string spelled;
                              // After a failed write the file is lost anyway; its close reports it.
                              for (const TextNode *e : walkEntries()) {
                                  if (FileHasError(fh)) break;
@@ -216,7 +217,8 @@ FileResult twCat::writeCT(const char *file, const FilePolicy &policy) {
                                  CommentLines(source, comment.data() + 2, comment.size() - 2);
                                  places.put(fh, commentsOf(e, FILE_CT));
                                  FPrintf(fh, "%s\n", e->label);
-                                 FPrintf(fh, "%s%s", e->translation, LineEndAfter(e->translation));
+                                 const char *translation = compat ? e->translation : SpelledAlike(e->translation, spelled);
+                                 FPrintf(fh, "%s%s", translation, LineEndAfter(translation));
                                  FPrintf(fh, "%s%s", comment.data(), LineEndAfter(comment.data()));
                                  FPuts(fh, ";\n");
                              }

@@ -262,3 +262,37 @@ bool twCat::getTextLine(const char *line, CatEntry *record) {
     record->text.append(line, len);
     return !continued;
 }
+
+const char *SpelledAlike(const char *text, std::string &scratch) {
+    const char *first = std::strchr(text, '\\');
+    if (!first) return text;
+    scratch.assign(text, std::size_t(first - text));
+    for (const char *p = first; *p;) {
+        if (*p != '\\') {
+            scratch.push_back(*p++);
+            continue;
+        }
+        switch (p[1]) {
+        case '\0':   // a final backslash goes on to the next line in both
+            scratch.push_back(*p++);
+            break;
+        case 'n':
+        case '"':
+        case '\\':
+        case '\n':  // a continued line
+            scratch.append(p, 2);
+            p += 2;
+            break;
+        case '0':
+            scratch.append(p, 2);
+            p += 2;
+            if (*p >= '0' && *p <= '7') scratch.append("\\\n");
+            break;
+        default:
+            scratch.append("\\\\");
+            ++p;
+            break;
+        }
+    }
+    return scratch.c_str();
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Which bytes EscapeBytes writes as a backslash and a letter.
 enum : unsigned {
@@ -44,3 +45,14 @@ inline std::size_t TrailingBackslashes(const char *s, std::size_t length) {
     while (run < length && s[length - 1 - run] == '\\') ++run;
     return run;
 }
+
+// A text of the escaped form spelled so that the compiler's syntax reads it
+// as the default syntax does, for a source file written in the default
+// syntax: a backslash before a character that is no escape of ours (a path
+// such as C:\temp typed in the editor) becomes an escaped backslash, and an
+// escaped NUL before an octal digit is followed by a line continuation, so
+// that the compiler's octal escape cannot take the digit. Both give the
+// same catalog bytes as the text itself, and the default reader takes the
+// file back. Returns `text` when it needs no change, otherwise `scratch`'s
+// characters.
+const char *SpelledAlike(const char *text, std::string &scratch);

@@ -197,3 +197,28 @@ TEST(SourceWriters, RefuseTextsThatWouldNotReadBack) {
     p.cat.compat = true;
     EXPECT_TRUE(ShowResult(p.cat.writeCT(nullptr, AskWithRequester())));
 }
+
+// A backslash typed into a text where no escape of ours follows it (a path)
+// and an escaped NUL before a digit would read otherwise in the compiler's
+// syntax, which the default reader refuses: the writers spell them so that
+// both read them alike, the files come back, and the catalog stays the same.
+TEST(SourceWriters, TextsThatWouldReadOtherwiseAreSpelledAlike) {
+    PlacedProject p;
+    p.cat.setDaten("$VER: t 1.0 (1.1.2026)", "deutsch", "");
+    p.cat.CreateEntry(1, 0, 0, "MSG_PATH", "Saved in C:\\temp", "Gespeichert in C:\\temp\\new");
+    p.cat.CreateEntry(2, 0, 0, "MSG_NUL", "a\\01", "b\\07\\n\\\\x\\q");
+    ScriptedRequester req;
+    ASSERT_TRUE(p.cat.writeCD());
+    ASSERT_TRUE(p.cat.writeCT());
+    ASSERT_TRUE(p.cat.writeCatalog(p.file(".before").c_str()));
+
+    twCat back;
+    back.setPath(p.dir.path().c_str());
+    back.setName("t");
+    const std::size_t asked = req.count();
+    const bool read = back.readCD() && back.readCT();
+    for (std::size_t i = asked; i < req.count(); ++i) ADD_FAILURE() << req.shown()[i].body;
+    ASSERT_TRUE(read) << ReadFile(p.file(".cd")) << ReadFile(p.file(".ct"));
+    ASSERT_TRUE(back.writeCatalog(p.file(".after").c_str()));
+    EXPECT_EQ(ReadFile(p.file(".after")), ReadFile(p.file(".before")));
+}
