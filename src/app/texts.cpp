@@ -261,6 +261,10 @@ const char *const STR_TX_Cli_NoDictionary = "Kein W\366rterbuch f\374r die Sprac
 const char *const STR_TX_Cli_HelpSpell = "  check --spell  warnt auch vor W\366rtern, die das hunspell-W\366rterbuch der Sprache\n      nicht kennt (Regel spelling).\n";
 const char *const STR_TX_NoDictionary = "Kein W\366rterbuch f\374r die Sprache <%s> (hunspell %s): die Rechtschreibung wird nicht gepr\374ft.";
 const char *const STR_TX_Menu_AddWord = "<%s> zu meinen W\366rtern";
+const char *const STR_TX_IdUsedTwice = "%s-Datei <%s>\nDie ID %ld steht zweimal darin, in Zeile %ld und in Zeile %ld.\nDie Datei wurde nicht gelesen.";
+const char *const STR_TX_LabelUsedTwice = "%s-Datei <%s>\nDas Label %s steht zweimal darin, in Zeile %ld und in Zeile %ld.\nDie Datei wurde nicht gelesen.";
+const char *const STR_TX_Cli_TranslationsOverridden = "%s: %ld \334bersetzungen fr\374herer Dateien ersetzt, die sp\344tere Datei gilt (zuerst %s).";
+const char *const STR_TX_ChunkNotWritten = "Catalog-Datei <%s>:\nDiese Zeilen der \334bersetzung ergeben keinen Chunk: sein Name hat nicht\n4 Zeichen oder ist einer, den der Katalog selbst hat:\n%s";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -522,6 +526,10 @@ const TextDef gb_TextTable[] = {
     {2332, "STR_TX_Cli_HelpSpell", "  check --spell  warnt auch vor W\366rtern, die das hunspell-W\366rterbuch der Sprache\n      nicht kennt (Regel spelling).\n", 117, false},
     {2333, "STR_TX_NoDictionary", "Kein W\366rterbuch f\374r die Sprache <%s> (hunspell %s): die Rechtschreibung wird nicht gepr\374ft.", 91, false},
     {2334, "STR_TX_Menu_AddWord", "<%s> zu meinen W\366rtern", 22, false},
+    {2100, "STR_TX_IdUsedTwice", "%s-Datei <%s>\nDie ID %ld steht zweimal darin, in Zeile %ld und in Zeile %ld.\nDie Datei wurde nicht gelesen.", 107, false},
+    {2101, "STR_TX_LabelUsedTwice", "%s-Datei <%s>\nDas Label %s steht zweimal darin, in Zeile %ld und in Zeile %ld.\nDie Datei wurde nicht gelesen.", 109, false},
+    {2102, "STR_TX_Cli_TranslationsOverridden", "%s: %ld \334bersetzungen fr\374herer Dateien ersetzt, die sp\344tere Datei gilt (zuerst %s).", 83, false},
+    {2103, "STR_TX_ChunkNotWritten", "Catalog-Datei <%s>:\nDiese Zeilen der \334bersetzung ergeben keinen Chunk: sein Name hat nicht\n4 Zeichen oder ist einer, den der Katalog selbst hat:\n%s", 147, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

@@ -265,6 +265,10 @@ enum TextId : ULONG {
     STR_TX_Cli_HelpSpell_ID = 2332,
     STR_TX_NoDictionary_ID = 2333,
     STR_TX_Menu_AddWord_ID = 2334,
+    STR_TX_IdUsedTwice_ID = 2100,
+    STR_TX_LabelUsedTwice_ID = 2101,
+    STR_TX_Cli_TranslationsOverridden_ID = 2102,
+    STR_TX_ChunkNotWritten_ID = 2103,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -528,6 +532,10 @@ extern const char *const STR_TX_Cli_NoDictionary;
 extern const char *const STR_TX_Cli_HelpSpell;
 extern const char *const STR_TX_NoDictionary;
 extern const char *const STR_TX_Menu_AddWord;
+extern const char *const STR_TX_IdUsedTwice;
+extern const char *const STR_TX_LabelUsedTwice;
+extern const char *const STR_TX_Cli_TranslationsOverridden;
+extern const char *const STR_TX_ChunkNotWritten;
 
 struct TextDef {
     ULONG id;

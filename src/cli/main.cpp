@@ -273,9 +273,29 @@ int ReadInputs(CliJob &job, bool withOutput, bool header) {
     job.cat.compat = job.options.compat;
     job.cat.useFuzzy = job.options.fuzzy;
     job.cat.usePluralFirst = job.options.pluralFirst;
+    // The files go into one project in their order, a later translation's
+    // entries over an earlier one's; where that replaces a translation, it
+    // is said.
+    bool translationRead = false;
     for (Place &input : job.inputs) {
+        const bool translation = input.kind == FILE_CT || input.kind == FILE_CATALOG || input.kind == FILE_PO;
+        std::vector<std::pair<const TextNode *, std::string>> earlier;
+        if (translation && translationRead)
+            for (const TextNode *e : job.cat.walkEntries())
+                if (e->translation[0]) earlier.emplace_back(e, e->translation);
         if (!ReadFile(job.cat, input)) return CLI_FILE_FAILED;
         if (input.kind == FILE_CD) job.descriptionRead = true;
+        translationRead |= translation;
+        long replaced = 0;
+        const TextNode *first = nullptr;
+        for (const auto &[e, before] : earlier) {
+            if (before == e->translation) continue;
+            if (!first) first = e;
+            ++replaced;
+        }
+        if (replaced && !g_quiet)
+            PrintErr(Format(TX(STR_TX_Cli_TranslationsOverridden), input.file.c_str(), replaced, first->label) +
+                     "\n");
     }
     return -1;
 }

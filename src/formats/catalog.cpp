@@ -25,6 +25,7 @@
 
 namespace {
 
+constexpr ULONG ID_FORM = MakeID('F', 'O', 'R', 'M');
 constexpr ULONG ID_CTLG = MakeID('C', 'T', 'L', 'G');
 constexpr ULONG ID_FVER = MakeID('F', 'V', 'E', 'R');
 constexpr ULONG ID_LANG = MakeID('L', 'A', 'N', 'G');
@@ -74,6 +75,67 @@ ULONG WriteStringChunk(BPTR fh, ULONG id, const char *text) {
     if (size % 2) chunk += '\0';
     Write(fh, chunk.data(), LONG(chunk.size()));
     return 8 + size + size % 2;
+}
+
+// A "## chunk ID text" line of a translation: a chunk of that ID whose data
+// is the text and a NUL. Its ID is four characters from "!" to "~" and none
+// of the chunks the catalog is made of.
+struct ChunkLine {
+    ULONG id;
+    std::string text;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether `line` (its line feed included) is a chunk command; `chunk` is set
+// when it gives one.
+bool TakeChunkLine(const char *line, ChunkLine *chunk, bool *gives) {
+    if (line[0] != '#' || line[1] != '#') return false;
+    const char *p = line + 2;
+    while (IsBlank(*p)) ++p;
+    if (Strnicmp(p, "chunk", 5) != 0 || !IsBlank(p[5])) return false;
+    p += 5;
+    while (IsBlank(*p)) ++p;
+    const char *idEnd = p;
+    while (*idEnd && *idEnd != '\n' && !IsBlank(*idEnd)) ++idEnd;
+    *gives = false;
+    if (idEnd - p != 4) return true;
+    for (const char *c = p; c < idEnd; ++c)
+        if (*c < '!' || *c > '~') return true;
+    const ULONG id = MakeID(p[0], p[1], p[2], p[3]);
+    for (ULONG own : {ID_FORM, ID_CTLG, ID_FVER, ID_LANG, ID_CSET, ID_STRS})
+        if (id == own) return true;
+    const char *text = *idEnd && *idEnd != '\n' ? idEnd + 1 : idEnd;
+    chunk->id = id;
+    chunk->text.assign(text, std::strcspn(text, "\n"));
+    *gives = true;
+    return true;
+}
+
+void ChunksOf(const char *block, std::vector<ChunkLine> &chunks, std::string *noChunk) {
+    for (const char *line = block; *line;) {
+        const char *end = std::strchr(line, '\n');
+        end = end ? end + 1 : line + std::strlen(line);
+        ChunkLine chunk;
+        bool gives = false;
+        if (line[0] == '#' && TakeChunkLine(line, &chunk, &gives)) {
+            if (gives)
+                chunks.push_back(std::move(chunk));
+            else
+                noChunk->append(line, std::size_t(end - line));
+        }
+        line = end;
+    }
+}
+
+// The chunk lines of the translation's kept blocks, in file order; those
+// that give no chunk go into `noChunk`, a line each.
+std::vector<ChunkLine> ChunkLines(const twCat &cat, std::string *noChunk) {
+    std::vector<ChunkLine> chunks;
+    ChunksOf(cat.headerComments(FILE_CT).c_str(), chunks, noChunk);
+    for (const TextNode *e : cat.walkEntries()) ChunksOf(twCat::commentsOf(e, FILE_CT), chunks, noChunk);
+    ChunksOf(cat.trailingComments(FILE_CT).c_str(), chunks, noChunk);
+    return chunks;
 }
 
 // --- reading ---------------------------------------------------------------------
@@ -190,6 +252,10 @@ FileResult twCat::writeCatalog(const char *file, const FilePolicy &policy) {
 
         formSize += WriteStringChunk(fh, ID_FVER, versionString);
         formSize += WriteStringChunk(fh, ID_LANG, language);
+        // The chunks the translation names, in its order.
+        std::string noChunk;
+        for (const ChunkLine &chunk : ChunkLines(*this, &noChunk))
+            formSize += WriteStringChunk(fh, chunk.id, chunk.text.c_str());
 
         std::string cset;
         AppendBE32(cset, ID_CSET);
@@ -258,6 +324,8 @@ FileResult twCat::writeCatalog(const char *file, const FilePolicy &policy) {
         ChangeFilePosition(fh, 4, OFFSET_BEGINNING);
         WriteBE32(fh, formSize);
 
+        if (!noChunk.empty() && !FileHasError(fh))
+            result.say(TX(STR_TX_ChunkNotWritten), fileName, noChunk.c_str());
         if (!named.empty() && !FileHasError(fh))
             result.say(TX(STR_TX_SameIdNotWritten), fileName, leftOut, named.c_str());
         // Every failed write and seek above is kept by the handle and

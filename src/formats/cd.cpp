@@ -10,6 +10,7 @@
 #include "formats/fileio.h"
 #include "formats/merge.h"
 #include "formats/prescan.h"
+#include "formats/repeats.h"
 #include "platform/dos.h"
 #include "project/escape.h"
 
@@ -155,6 +156,7 @@ FileResult twCat::readCD(const char *file, const FilePolicy &policy) {
             // The whole file is looked at first, so that a file the default
             // syntax cannot read in full leaves the project as it was.
             if (!ReadWholeOrRefuse(*this, FILE_CD, fileName, policy, result)) return 0;
+            if (!RefuseRepeatedKeys(*this, fileName, result)) return 0;
             return compat ? CompatReadCD(*this, fileName, result) : ReadDefaultCD(*this, fileName, result);
         }));
     return std::move(result.finish(read));

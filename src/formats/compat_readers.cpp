@@ -149,6 +149,7 @@ UBYTE CompatReadCD(twCat &cat, const char *fileName, FileResult &result) {
 bool CompatReadCT(twCat &cat, const char *fileName, FileResult &result) {
     SourceFile file;
     if (!file.open(fileName, KIND_NAME_CT, result)) return false;
+    BeginTranslation(cat);
 
     CatEntry scratch{};
     bool expectLabel = true;

@@ -30,6 +30,7 @@ namespace {
 bool ReadDefaultCT(twCat &cat, const char *fileName, FileResult &result) {
     SourceFile file;
     if (!file.open(fileName, KIND_NAME_CT, result)) return false;
+    BeginTranslation(cat);
 
     CatEntry scratch{};
     long lineCount = 0, labelLine = 0;

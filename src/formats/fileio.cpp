@@ -161,6 +161,12 @@ void SourceComment::finish(twCat &cat) {
     text_.clear();
 }
 
+bool BeginTranslation(twCat &cat) {
+    if (!cat.translationReplaces || !cat.hasTranslation()) return false;
+    cat.clearTranslations();
+    return true;
+}
+
 bool KeptComments::closes(const char *line) {
     const bool closing = closing_;
     closing_ = false;

@@ -138,6 +138,11 @@ class SourceComment {
 // the file's header block, what is left at the end its trailing block. The
 // ";" alone that closes an entry is the writers' own and is written anew, so
 // it is not kept.
+// A translation file about to be taken, known to be readable: where each
+// translation read replaces the project's (twCat::translationReplaces), the
+// old one goes now. True when it went.
+bool BeginTranslation(twCat &cat);
+
 // The ";" alone (with its line feed) that the writers put after each entry.
 inline bool IsClosingLine(const char *line) { return line[0] == ';' && line[1] == '\n' && line[2] == '\0'; }
 class KeptComments {

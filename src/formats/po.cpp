@@ -960,6 +960,12 @@ bool twCat::readPOFile(UBYTE kind, const char *fileName, const FilePolicy &polic
                       policy.ask(question.messages.front().c_str(), TX(STR_TX_PoFuzzyAskBut)) == 1;
     }
 
+    // The texts were converted for the project's language and codeset as
+    // they stand; a file that names neither keeps them.
+    {
+        const std::string oldLanguage = language, oldCodeset = codeset;
+        if (BeginTranslation(*this)) setDaten(nullptr, oldLanguage.c_str(), oldCodeset.c_str());
+    }
     if (!version.empty()) {
         convert(version.c_str(), target, &value);
         setDaten(value.c_str(), nullptr, nullptr);

@@ -41,6 +41,9 @@ bool twGUI::CreateAllWinObjects() {
     NewList(&listLabels);
     erstelleSprachen();
     SetCodesetRefusalText(TX(STR_TX_CharNotInCodeset));
+    // The window shows one translation: a translation opened takes the
+    // place of the one the project has instead of mixing with it.
+    gb_Cat.translationReplaces = true;
 
     NewMenu *m = menu;
     MenuTitleRecord(m[0], TX(STR_TX_Menu_Project));

@@ -584,3 +584,32 @@ void twCat::passCommentsOn(TextNode *node) {
         field = nullptr;
     }
 }
+
+// --- one translation at a time ----------------------------------------------------
+
+bool twCat::hasTranslation() const {
+    for (const TextNode *e : walkEntries())
+        if (e->translation[0] || e->onlyInTranslation) return true;
+    return false;
+}
+
+void twCat::clearTranslations() {
+    for (Node *n = GetHead(&entries); n;) {
+        Node *next = GetSucc(n);
+        TextNode *e = AsTextNode(n);
+        if (e->onlyInTranslation) {
+            deleteEntry(e);
+        } else {
+            if (e->translation[0]) {
+                if (!storeTranslation(e, "")) throw std::bad_alloc();
+                changes_ |= CHANGED_TRANSLATIONS;
+            }
+            confirmSource(e);
+            e->codesetFault = false;
+            e->fromMemory = false;
+        }
+        n = next;
+    }
+    clearComments(FILE_CT);
+    setDaten(nullptr, "", "");
+}

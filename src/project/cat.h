@@ -333,6 +333,22 @@ class twCat {
     // trailing block.
     void clearComments(UBYTE kind);
 
+    // --- one translation at a time ---
+    // Whether the project has a translation: an entry with one, or one that
+    // only a translation brought.
+    bool hasTranslation() const;
+    // Forgets the translation, so that the next one read takes its place
+    // instead of mixing with it: the entries only it brought go, every
+    // other entry keeps its text with no translation (no kept source, no
+    // marks of its own), and the translation's language, codeset and
+    // comments go. The version stays: a description carries it too.
+    void clearTranslations();
+    // A translation file read replaces the translation the project has
+    // (clearTranslations, once the file is known to be readable) instead of
+    // merging into it: the window's rule. Off for the command-line tool,
+    // which reads several files into one project.
+    bool translationReplaces = false;
+
     // Number of entries (kept by the index; the list itself has no count).
     std::size_t entryCount() const { return index_.count(); }
     // The entries in list order, for a loop over all of them.

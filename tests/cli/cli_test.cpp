@@ -656,3 +656,20 @@ TEST_F(Cli, CheckJsonOfAnUnreadableFileIsAnError) {
         EXPECT_TRUE(Has(r.err, "nowhere.ct")) << r.err;
     }
 }
+
+// Several translations go into one project in their order, a later file's
+// entries over an earlier one's; the tool says where that replaced one.
+TEST_F(Cli, ALaterTranslationThatReplacesAnEarlierOnesEntriesSaysSo) {
+    ASSERT_TRUE(WriteFile(file("later.ct"), "## language deutsch\nMSG_HELLO\nHallo %s\n; Hello %s\n;\n"
+                                            "MSG_QUIT\nE\\0Ende\n; Q\\0Quit\n;\n"));
+    Outcome r = run({"convert", "app.cd", "ok.ct", "later.ct", "-o", "out.ct"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    // The same text is no replacement.
+    EXPECT_TRUE(Has(r.err, "later.ct: 1 \334bersetzungen fr\374herer Dateien ersetzt, die sp\344tere Datei gilt"
+                           " (zuerst MSG_QUIT).\n"))
+        << r.err;
+    EXPECT_TRUE(Has(ReadFile(file("out.ct")), "MSG_QUIT\nE\\0Ende\n"));
+    // One translation alone, or the description after it, replaces nothing.
+    r = run({"convert", "ok.ct", "app.cd", "-o", "again.ct"});
+    EXPECT_FALSE(Has(r.err, "Dateien ersetzt")) << r.err;
+}

@@ -162,7 +162,8 @@ TEST(CdWriter, ContinuedTextsAndLimitsComeBackUnchanged) {
 
 TEST(CdReader, DebugLines) {
     PlacedProject p;
-    ASSERT_TRUE(WriteFile(p.file(".cd"), "; $VER: v 1\nA (2/1/9)\ntext\nA (2//)\nagain\n"));
+    p.cat.CreateEntry(3, 0, 0, "B", "", "");
+    ASSERT_TRUE(WriteFile(p.file(".cd"), "; $VER: v 1\nA (2/1/9)\ntext\nA2 (3//)\nagain\n"));
     gb_Debug = DEBUG_SCANNER | DEBUG_SCANDATA;
     tw::test::CaptureFd out(1);
     ShowResult(p.cat.readCD());
@@ -170,5 +171,44 @@ TEST(CdReader, DebugLines) {
     gb_Debug = 0;
     EXPECT_EQ(printed, "## gefunden version <$VER: v 1>\n"
                        "ENTRY 2 <A> complete <text> [min=1 max=9]\n.. node neu anlegen\n"
-                       "ENTRY 2 <A> complete <again> [min=0 max=0]\n.. node aktualisieren\n");
+                       "ENTRY 3 <A2> complete <again> [min=0 max=0]\n.. node aktualisieren\n");
+}
+
+// Two entries of one description with the same ID or label: one would be
+// lost on the way into the project, so the file is refused whole with the
+// lines of both, in either syntax.
+TEST(CdReader, RepeatedIdOrLabelRefusesTheFile) {
+    struct Case {
+        const char *fixture;
+        bool compat;
+        const char *said;  // null: the syntax reads the file
+    };
+    const Case cases[] = {
+        {"id-repeated-by-an-empty-field", false, "Die ID 5 steht zweimal darin, in Zeile 4 und in Zeile 6."},
+        {"id-repeated-by-an-empty-field", true, "Die ID 5 steht zweimal darin, in Zeile 4 und in Zeile 6."},
+        // The compiler's syntax takes 0 as the ID 0.
+        {"id-repeated-by-a-zero-field", false, "Die ID 2 steht zweimal darin, in Zeile 3 und in Zeile 5."},
+        {"id-repeated-by-a-zero-field", true, nullptr},
+        {"label-repeated", false, "Das Label MSG_A steht zweimal darin, in Zeile 1 und in Zeile 3."},
+        {"label-repeated", true, "Das Label MSG_A steht zweimal darin, in Zeile 1 und in Zeile 3."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + (c.compat ? " --compat" : ""));
+        PlacedProject p;
+        p.cat.compat = c.compat;
+        p.cat.CreateEntry(9, 0, 0, "MSG_KEPT", "kept", "");
+        const std::string before = Dump(p.cat);
+        ASSERT_TRUE(WriteFile(p.file(".cd"), ReadFile(tw::test::TestDataDir() + "/regress/cd/" + c.fixture)));
+        ScriptedRequester req;
+        if (!c.said) {
+            EXPECT_EQ(ShowResult(p.cat.readCD()), 1);
+            EXPECT_EQ(req.count(), 0u);
+            continue;
+        }
+        EXPECT_EQ(ShowResult(p.cat.readCD()), 0);
+        ASSERT_EQ(req.count(), 1u);
+        EXPECT_EQ(req.last().body,
+                  "CD-Datei <" + p.file(".cd") + ">\n" + c.said + "\nDie Datei wurde nicht gelesen.");
+        EXPECT_EQ(Dump(p.cat), before);
+    }
 }

@@ -3,6 +3,7 @@
 // before an entry stays before that entry, whatever happens to the others.
 
 #include "app/result.h"
+#include "app/result.h"
 #include "formats/helpers.h"
 
 #include <gtest/gtest.h>
@@ -135,4 +136,44 @@ TEST(KeptComments, LabelsOfATranslationAloneDifferingInCaseStayTwo) {
     EXPECT_EQ(p.cat.entryCount(), 2u);
     ASSERT_TRUE(ShowResult(p.cat.writeCT(p.file(".ct").c_str())));
     EXPECT_EQ(ReadFile(p.file(".ct")), ct);
+}
+
+// A translation's "## chunk ID text" lines go into its compiled catalog as
+// chunks of their own after FVER and LANG, in the file's order, the text
+// and a NUL; a line that can give none is named, and the rest is written.
+TEST(KeptComments, ChunkLinesBecomeChunksOfTheCatalog) {
+    using namespace std::string_literals;
+    using tw::test::Chunk;
+    using tw::test::CsetData;
+    using tw::test::Form;
+    using tw::test::Record;
+    struct Case {
+        const char *what;
+        bool compat;
+        std::string ct;
+    };
+    const std::string head = "## version v\n## language deutsch\n## codeset 0\n## chunk AUTH Erika M.\n";
+    const Case cases[] = {
+        {"in the header", false, head + "## chunk STRS not ours\n##chunk ABCD xyz\nMSG_A\nErster\n"},
+        {"between the entries", true, head + "MSG_A\nErster\n## chunk STRS not ours\n##chunk ABCD xyz\n"},
+    };
+    const std::string expected = Form(Chunk("FVER", "v\0"s) + Chunk("LANG", "deutsch\0"s) +
+                                      Chunk("AUTH", "Erika M.\0"s) + Chunk("ABCD", "xyz\0"s) +
+                                      Chunk("CSET", CsetData(0)) + Chunk("STRS", Record(1, "Erster")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PlacedProject p;
+        p.cat.compat = c.compat;
+        ScriptedRequester req;
+        Described(p.cat);
+        ASSERT_TRUE(WriteFile(p.file(".ct"), c.ct));
+        ASSERT_TRUE(ShowResult(p.cat.readCT()));
+        ASSERT_TRUE(ShowResult(p.cat.writeCatalog(p.file(".catalog").c_str())));
+        EXPECT_EQ(ReadFile(p.file(".catalog")), expected);
+        ASSERT_EQ(req.count(), 2u);
+        EXPECT_EQ(req.shown()[0].body, "Catalog-Datei <" + p.file(".catalog") +
+                                           ">:\nDiese Zeilen der \334bersetzung ergeben keinen Chunk: sein Name hat "
+                                           "nicht\n4 Zeichen oder ist einer, den der Katalog selbst hat:\n"
+                                           "## chunk STRS not ours\n");
+    }
 }

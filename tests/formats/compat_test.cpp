@@ -144,14 +144,22 @@ TEST(CompatCdReader, IdsCountOnSkippingTakenOnes) {
                                          "D (1//)\nd\n"      // explicit, backwards
                                          "E (//)\ne\n"       // 2
                                          "F (+1//)\nf\n"     // 3 + 1
-                                         "G (//)\ng\n"       // 5 and 6 are taken: 7
-                                         "H (0//)\nh\n"));   // explicit 0 is 0
+                                         "G (//)\ng\n"));    // 5 and 6 are taken: 7
     ScriptedRequester req;
     ASSERT_EQ(ShowResult(p.cat.readCD()), 1);
     EXPECT_EQ(req.count(), 0u);
     std::string ids;
     for (Node *n = GetHead(&p.cat.entries); n; n = GetSucc(n)) ids += std::to_string(AsTextNode(n)->id) + " ";
-    EXPECT_EQ(ids, "0 5 6 1 2 4 7 0 ");
+    EXPECT_EQ(ids, "0 5 6 1 2 4 7 ");
+
+    // An explicit 0 is 0, and the counter goes on behind it.
+    PlacedProject zero;
+    zero.cat.compat = true;
+    ASSERT_TRUE(WriteFile(zero.file(".cd"), "H (0//)\nh\nI (//)\ni\n"));
+    ASSERT_EQ(ShowResult(zero.cat.readCD()), 1);
+    ids.clear();
+    for (Node *n = GetHead(&zero.cat.entries); n; n = GetSucc(n)) ids += std::to_string(AsTextNode(n)->id) + " ";
+    EXPECT_EQ(ids, "0 1 ");
 }
 
 TEST(CompatCdReader, LinesAroundTheEntries) {
@@ -176,7 +184,6 @@ TEST(CompatCdReader, LinesAroundTheEntries) {
          "1|A|0|0|a |\n2|B|0|0|b|\n", ""},
         {"a text the file ends in while continued", "A (1//)\na\\\n", "1|A|0|0|a|\n", ""},
         {"a NUL byte in a text", std::string("A (1//)\nO\0" "1\n", 12), "1|A|0|0|O\\0001|\n", ""},
-        {"the same ID twice in one file keeps both", "A (7//)\na\nB (7//)\nb\n", "7|A|0|0|a|\n7|B|0|0|b|\n", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,8 +4,11 @@
 #include "app/result.h"
 #include "formats/helpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <vector>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -197,4 +200,103 @@ TEST(Corpus, NoPairThatBothSyntaxesReadCompilesDifferently) {
     EXPECT_GT(pairs, 0u);
     std::printf("[ corpus   ] %zu pairs the compiler's syntax reads, %zu of them refused by the default syntax\n",
                 pairs, refused);
+}
+
+namespace {
+
+// The lines of a source file as its readers see them: without a byte-order
+// mark before the first, a carriage return before a line feed, or the line
+// feed itself.
+std::vector<std::string> SourceLines(std::string bytes) {
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        std::size_t nl = bytes.find('\n', from);
+        std::string line = bytes.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        from = nl + 1;
+    }
+    return lines;
+}
+
+// A comment line without the one blank after its ";" and without the
+// backslashes it ends in: the writer puts out the text a translation was
+// made from with that blank, and a continuation of it that leads to an
+// empty line says nothing.
+std::string AsSource(const std::string &line) {
+    std::string s = line.size() > 1 && line[1] == ' ' ? ";" + line.substr(2) : line;
+    while (s.size() > 1 && s.back() == '\\') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+// Every comment and command line of every real .cd and .ct comes back when
+// the file is read and written again: each line that begins with ";" or
+// "#" (and each blank line of a description, which the compiler's syntax
+// takes for a comment) is in the written file as often as in the read one.
+// Only the comment after a translation, which names the text it was made
+// from, comes back as the writer puts out that text.
+TEST(Corpus, EveryCommentAndCommandLineIsKept) {
+    const std::string corpus = tw::test::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the catalog corpus (TOLKWERK_CORPUS) is not there";
+
+    std::size_t files = 0, lines = 0, refused = 0;
+    for (const auto &item : std::filesystem::recursive_directory_iterator(corpus)) {
+        if (!item.is_regular_file()) continue;
+        const std::string ext = item.path().extension().string();
+        if (ext != ".cd" && ext != ".ct") continue;
+        SCOPED_TRACE(item.path().string());
+        TempDir dir;
+        ASSERT_EQ(::symlink(std::filesystem::absolute(item.path()).c_str(), dir.file("in" + ext).c_str()), 0);
+        // In the default syntax where it reads the file, else in the compiler's.
+        bool read = false;
+        twCat cat;
+        for (bool compat : {false, true}) {
+            ScriptedRequester req;
+            cat.clearAll();
+            cat.compat = compat;
+            cat.setPath(dir.path().c_str());
+            cat.setName("in");
+            if ((read = Read(cat, ext))) break;
+        }
+        if (!read) {
+            ++refused;
+            continue;
+        }
+        ScriptedRequester req;
+        cat.setName("out");
+        ASSERT_TRUE(Write(cat, ext));
+        ++files;
+
+        std::map<std::string, long> missing, extra;
+        for (const std::string &l : SourceLines(ReadFile(item.path().string())))
+            if ((!l.empty() && (l[0] == ';' || l[0] == '#')) || (ext == ".cd" && l.empty())) {
+                ++missing[l];
+                ++lines;
+            }
+        for (const std::string &l : SourceLines(ReadFile(dir.file("out" + ext)))) {
+            if (auto at = missing.find(l); at != missing.end() && at->second > 0)
+                --at->second;
+            else
+                ++extra[AsSource(l)];
+        }
+        for (auto &[line, count] : missing) {
+            if (count == 0) continue;
+            if (ext == ".ct" && line[0] == ';') {
+                long &same = extra[AsSource(line)];
+                const long taken = std::min(same, count);
+                same -= taken;
+                count -= taken;
+            }
+            EXPECT_EQ(count, 0) << "lost: <" << line << ">";
+        }
+    }
+    EXPECT_GT(files, 0u);
+    std::printf("[ corpus   ] %zu sources written back with their %zu comment and command lines; %zu refused in "
+                "both syntaxes\n",
+                files, lines, refused);
 }

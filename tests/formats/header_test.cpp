@@ -180,8 +180,8 @@ TEST(CHeader, RefusesADescriptionWhoseHeaderWouldNotCompile) {
         {"CATCOMP_NUMBERS (1//)\na\n", "CATCOMP_NUMBERS", 1, "ist ein Name, den die Header-Datei selbst vergibt"},
         {"MSG_A (1//)\na\nMSG_A_STR (2//)\nb\n", "MSG_A_STR", 3,
          "ist der Name, den die Header-Datei dem Text von <MSG_A> gibt"},
-        {"MSG_A (1//)\na\nMSG_B (1//)\nb\n", "MSG_B", 3, "hat die Id 1, die schon <MSG_A> hat", true},
-        {"MSG_A (1//)\na\nMSG_B (2//)\nb\nMSG_A (3//)\nc\n", "MSG_A", 5, "steht mehr als einmal in der Liste"},
+        // A description with an ID or a label used twice is refused by the
+        // reader already (CdReader.RepeatedIdOrLabelRefusesTheFile).
         {"; x\nMSG-A (1//)\na\n", "MSG-A", 2, "ist kein Name, den C erlaubt"},
     };
     for (const auto &row : rows) {

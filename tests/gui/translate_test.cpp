@@ -457,3 +457,43 @@ TEST_F(Translate, SearchAndPaneFollowTheProjectsCodeset) {
     key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_STREQ(entry("MSG_QUIT")->translation, "Zako\361cz");
 }
+
+// A translation opened over the project's takes its place instead of mixing
+// with it: what only the old one had goes, the status line counts the new
+// one alone, and unsaved edits get the question first.
+TEST_F(Translate, ATranslationOpenedReplacesTheOneThereWas) {
+    ASSERT_TRUE(WriteFile(workDir() + "/english.ct",
+                          "## version $VER: work.catalog 1.0 (01.02.2026)\n## language english\n## codeset 0\n;\n"
+                          "MSG_OPEN\nOpen the file\n; Open file\n;\nMSG_EXTRA\nExtra\n; Extra\n;\n"));
+    ScriptedFileRequester files;
+    files.choose(workDir(), "english.ct");
+    MenuAction(MENU_Open)->trigger();
+    Handle();
+    EXPECT_EQ(requester.count(), 0u);
+    EXPECT_STREQ(entry("MSG_OPEN")->translation, "Open the file");
+    EXPECT_STREQ(entry("MSG_SAVE")->translation, "");
+    EXPECT_STREQ(entry("MSG_CLOSE")->translation, "");
+    EXPECT_STREQ(gb_Cat.language, "english");
+    ASSERT_NE(entry("MSG_EXTRA"), nullptr);
+    EXPECT_EQ(Shown().size(), 9u);
+    EXPECT_EQ(TextOf(GAD_Status), StatusLine(1, 8, 0, 0, 9));
+    EXPECT_FALSE(gb_Cat.isChanged());
+
+    // An edit not saved: the question comes before the translation goes.
+    CatEntry record = *gb_Cat.getData(2, true);
+    record.translation = "Sichern";
+    gb_Cat.setData(&record);
+    ASSERT_TRUE(gb_Cat.isChanged());
+    requester.clear();
+    requester.answer(2);  // discard
+    files.choose(workDir(), "work.ct");
+    MenuAction(MENU_Open)->trigger();
+    Handle();
+    ASSERT_GE(requester.count(), 1u);
+    EXPECT_EQ(requester.shown().front().body, TX(STR_TX_UnsavedChanges));
+    EXPECT_EQ(entry("MSG_EXTRA"), nullptr);
+    EXPECT_STREQ(entry("MSG_OPEN")->translation, "Datei \366ffnen");
+    EXPECT_STREQ(entry("MSG_SAVE")->translation, "Datei sichern");
+    EXPECT_STREQ(gb_Cat.language, "deutsch");
+    EXPECT_EQ(Shown().size(), 8u);
+}
