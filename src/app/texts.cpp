@@ -184,6 +184,10 @@ const char *const STR_TX_Fault_NoCtLabel = "keine Label-Zeile: ein Label hat kei
 const char *const STR_TX_TextNotInDescription = "\nDer Eintrag steht nicht in der Beschreibung (CD), seine Id ist nur seine Stelle in der CT-Datei.";
 const char *const STR_TX_SameIdNotWritten = "Catalog-Datei <%s>:\nDie Id dieser Eintr\344ge hat schon ein fr\374herer Eintrag;\nihre \334bersetzungen (%ld) wurden nicht geschrieben:\n%s";
 const char *const STR_TX_Err_NoMemoryCommand = "Nicht genug Speicher: der Befehl wurde abgebrochen.";
+const char *const STR_TX_IdUsedTwice = "%s-Datei <%s>\nDie ID %ld steht zweimal darin, in Zeile %ld und in Zeile %ld.\nDie Datei wurde nicht gelesen.";
+const char *const STR_TX_LabelUsedTwice = "%s-Datei <%s>\nDas Label %s steht zweimal darin, in Zeile %ld und in Zeile %ld.\nDie Datei wurde nicht gelesen.";
+const char *const STR_TX_Cli_TranslationsOverridden = "%s: %ld \334bersetzungen fr\374herer Dateien ersetzt, die sp\344tere Datei gilt (zuerst %s).";
+const char *const STR_TX_ChunkNotWritten = "Catalog-Datei <%s>:\nDiese Zeilen der \334bersetzung ergeben keinen Chunk: sein Name hat nicht\n4 Zeichen oder ist einer, den der Katalog selbst hat:\n%s";
 const char *const STR_TX_Fault_OtherEscape = "ein Escape, das die Syntax des Catalog-Compilers anders liest";
 const char *const STR_TX_Fault_CommentForText = "eine Kommentar- oder Kopfzeile, wo der Text steht; die Syntax des Catalog-Compilers liest sie als Text";
 const char *const STR_TX_Fault_HashLabel = "ein Label, das mit # beginnt; die Syntax des Catalog-Compilers liest die Zeile als Befehl";
@@ -235,6 +239,11 @@ const char *const STR_TX_FilterMemory = "aus dem Ged\344chtnis";
 const char *const STR_TX_Gad_PrefsMemory = "Ged\344chtnis: Ordner mit Katalogen, einer je Zeile";
 const char *const STR_TX_MemoryUnreadable = "Ged\344chtnis: %ld Dateien wurden nicht gelesen, zuerst <%s>";
 const char *const STR_TX_MemoryNoFolders = "Das Ged\344chtnis hat keine Ordner: in den Einstellungen werden sie eingetragen. Nur die \334bersetzungen dieses Projekts z\344hlen.";
+const char *const STR_TX_WarnSpelling = "Unbekannte W\366rter: %s";
+const char *const STR_TX_Cli_NoDictionary = "Kein W\366rterbuch f\374r die Sprache <%s> (hunspell %s): die Rechtschreibung wird nicht gepr\374ft.\n";
+const char *const STR_TX_Cli_HelpSpell = "  check --spell  warnt auch vor W\366rtern, die das hunspell-W\366rterbuch der Sprache\n      nicht kennt (Regel spelling).\n";
+const char *const STR_TX_NoDictionary = "Kein W\366rterbuch f\374r die Sprache <%s> (hunspell %s): die Rechtschreibung wird nicht gepr\374ft.";
+const char *const STR_TX_Menu_AddWord = "<%s> zu meinen W\366rtern";
 const char *const STR_TX_Sd_UnknownStringType = "Vorlage <%s>\nZeile %ld: unbekannte Stringart <%s>\n(bekannt sind None, C, Oberon, E und Assembler)";
 const char *const STR_TX_Sd_TooWide = "Vorlage <%s>\nZeile %ld: eine Breite von mehr als %ld gibt es nicht";
 const char *const STR_TX_Sd_OpenList = "Vorlage <%s>\nZeile %ld: nach %%( fehlt die schlie\337ende Klammer";
@@ -256,15 +265,6 @@ const char *const STR_TX_Header_OwnName = "ist ein Name, den die Header-Datei se
 const char *const STR_TX_Header_Twice = "steht mehr als einmal in der Liste";
 const char *const STR_TX_Header_StrName = "ist der Name, den die Header-Datei dem Text von <%s> gibt";
 const char *const STR_TX_Header_SameId = "hat die Id %ld, die schon <%s> hat";
-const char *const STR_TX_WarnSpelling = "Unbekannte W\366rter: %s";
-const char *const STR_TX_Cli_NoDictionary = "Kein W\366rterbuch f\374r die Sprache <%s> (hunspell %s): die Rechtschreibung wird nicht gepr\374ft.\n";
-const char *const STR_TX_Cli_HelpSpell = "  check --spell  warnt auch vor W\366rtern, die das hunspell-W\366rterbuch der Sprache\n      nicht kennt (Regel spelling).\n";
-const char *const STR_TX_NoDictionary = "Kein W\366rterbuch f\374r die Sprache <%s> (hunspell %s): die Rechtschreibung wird nicht gepr\374ft.";
-const char *const STR_TX_Menu_AddWord = "<%s> zu meinen W\366rtern";
-const char *const STR_TX_IdUsedTwice = "%s-Datei <%s>\nDie ID %ld steht zweimal darin, in Zeile %ld und in Zeile %ld.\nDie Datei wurde nicht gelesen.";
-const char *const STR_TX_LabelUsedTwice = "%s-Datei <%s>\nDas Label %s steht zweimal darin, in Zeile %ld und in Zeile %ld.\nDie Datei wurde nicht gelesen.";
-const char *const STR_TX_Cli_TranslationsOverridden = "%s: %ld \334bersetzungen fr\374herer Dateien ersetzt, die sp\344tere Datei gilt (zuerst %s).";
-const char *const STR_TX_ChunkNotWritten = "Catalog-Datei <%s>:\nDiese Zeilen der \334bersetzung ergeben keinen Chunk: sein Name hat nicht\n4 Zeichen oder ist einer, den der Katalog selbst hat:\n%s";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -449,6 +449,10 @@ const TextDef gb_TextTable[] = {
     {1920, "STR_TX_TextNotInDescription", "\nDer Eintrag steht nicht in der Beschreibung (CD), seine Id ist nur seine Stelle in der CT-Datei.", 97, false},
     {1921, "STR_TX_SameIdNotWritten", "Catalog-Datei <%s>:\nDie Id dieser Eintr\344ge hat schon ein fr\374herer Eintrag;\nihre \334bersetzungen (%ld) wurden nicht geschrieben:\n%s", 128, false},
     {1922, "STR_TX_Err_NoMemoryCommand", "Nicht genug Speicher: der Befehl wurde abgebrochen.", 51, false},
+    {2100, "STR_TX_IdUsedTwice", "%s-Datei <%s>\nDie ID %ld steht zweimal darin, in Zeile %ld und in Zeile %ld.\nDie Datei wurde nicht gelesen.", 107, false},
+    {2101, "STR_TX_LabelUsedTwice", "%s-Datei <%s>\nDas Label %s steht zweimal darin, in Zeile %ld und in Zeile %ld.\nDie Datei wurde nicht gelesen.", 109, false},
+    {2102, "STR_TX_Cli_TranslationsOverridden", "%s: %ld \334bersetzungen fr\374herer Dateien ersetzt, die sp\344tere Datei gilt (zuerst %s).", 83, false},
+    {2103, "STR_TX_ChunkNotWritten", "Catalog-Datei <%s>:\nDiese Zeilen der \334bersetzung ergeben keinen Chunk: sein Name hat nicht\n4 Zeichen oder ist einer, den der Katalog selbst hat:\n%s", 147, false},
     {2150, "STR_TX_Fault_OtherEscape", "ein Escape, das die Syntax des Catalog-Compilers anders liest", 61, false},
     {2151, "STR_TX_Fault_CommentForText", "eine Kommentar- oder Kopfzeile, wo der Text steht; die Syntax des Catalog-Compilers liest sie als Text", 102, false},
     {2152, "STR_TX_Fault_HashLabel", "ein Label, das mit # beginnt; die Syntax des Catalog-Compilers liest die Zeile als Befehl", 89, false},
@@ -500,6 +504,11 @@ const TextDef gb_TextTable[] = {
     {2325, "STR_TX_Gad_PrefsMemory", "Ged\344chtnis: Ordner mit Katalogen, einer je Zeile", 48, false},
     {2326, "STR_TX_MemoryUnreadable", "Ged\344chtnis: %ld Dateien wurden nicht gelesen, zuerst <%s>", 57, false},
     {2327, "STR_TX_MemoryNoFolders", "Das Ged\344chtnis hat keine Ordner: in den Einstellungen werden sie eingetragen. Nur die \334bersetzungen dieses Projekts z\344hlen.", 123, false},
+    {2330, "STR_TX_WarnSpelling", "Unbekannte W\366rter: %s", 21, false},
+    {2331, "STR_TX_Cli_NoDictionary", "Kein W\366rterbuch f\374r die Sprache <%s> (hunspell %s): die Rechtschreibung wird nicht gepr\374ft.\n", 92, false},
+    {2332, "STR_TX_Cli_HelpSpell", "  check --spell  warnt auch vor W\366rtern, die das hunspell-W\366rterbuch der Sprache\n      nicht kennt (Regel spelling).\n", 117, false},
+    {2333, "STR_TX_NoDictionary", "Kein W\366rterbuch f\374r die Sprache <%s> (hunspell %s): die Rechtschreibung wird nicht gepr\374ft.", 91, false},
+    {2334, "STR_TX_Menu_AddWord", "<%s> zu meinen W\366rtern", 22, false},
     {2400, "STR_TX_Sd_UnknownStringType", "Vorlage <%s>\nZeile %ld: unbekannte Stringart <%s>\n(bekannt sind None, C, Oberon, E und Assembler)", 97, false},
     {2401, "STR_TX_Sd_TooWide", "Vorlage <%s>\nZeile %ld: eine Breite von mehr als %ld gibt es nicht", 66, false},
     {2402, "STR_TX_Sd_OpenList", "Vorlage <%s>\nZeile %ld: nach %%( fehlt die schlie\337ende Klammer", 62, false},
@@ -521,15 +530,6 @@ const TextDef gb_TextTable[] = {
     {2418, "STR_TX_Header_Twice", "steht mehr als einmal in der Liste", 34, false},
     {2419, "STR_TX_Header_StrName", "ist der Name, den die Header-Datei dem Text von <%s> gibt", 57, false},
     {2420, "STR_TX_Header_SameId", "hat die Id %ld, die schon <%s> hat", 34, false},
-    {2330, "STR_TX_WarnSpelling", "Unbekannte W\366rter: %s", 21, false},
-    {2331, "STR_TX_Cli_NoDictionary", "Kein W\366rterbuch f\374r die Sprache <%s> (hunspell %s): die Rechtschreibung wird nicht gepr\374ft.\n", 92, false},
-    {2332, "STR_TX_Cli_HelpSpell", "  check --spell  warnt auch vor W\366rtern, die das hunspell-W\366rterbuch der Sprache\n      nicht kennt (Regel spelling).\n", 117, false},
-    {2333, "STR_TX_NoDictionary", "Kein W\366rterbuch f\374r die Sprache <%s> (hunspell %s): die Rechtschreibung wird nicht gepr\374ft.", 91, false},
-    {2334, "STR_TX_Menu_AddWord", "<%s> zu meinen W\366rtern", 22, false},
-    {2100, "STR_TX_IdUsedTwice", "%s-Datei <%s>\nDie ID %ld steht zweimal darin, in Zeile %ld und in Zeile %ld.\nDie Datei wurde nicht gelesen.", 107, false},
-    {2101, "STR_TX_LabelUsedTwice", "%s-Datei <%s>\nDas Label %s steht zweimal darin, in Zeile %ld und in Zeile %ld.\nDie Datei wurde nicht gelesen.", 109, false},
-    {2102, "STR_TX_Cli_TranslationsOverridden", "%s: %ld \334bersetzungen fr\374herer Dateien ersetzt, die sp\344tere Datei gilt (zuerst %s).", 83, false},
-    {2103, "STR_TX_ChunkNotWritten", "Catalog-Datei <%s>:\nDiese Zeilen der \334bersetzung ergeben keinen Chunk: sein Name hat nicht\n4 Zeichen oder ist einer, den der Katalog selbst hat:\n%s", 147, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

@@ -188,6 +188,10 @@ enum TextId : ULONG {
     STR_TX_TextNotInDescription_ID = 1920,
     STR_TX_SameIdNotWritten_ID = 1921,
     STR_TX_Err_NoMemoryCommand_ID = 1922,
+    STR_TX_IdUsedTwice_ID = 2100,
+    STR_TX_LabelUsedTwice_ID = 2101,
+    STR_TX_Cli_TranslationsOverridden_ID = 2102,
+    STR_TX_ChunkNotWritten_ID = 2103,
     STR_TX_Fault_OtherEscape_ID = 2150,
     STR_TX_Fault_CommentForText_ID = 2151,
     STR_TX_Fault_HashLabel_ID = 2152,
@@ -239,6 +243,11 @@ enum TextId : ULONG {
     STR_TX_Gad_PrefsMemory_ID = 2325,
     STR_TX_MemoryUnreadable_ID = 2326,
     STR_TX_MemoryNoFolders_ID = 2327,
+    STR_TX_WarnSpelling_ID = 2330,
+    STR_TX_Cli_NoDictionary_ID = 2331,
+    STR_TX_Cli_HelpSpell_ID = 2332,
+    STR_TX_NoDictionary_ID = 2333,
+    STR_TX_Menu_AddWord_ID = 2334,
     STR_TX_Sd_UnknownStringType_ID = 2400,
     STR_TX_Sd_TooWide_ID = 2401,
     STR_TX_Sd_OpenList_ID = 2402,
@@ -260,15 +269,6 @@ enum TextId : ULONG {
     STR_TX_Header_Twice_ID = 2418,
     STR_TX_Header_StrName_ID = 2419,
     STR_TX_Header_SameId_ID = 2420,
-    STR_TX_WarnSpelling_ID = 2330,
-    STR_TX_Cli_NoDictionary_ID = 2331,
-    STR_TX_Cli_HelpSpell_ID = 2332,
-    STR_TX_NoDictionary_ID = 2333,
-    STR_TX_Menu_AddWord_ID = 2334,
-    STR_TX_IdUsedTwice_ID = 2100,
-    STR_TX_LabelUsedTwice_ID = 2101,
-    STR_TX_Cli_TranslationsOverridden_ID = 2102,
-    STR_TX_ChunkNotWritten_ID = 2103,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -455,6 +455,10 @@ extern const char *const STR_TX_Fault_NoCtLabel;
 extern const char *const STR_TX_TextNotInDescription;
 extern const char *const STR_TX_SameIdNotWritten;
 extern const char *const STR_TX_Err_NoMemoryCommand;
+extern const char *const STR_TX_IdUsedTwice;
+extern const char *const STR_TX_LabelUsedTwice;
+extern const char *const STR_TX_Cli_TranslationsOverridden;
+extern const char *const STR_TX_ChunkNotWritten;
 extern const char *const STR_TX_Fault_OtherEscape;
 extern const char *const STR_TX_Fault_CommentForText;
 extern const char *const STR_TX_Fault_HashLabel;
@@ -506,6 +510,11 @@ extern const char *const STR_TX_FilterMemory;
 extern const char *const STR_TX_Gad_PrefsMemory;
 extern const char *const STR_TX_MemoryUnreadable;
 extern const char *const STR_TX_MemoryNoFolders;
+extern const char *const STR_TX_WarnSpelling;
+extern const char *const STR_TX_Cli_NoDictionary;
+extern const char *const STR_TX_Cli_HelpSpell;
+extern const char *const STR_TX_NoDictionary;
+extern const char *const STR_TX_Menu_AddWord;
 extern const char *const STR_TX_Sd_UnknownStringType;
 extern const char *const STR_TX_Sd_TooWide;
 extern const char *const STR_TX_Sd_OpenList;
@@ -527,15 +536,6 @@ extern const char *const STR_TX_Header_OwnName;
 extern const char *const STR_TX_Header_Twice;
 extern const char *const STR_TX_Header_StrName;
 extern const char *const STR_TX_Header_SameId;
-extern const char *const STR_TX_WarnSpelling;
-extern const char *const STR_TX_Cli_NoDictionary;
-extern const char *const STR_TX_Cli_HelpSpell;
-extern const char *const STR_TX_NoDictionary;
-extern const char *const STR_TX_Menu_AddWord;
-extern const char *const STR_TX_IdUsedTwice;
-extern const char *const STR_TX_LabelUsedTwice;
-extern const char *const STR_TX_Cli_TranslationsOverridden;
-extern const char *const STR_TX_ChunkNotWritten;
 
 struct TextDef {
     ULONG id;
