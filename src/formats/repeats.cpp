@@ -36,13 +36,21 @@ bool Note(FirstSeen &seen, ULONG id, const char *label, long line, const char *f
 }  // namespace
 
 bool RefuseRepeatedKeys(twCat &cat, const char *fileName, FileResult &result) {
-    BPTR fh = Open(fileName, MODE_OLDFILE);
-    if (!fh) return true;  // the reader says why it cannot open it
-    FReadLineData *data = AllocDosObject(DOS_FREADLINEDATA);
-    if (!data) {
-        Close(fh);
-        return true;
-    }
+    // Closed on every way out, also when memory runs out on the way.
+    struct Handles {
+        BPTR fh = nullptr;
+        FReadLineData *data = nullptr;
+        ~Handles() {
+            FreeDosObject(DOS_FREADLINEDATA, data);
+            if (fh) Close(fh);
+        }
+    } handles;
+    handles.fh = Open(fileName, MODE_OLDFILE);
+    if (!handles.fh) return true;  // the reader says why it cannot open it
+    handles.data = AllocDosObject(DOS_FREADLINEDATA);
+    if (!handles.data) return true;
+    BPTR fh = handles.fh;
+    FReadLineData *data = handles.data;
 
     // The walk of each reader through the lines, with only what gives an
     // entry its ID and label: comments, label lines, and the text lines that
@@ -83,7 +91,5 @@ bool RefuseRepeatedKeys(twCat &cat, const char *fileName, FileResult &result) {
         }
         expectLabel = false;
     }
-    FreeDosObject(DOS_FREADLINEDATA, data);
-    Close(fh);
     return fine;
 }
