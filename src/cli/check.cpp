@@ -94,7 +94,7 @@ std::string SpellingWarning(const TextNode &entry, const WarningContext &context
     // as far as it holds them.
     std::string latin1;
     for (char32_t c : DecodeText(MIB_UTF_8, words)) latin1 += c < 0x100 ? char(c) : '?';
-    return Format(TX(STR_TX_WarnSpelling), latin1.c_str());
+    return Formatted(TX(STR_TX_WarnSpelling), latin1.c_str());
 }
 
 const WarningRule SPELLING_RULES[] = {{"spelling", SpellingWarning}};
@@ -109,8 +109,9 @@ WarningContext ContextOf(twCat &cat) {
                 const std::string name = cat.language;
                 if (std::find(g_namedWithout.begin(), g_namedWithout.end(), name) == g_namedWithout.end()) {
                     g_namedWithout.push_back(name);
-                    PrintErr(Format(TX(STR_TX_Cli_NoDictionary), cat.language,
-                                    g_speller.dictionary().empty() ? "-" : g_speller.dictionary().c_str()));
+                    PrintErr(
+                        Formatted(TX(STR_TX_Cli_NoDictionary), cat.language,
+                                  g_speller.dictionary().empty() ? "-" : g_speller.dictionary().c_str()));
                 }
             }
         }
@@ -145,7 +146,7 @@ void PrintWarnings(twCat &cat, const WarningContext &context) {
 void AppendEntryHead(std::string &json, const std::string &file, const TextNode *e, ULONG labelCodeset) {
     json += "{\"file\": ";
     AppendJsonText(json, file.c_str(), MIB_ISO_8859_1);
-    json += Format(", \"id\": %ld, \"label\": ", AsLong(e->id));
+    json += Formatted(", \"id\": %ld, \"label\": ", AsLong(e->id));
     AppendJsonText(json, e->label, labelCodeset);
 }
 
@@ -226,7 +227,8 @@ int CheckAsJson(CliJob &job, const std::vector<CheckRun> &runs) {
     }
     auto list = [](const std::string &items) { return "[" + items + (items.empty() ? "]" : "\n]"); };
     const std::string json = "{\"translations\": " + list(translations) + ", \"faulty\": " + list(faulty) +
-                             Format(", \"count\": %ld", count) + ", \"warnings\": " + list(warnings) + "}\n";
+                             Formatted(", \"count\": %ld", count) + ", \"warnings\": " + list(warnings) +
+                             "}\n";
     if (!PrintJson(json)) return CLI_FILE_FAILED;
     return count ? CLI_FAULTY : CLI_DONE;
 }
@@ -243,8 +245,8 @@ long CheckAll(twCat &cat, std::FILE *out) {
         ++faulty;
         // The label is catalog text, the rest the program's own; the
         // report's messages each begin with their line end.
-        std::string head = Format("%s %ld ", TX(STR_TX_TextLabel), AsLong(e->id));
-        std::string tail = Format("%s\n", report);
+        std::string head = Formatted("%s %ld ", TX(STR_TX_TextLabel), AsLong(e->id));
+        std::string tail = Formatted("%s\n", report);
         if (out == stdout) {
             Printf("%s", head.c_str());
             PutCatalogStr(e->label, labelCodeset);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/result.h"
+#include "platform/format.h"
 #include "platform/types.h"
 
 #include <cstddef>
@@ -167,6 +168,3 @@ void PrintUsage();
 // escape \udcXX of its value XX. With `bytes`, every byte 0x80-0xFF is the
 // character U+0080-U+00FF instead and no codeset is named.
 std::string ProjectToJson(twCat &cat, bool bytes = false);
-
-// printf into a string.
-std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -101,26 +101,6 @@ void AppendJsonString(std::string &out, const char *s) {
     out += '"';
 }
 
-}  // namespace
-
-std::string Format(const char *format, ...) {
-    va_list args, copy;
-    va_start(args, format);
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (n > 0) {
-        text.resize(std::size_t(n) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        text.resize(std::size_t(n));
-    }
-    va_end(args);
-    return text;
-}
-
-namespace {
-
 void AppendNumber(std::string &out, unsigned long value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -149,8 +129,8 @@ std::string ProjectToJson(twCat &cat, bool bytes) {
     out += ", \"codeset\": ";
     append(out, codeset, translations);
     if (!bytes) {
-        out += Format(", \"script\": \"%s\", \"descriptionScript\": \"%s\"", CodesetName(translations),
-                      CodesetName(texts));
+        out += Formatted(", \"script\": \"%s\", \"descriptionScript\": \"%s\"", CodesetName(translations),
+                         CodesetName(texts));
     }
     out += ", \"entries\": [";
     bool first = true;

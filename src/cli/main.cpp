@@ -76,7 +76,7 @@ bool MakeScratchDir(CliJob &job) {
     const char *tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tolkwerk-cli-XXXXXX";
     if (!mkdtemp(pattern.data())) {
-        PrintErr(Format(TX(STR_TX_Cli_StdinFailed), baueErrorStr(ErrnoToDos(errno))));
+        PrintErr(Formatted(TX(STR_TX_Cli_StdinFailed), baueErrorStr(ErrnoToDos(errno))));
         return false;
     }
     job.scratchDir = pattern;
@@ -91,7 +91,7 @@ bool TakeStdin(CliJob &job, Place *place) {
     const std::string file = job.scratchDir + "/stdin" + KindExtension(place->kind);
     std::FILE *out = std::fopen(file.c_str(), "wb");
     if (!out) {
-        PrintErr(Format(TX(STR_TX_Cli_StdinFailed), baueErrorStr(ErrnoToDos(errno))));
+        PrintErr(Formatted(TX(STR_TX_Cli_StdinFailed), baueErrorStr(ErrnoToDos(errno))));
         return false;
     }
     constexpr std::size_t LIMIT = (std::size_t(64) << 20) + 1;
@@ -108,7 +108,8 @@ bool TakeStdin(CliJob &job, Place *place) {
     const int readError = std::ferror(stdin) ? errno : 0;
     if (std::fclose(out) != 0) ok = false;
     if (!ok || readError) {
-        PrintErr(Format(TX(STR_TX_Cli_StdinFailed), baueErrorStr(ErrnoToDos(readError ? readError : errno))));
+        PrintErr(
+            Formatted(TX(STR_TX_Cli_StdinFailed), baueErrorStr(ErrnoToDos(readError ? readError : errno))));
         return false;
     }
     g_stdioFiles.push_back(file);
@@ -174,11 +175,12 @@ int MakePlace(const std::string &file, Place *place, bool header, UBYTE kind, bo
         // stream is taken.
         place->kind = kind;
         if (!kind) {
-            PrintErr(Format(TX(STR_TX_Cli_StdioNeedsKind), output ? "--to" : "--from"));
+            PrintErr(Formatted(TX(STR_TX_Cli_StdioNeedsKind), output ? "--to" : "--from"));
             return CLI_USAGE;
         }
         if ((kind == FILE_HEADER) != header) {
-            PrintErr(Format(header ? TX(STR_TX_Cli_HeaderKind) : TX(STR_TX_Cli_UnknownKind), file.c_str()));
+            PrintErr(
+                Formatted(header ? TX(STR_TX_Cli_HeaderKind) : TX(STR_TX_Cli_UnknownKind), file.c_str()));
             return CLI_USAGE;
         }
         return -1;
@@ -198,7 +200,7 @@ int MakePlace(const std::string &file, Place *place, bool header, UBYTE kind, bo
     // A header is only written, and only by the header command.
     if ((place->kind == FILE_HEADER) != header) place->kind = 0;
     if (!place->kind) {
-        PrintErr(Format(header ? TX(STR_TX_Cli_HeaderKind) : TX(STR_TX_Cli_UnknownKind), file.c_str()));
+        PrintErr(Formatted(header ? TX(STR_TX_Cli_HeaderKind) : TX(STR_TX_Cli_UnknownKind), file.c_str()));
         return CLI_USAGE;
     }
     place->path = slash == std::string::npos ? std::string() : file.substr(0, slash == 0 ? 1 : slash);
@@ -294,8 +296,9 @@ int ReadInputs(CliJob &job, bool withOutput, bool header) {
             ++replaced;
         }
         if (replaced && !g_quiet)
-            PrintErr(Format(TX(STR_TX_Cli_TranslationsOverridden), input.file.c_str(), replaced, first->label) +
-                     "\n");
+            PrintErr(
+                Formatted(TX(STR_TX_Cli_TranslationsOverridden), input.file.c_str(), replaced, first->label) +
+                "\n");
     }
     return -1;
 }
@@ -319,7 +322,7 @@ int WriteOutput(CliJob &job) {
         g_writingToStdout = false;
         if (!written) return CLI_FILE_FAILED;
         if (!CopyToStdout(place.file)) {
-            PrintErr(Format(TX(STR_TX_Cli_OutputFailed), baueErrorStr(ErrnoToDos(errno ? errno : EIO))));
+            PrintErr(Formatted(TX(STR_TX_Cli_OutputFailed), baueErrorStr(ErrnoToDos(errno ? errno : EIO))));
             return CLI_FILE_FAILED;
         }
         return CLI_DONE;
@@ -334,7 +337,7 @@ int WriteOutput(CliJob &job) {
     const FileResult written = WriteFile(job.cat, job.output, policy);
     if (PrintResult(written)) return CLI_DONE;
     if (written.cancelled() && written.code == ERROR_OBJECT_EXISTS)
-        PrintErr(Format(TX(STR_TX_Cli_FileExists), job.output.file.c_str()));
+        PrintErr(Formatted(TX(STR_TX_Cli_FileExists), job.output.file.c_str()));
     return CLI_FILE_FAILED;
 }
 
@@ -368,7 +371,7 @@ int WriteTemplateOutput(CliJob &job) {
         return CLI_FILE_FAILED;
     }
     if (toStdout && !CopyToStdout(target)) {
-        PrintErr(Format(TX(STR_TX_Cli_OutputFailed), baueErrorStr(ErrnoToDos(errno ? errno : EIO))));
+        PrintErr(Formatted(TX(STR_TX_Cli_OutputFailed), baueErrorStr(ErrnoToDos(errno ? errno : EIO))));
         return CLI_FILE_FAILED;
     }
     return CLI_DONE;
@@ -410,7 +413,7 @@ int Convert(CliJob &job) {
     if (output.kind != FILE_CD && output.kind != FILE_POT) {
         if (job.descriptionRead) {
             if (CheckAll(job.cat, stderr) > 0 && options.strict) {
-                PrintErr(Format(TX(STR_TX_Cli_NotWritten), output.file.c_str()));
+                PrintErr(Formatted(TX(STR_TX_Cli_NotWritten), output.file.c_str()));
                 return CLI_FAULTY;
             }
         } else if (options.strict) {
@@ -463,7 +466,7 @@ int main(int argc, char **argv) {
             try {
                 result = command ? command->run(job) : CLI_USAGE;
             } catch (const std::bad_alloc &) {
-                PrintErr(Format(TX(STR_TX_Err_NoMemory), command ? command->name : "tolkwerk-cli"));
+                PrintErr(Formatted(TX(STR_TX_Err_NoMemory), command ? command->name : "tolkwerk-cli"));
                 result = CLI_FILE_FAILED;
             }
         }
@@ -471,7 +474,7 @@ int main(int argc, char **argv) {
     // What went to standard output counts only if it got there: `check >
     // /dev/full` must not end as if the findings had been written.
     if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && (result == CLI_DONE || result == CLI_FAULTY)) {
-        PrintErr(Format(TX(STR_TX_Cli_OutputFailed), baueErrorStr(ErrnoToDos(errno ? errno : EIO))));
+        PrintErr(Formatted(TX(STR_TX_Cli_OutputFailed), baueErrorStr(ErrnoToDos(errno ? errno : EIO))));
         result = CLI_FILE_FAILED;
     }
 

@@ -42,7 +42,8 @@ int Pretranslate(CliJob &job) {
 
     twMemory memory;
     memory.build(job.options.memory, cat.language);
-    for (const std::string &file : memory.problems()) PrintErr(Format(TX(STR_TX_Cli_MemoryUnreadable), file.c_str()));
+    for (const std::string &file : memory.problems())
+        PrintErr(Formatted(TX(STR_TX_Cli_MemoryUnreadable), file.c_str()));
 
     std::vector<AmbiguousEntry> ambiguous;
     const std::size_t filled = PreTranslate(cat, memory, &ambiguous);

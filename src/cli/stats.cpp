@@ -82,7 +82,7 @@ bool CountTranslation(const CliOptions &options, const Place &description, const
 }
 
 void AppendCounts(std::string &out, const Counts &c) {
-    out += Format(
+    out += Formatted(
         "\"translated\": %ld, \"total\": %ld, \"faulty\": %ld, \"warnings\": %ld, \"changed\": %ld, "
         "\"missing\": %ld, "
         "\"notInDescription\": %ld",
@@ -90,8 +90,8 @@ void AppendCounts(std::string &out, const Counts &c) {
 }
 
 std::string CountsText(const Counts &c) {
-    return Format(TX(STR_TX_Cli_StatsLine), c.translated, c.total, c.faulty, c.warnings, c.changed, c.missing,
-                  c.extra);
+    return Formatted(TX(STR_TX_Cli_StatsLine), c.translated, c.total, c.faulty, c.warnings, c.changed,
+                     c.missing, c.extra);
 }
 
 }  // namespace

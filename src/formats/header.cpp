@@ -12,6 +12,7 @@
 #include "app/textlookup.h"
 #include "formats/fileio.h"
 #include "platform/dos.h"
+#include "platform/format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -23,16 +24,6 @@
 #include <vector>
 
 namespace {
-
-// printf into a string, for the messages.
-__attribute__((format(printf, 1, 2))) std::string Format(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    char text[1024];
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 bool IsCName(const char *s) {
     auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
@@ -232,9 +223,9 @@ FileResult twCat::writeHeader(const char *file, const FilePolicy &policy) {
                     problem = TX(STR_TX_Header_Twice);
                 } else if (length > 4 && std::strcmp(e->label + length - 4, "_STR") == 0 &&
                            firstWithLabel(std::string(e->label, length - 4).c_str())) {
-                    problem = Format(TX(STR_TX_Header_StrName), std::string(e->label, length - 4).c_str());
+                    problem = Formatted(TX(STR_TX_Header_StrName), std::string(e->label, length - 4).c_str());
                 } else if (const TextNode *first = getNodeFromID(e->id); first && first != e) {
-                    problem = Format(TX(STR_TX_Header_SameId), AsLong(e->id), first->label);
+                    problem = Formatted(TX(STR_TX_Header_SameId), AsLong(e->id), first->label);
                 }
                 if (problem.empty()) continue;
                 // Where it stands: the how-manieth time the label does, in the file.
@@ -245,7 +236,7 @@ FileResult twCat::writeHeader(const char *file, const FilePolicy &policy) {
                 }
                 const long line = LabelLine(fileOf(FILE_CD), e->label, occurrence);
                 const std::string where =
-                    line > 0 ? Format(TX(STR_TX_Header_Line), line, fileOf(FILE_CD)) : "";
+                    line > 0 ? Formatted(TX(STR_TX_Header_Line), line, fileOf(FILE_CD)) : "";
                 refused.say(TX(STR_TX_Header_Refused), KIND_NAME_HEADER,
                             FileFor(FILE_HEADER, FILENAME_READ, file), e->label, where.c_str(),
                             problem.c_str());

@@ -23,6 +23,7 @@
 #include "formats/prescan.h"
 #include "platform/codeset.h"
 #include "platform/dos.h"
+#include "platform/format.h"
 #include "platform/locale.h"
 #include "project/check.h"
 
@@ -85,20 +86,6 @@ constexpr const char *LANGUAGE_FIELD = "X-Catalog-Language";
 // the message as if it were not fuzzy.
 constexpr const char *LINE_END_NOTE =
     "The line feeds at its start or end differ from the source's: marked fuzzy for msgfmt, used as it is.\n";
-
-// printf into a string of whatever length it takes.
-std::string Formatted(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string Formatted(const char *format, ...) {
-    va_list args, again;
-    va_start(args, format);
-    va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string out(n > 0 ? std::size_t(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
-    va_end(again);
-    return out;
-}
 
 // The header message's translator comments carry the comment lines of the
 // translation's header, and after this line those that followed its last

@@ -9,6 +9,7 @@
 #include "app/textlookup.h"
 #include "formats/fileio.h"
 #include "platform/dos.h"
+#include "platform/format.h"
 #include "project/cat.h"
 #include "project/compat.h"
 
@@ -33,16 +34,6 @@ constexpr char HEX_LOWER[] = "0123456789abcdef";
 constexpr char HEX_UPPER[] = "0123456789ABCDEF";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// printf into a string, for the messages.
-__attribute__((format(printf, 1, 2))) std::string Format(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    char text[1024];
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 // What a template line holds, once taken apart: runs of literal bytes (their
 // backslash sequences already resolved) and codes.
@@ -320,7 +311,7 @@ class Expander {
                     return true;
                 }
             }
-            return fail(Format(TX(STR_TX_Sd_UnknownStringType), templateFile_, line_, value.c_str()));
+            return fail(Formatted(TX(STR_TX_Sd_UnknownStringType), templateFile_, line_, value.c_str()));
         }
         if (Stricmp(word.c_str(), "shortstrings") == 0) short_ = true;
         // Other commands of the template language say nothing about the
@@ -359,7 +350,7 @@ class Expander {
                 code.hasWidth = true;
                 code.width = code.width * 10 + unsigned(l[j] - '0');
                 if (code.width > MAX_WIDTH)
-                    return fail(Format(TX(STR_TX_Sd_TooWide), templateFile_, line_, long(MAX_WIDTH)));
+                    return fail(Formatted(TX(STR_TX_Sd_TooWide), templateFile_, line_, long(MAX_WIDTH)));
                 ++j;
             }
             const char letter = j < l.size() ? l[j] : '\0';
@@ -407,7 +398,7 @@ class Expander {
                     if (l[k] == '\\' && k + 1 < l.size()) separator += l[k++];
                     separator += l[k++];
                 }
-                if (k >= l.size()) return fail(Format(TX(STR_TX_Sd_OpenList), templateFile_, line_));
+                if (k >= l.size()) return fail(Formatted(TX(STR_TX_Sd_OpenList), templateFile_, line_));
                 code.code = '(';
                 code.text = Resolve(separator);
                 i = k + 1;
@@ -490,7 +481,7 @@ class Expander {
                 break;
             case 's':
                 if (!AppendString(out_, strings, type_, short_))
-                    return fail(Format(TX(STR_TX_Sd_NotPrintable), templateFile_, line_, e->label));
+                    return fail(Formatted(TX(STR_TX_Sd_NotPrintable), templateFile_, line_, e->label));
                 break;
             default:
                 break;
@@ -557,12 +548,13 @@ bool WriteFromTemplate(twCat &cat, const char *templateFile, const SourceTemplat
                        const char *outputFile, std::string *message) {
     std::ifstream in(templateFile, std::ios::binary);
     if (!in) {
-        *message = Format(TX(STR_TX_Sd_CantRead), templateFile, baueErrorStr(ErrnoToDos(errno)));
+        *message = Formatted(TX(STR_TX_Sd_CantRead), templateFile, baueErrorStr(ErrnoToDos(errno)));
         return false;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        *message = Format(TX(STR_TX_Sd_CantRead), templateFile, baueErrorStr(ErrnoToDos(errno ? errno : EIO)));
+        *message =
+            Formatted(TX(STR_TX_Sd_CantRead), templateFile, baueErrorStr(ErrnoToDos(errno ? errno : EIO)));
         return false;
     }
 
@@ -570,7 +562,7 @@ bool WriteFromTemplate(twCat &cat, const char *templateFile, const SourceTemplat
     // file as it was.
     FileGuard fh(Open(outputFile, MODE_NEWFILE));
     if (!fh) {
-        *message = Format(TX(STR_TX_Sd_CantWrite), outputFile, baueErrorStr(IoErr()));
+        *message = Formatted(TX(STR_TX_Sd_CantWrite), outputFile, baueErrorStr(IoErr()));
         return false;
     }
     bool writeFailed = false;
@@ -579,11 +571,11 @@ bool WriteFromTemplate(twCat &cat, const char *templateFile, const SourceTemplat
         return !writeFailed;
     };
     if (!ExpandSourceTemplate(cat, text, templateFile, names, sink, message)) {
-        if (writeFailed) *message = Format(TX(STR_TX_Sd_CantWrite), outputFile, baueErrorStr(IoErr()));
+        if (writeFailed) *message = Formatted(TX(STR_TX_Sd_CantWrite), outputFile, baueErrorStr(IoErr()));
         return false;
     }
     if (!fh.close()) {
-        *message = Format(TX(STR_TX_Sd_CantWrite), outputFile, baueErrorStr(IoErr()));
+        *message = Formatted(TX(STR_TX_Sd_CantWrite), outputFile, baueErrorStr(IoErr()));
         return false;
     }
     return true;

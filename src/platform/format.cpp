@@ -3,6 +3,9 @@
 
 #include "platform/format.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include <algorithm>
 
 namespace {
@@ -169,4 +172,16 @@ FormatVerdict MatchFormats(std::string_view description, std::string_view transl
         if (arguments[i] && !used[i])
             return {FormatFault::Unused, unsigned(i + 1), {}, Code(description, *arguments[i])};
     return {};
+}
+
+std::string Formatted(const char *format, ...) {
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string out(n > 0 ? std::size_t(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
+    va_end(again);
+    return out;
 }

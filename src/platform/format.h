@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -62,3 +63,7 @@ struct FormatVerdict {
 // every argument is read. A translation that mixes both forms is faulty. The
 // views of the verdict point into the two texts.
 FormatVerdict MatchFormats(std::string_view description, std::string_view translation);
+
+// printf into a string of whatever length it takes, for messages put
+// together before they are shown or printed.
+std::string Formatted(const char *format, ...) __attribute__((format(printf, 1, 2)));
