@@ -345,6 +345,11 @@ std::vector<MemoryMatch> twMemory::suggest(std::string_view text, std::size_t ma
     auto floor = [&] { return close.size() < wanted ? CLOSE_PERCENT : close.back().percent; };
     auto consider = [&](const std::string &source, const std::string &translation, const std::string &origin, int uses) {
         if (source == text) return;
+        // Lengths alone rule most texts out; the byte count is near enough
+        // for that, and far cheaper than decoding both for the distance.
+        const std::size_t longer = std::max(text.size(), source.size());
+        const std::size_t shorter = std::min(text.size(), source.size());
+        if ((longer - shorter) * 100 > longer * std::size_t(100 - floor()) + 100) return;
         const int percent = Similarity(text, source, floor());
         if (percent < floor() || percent >= 100) return;
         for (const Close &c : close)
@@ -357,11 +362,6 @@ std::vector<MemoryMatch> twMemory::suggest(std::string_view text, std::size_t ma
     if (extra)
         for (const MemoryPair &p : *extra) consider(p.source, p.translation, p.origin, 1);
     for (const Unit &u : units_) {
-        // Lengths alone rule most texts out; the byte count is near enough
-        // for that.
-        const std::size_t a = text.size(), b = u.source.size();
-        const std::size_t longer = std::max(a, b), shorter = std::min(a, b);
-        if ((longer - shorter) * 100 > longer * std::size_t(100 - floor()) + 100) continue;
         const Translation *most = &u.translations.front();
         for (const Translation &t : u.translations)
             if (t.uses > most->uses) most = &t;
