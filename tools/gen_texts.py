@@ -320,6 +320,7 @@ TEXTS = [
     (2418, "STR_TX_Header_Twice", "steht mehr als einmal in der Liste"),
     (2419, "STR_TX_Header_StrName", "ist der Name, den die Header-Datei dem Text von <%s> gibt"),
     (2420, "STR_TX_Header_SameId", "hat die Id %ld, die schon <%s> hat"),
+    (2610, "STR_TX_ChunkNotKept", "Catalog-Datei <%s>:\nDiese Chunks halten keinen Text einer Zeile und gehen beim Speichern\nnicht wieder in den Catalog:\n%s"),
 ]
 
 MENU_ITEMS = {2311, 2312, 2313, 2314, 2315, 2316, 2317, 1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116,

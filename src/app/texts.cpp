@@ -265,6 +265,7 @@ const char *const STR_TX_Header_OwnName = "ist ein Name, den die Header-Datei se
 const char *const STR_TX_Header_Twice = "steht mehr als einmal in der Liste";
 const char *const STR_TX_Header_StrName = "ist der Name, den die Header-Datei dem Text von <%s> gibt";
 const char *const STR_TX_Header_SameId = "hat die Id %ld, die schon <%s> hat";
+const char *const STR_TX_ChunkNotKept = "Catalog-Datei <%s>:\nDiese Chunks halten keinen Text einer Zeile und gehen beim Speichern\nnicht wieder in den Catalog:\n%s";
 
 const TextDef gb_TextTable[] = {
     {1001, "STR_TX_Ok", "_Ok", 3, false},
@@ -530,6 +531,7 @@ const TextDef gb_TextTable[] = {
     {2418, "STR_TX_Header_Twice", "steht mehr als einmal in der Liste", 34, false},
     {2419, "STR_TX_Header_StrName", "ist der Name, den die Header-Datei dem Text von <%s> gibt", 57, false},
     {2420, "STR_TX_Header_SameId", "hat die Id %ld, die schon <%s> hat", 34, false},
+    {2610, "STR_TX_ChunkNotKept", "Catalog-Datei <%s>:\nDiese Chunks halten keinen Text einer Zeile und gehen beim Speichern\nnicht wieder in den Catalog:\n%s", 120, false},
 };
 
 const ULONG gb_TextCount = sizeof(gb_TextTable) / sizeof(gb_TextTable[0]);

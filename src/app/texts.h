@@ -269,6 +269,7 @@ enum TextId : ULONG {
     STR_TX_Header_Twice_ID = 2418,
     STR_TX_Header_StrName_ID = 2419,
     STR_TX_Header_SameId_ID = 2420,
+    STR_TX_ChunkNotKept_ID = 2610,
 };
 
 // The German defaults (ISO-8859-1). Menu items are "<shortcut>\0<label>".
@@ -536,6 +537,7 @@ extern const char *const STR_TX_Header_OwnName;
 extern const char *const STR_TX_Header_Twice;
 extern const char *const STR_TX_Header_StrName;
 extern const char *const STR_TX_Header_SameId;
+extern const char *const STR_TX_ChunkNotKept;
 
 struct TextDef {
     ULONG id;

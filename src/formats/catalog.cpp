@@ -17,6 +17,7 @@
 #include "project/compat.h"
 #include "project/escape.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -140,6 +141,63 @@ std::vector<ChunkLine> ChunkLines(const twCat &cat, std::string *noChunk) {
 
 // --- reading ---------------------------------------------------------------------
 
+// A chunk of a catalog read that the catalog is not made of, as the
+// translation's "## chunk ID text" line that writes it again: a chunk whose
+// data is a text of one line and the NUL that ends it (one without the NUL
+// gets it). False for one that no line gives, as the line's reader tells.
+bool ChunkAsLine(const IffChunk &chunk, std::string &line) {
+    const char *data = reinterpret_cast<const char *>(chunk.data.data());
+    std::size_t length = chunk.data.size();
+    if (length && data[length - 1] == '\0') --length;
+    for (std::size_t i = 0; i < length; ++i)
+        if (data[i] == '\0' || data[i] == '\n' || data[i] == '\r') return false;
+    line.assign("## chunk ");
+    for (int i = 0; i < 4; ++i) line += IdChar(chunk.id, i);
+    line += ' ';
+    line.append(data, length);
+    line += '\n';
+    ChunkLine back;
+    bool gives = false;
+    return TakeChunkLine(line.c_str(), &back, &gives) && gives && back.id == chunk.id &&
+           back.text.size() == length && back.text.compare(0, length, data, length) == 0;
+}
+
+// The other chunks of a catalog read go into the translation's header as
+// chunk lines, so that the catalog written from the project holds them
+// again and a .ct written shows them; a chunk that the translation's lines
+// give already stays as they say. Those that no line can hold are named.
+void KeepOtherChunks(twCat &cat, const std::vector<IffChunk> &others, const char *fileName, FileResult &result) {
+    if (others.empty()) return;
+    std::string noChunk, lines, notKept;
+    std::vector<ULONG> given;
+    for (const ChunkLine &line : ChunkLines(cat, &noChunk)) given.push_back(line.id);
+    for (const IffChunk &chunk : others) {
+        if (std::find(given.begin(), given.end(), chunk.id) != given.end()) continue;
+        std::string line;
+        if (ChunkAsLine(chunk, line)) {
+            lines += line;
+            given.push_back(chunk.id);
+        } else {
+            char name[16];
+            bool printable = true;
+            for (int i = 0; i < 4; ++i) printable = printable && IdChar(chunk.id, i) >= '!' && IdChar(chunk.id, i) <= '~';
+            if (printable)
+                std::snprintf(name, sizeof name, "%c%c%c%c\n", IdChar(chunk.id, 0), IdChar(chunk.id, 1),
+                              IdChar(chunk.id, 2), IdChar(chunk.id, 3));
+            else
+                std::snprintf(name, sizeof name, "$%08lX\n", static_cast<unsigned long>(chunk.id));
+            notKept += name;
+        }
+    }
+    if (!lines.empty()) {
+        // A translation that came from no .ct gets the separator line a new
+        // one is written with, after its chunk lines.
+        std::string header = cat.keepsHeader(FILE_CT) ? cat.headerComments(FILE_CT) + lines : lines + ";\n";
+        cat.setHeaderComments(FILE_CT, std::move(header));
+    }
+    if (!notKept.empty()) result.say(TX(STR_TX_ChunkNotKept), fileName, notKept.c_str());
+}
+
 // Where the string records of a catalog lie, when every chunk up to STRS and
 // every record after it lies inside the file; false otherwise. Only such a
 // file is taken: a damaged one is refused as a whole, so that it leaves the
@@ -175,17 +233,20 @@ bool ReadCatalogBytes(twCat &cat, ByteSpan file, const char *fileName, FileResul
         return false;
     }
 
-    // The chunks before STRS, in any order; chunks of other types are
-    // passed over.
+    // The chunks before STRS, in any order. Chunks of other types (credits
+    // such as AUTH, a program's own) come back on writing as the
+    // translation's chunk lines.
     char text[TEXT_BUFFER];
     IffChunks chunks(body, ID_STRS);
     IffChunk chunk;
+    std::vector<IffChunk> others;
     while (chunks.Next(&chunk)) {
         ULONG id = chunk.id, size = chunk.size;
         if (gb_Debug & DEBUG_SCANNER)
             Printf("  id=%ld len=%ld (%ld)\n", AsLong(id), AsLong(size),
                    long(std::uint64_t(size) + (size & 1)));
         if (id == ID_STRS) break;
+        if (id != ID_FVER && id != ID_LANG && id != ID_CSET) others.push_back(chunk);
 
         text[0] = '\0';
         if (id == ID_FVER || id == ID_LANG || id == ID_CSET) ChunkText(chunk, text);
@@ -231,6 +292,7 @@ bool ReadCatalogBytes(twCat &cat, ByteSpan file, const char *fileName, FileResul
         MergeCatalogString(cat, record.id, escaped.data());
     }
     if (gb_Debug & DEBUG_SCANNER) Printf("%ld Texte gefunden.\n", count);
+    KeepOtherChunks(cat, others, fileName, result);
     return true;
 }
 

@@ -177,3 +177,49 @@ TEST(KeptComments, ChunkLinesBecomeChunksOfTheCatalog) {
                                            "## chunk STRS not ours\n");
     }
 }
+
+// The chunks of a catalog read that it is not made of (credits, a program's
+// own) are in the catalog written from the project again and show in its
+// .ct as chunk lines; a chunk the translation's lines give already is not
+// taken twice, and one that no line can hold is named.
+TEST(KeptComments, OtherChunksOfACatalogComeBack) {
+    using namespace std::string_literals;
+    using tw::test::Chunk;
+    using tw::test::CsetData;
+    using tw::test::Form;
+    using tw::test::Record;
+    const std::string catalog =
+        Form(Chunk("FVER", "v\0"s) + Chunk("LANG", "deutsch\0"s) + Chunk("AUTH", "Erika M.\0"s) +
+             Chunk("BINY", "\1\0\2\n"s) + Chunk("CSET", CsetData(0)) + Chunk("STRS", Record(1, "Erster")));
+    const std::string kept = Form(Chunk("FVER", "v\0"s) + Chunk("LANG", "deutsch\0"s) + Chunk("AUTH", "Erika M.\0"s) +
+                                  Chunk("CSET", CsetData(0)) + Chunk("STRS", Record(1, "Erster")));
+
+    PlacedProject p;
+    ScriptedRequester req;
+    Described(p.cat);
+    ASSERT_TRUE(WriteFile(p.file(".catalog"), catalog));
+    ASSERT_TRUE(ShowResult(p.cat.readCatalog()));
+    ASSERT_EQ(req.count(), 1u);
+    EXPECT_EQ(req.shown()[0].body, "Catalog-Datei <" + p.file(".catalog") +
+                                       ">:\nDiese Chunks halten keinen Text einer Zeile und gehen beim Speichern\n"
+                                       "nicht wieder in den Catalog:\nBINY\n");
+    // Read again: the line it gave is there already.
+    ASSERT_TRUE(ShowResult(p.cat.readCatalog()));
+    ASSERT_TRUE(ShowResult(p.cat.writeCatalog(p.file(".out.catalog").c_str())));
+    EXPECT_EQ(ReadFile(p.file(".out.catalog")), kept);
+    ASSERT_TRUE(ShowResult(p.cat.writeCT(p.file(".ct").c_str())));
+    EXPECT_EQ(ReadFile(p.file(".ct")).substr(0, 84),
+              "## version v\n## language deutsch\n## codeset 0\n## chunk AUTH Erika M.\n;\nMSG_A\nErster\n");
+
+    // A translation that names the chunk keeps its own text.
+    PlacedProject q;
+    Described(q.cat);
+    ASSERT_TRUE(WriteFile(q.file(".ct"), "## version v\n## language deutsch\n## codeset 0\n## chunk AUTH Max\nMSG_A\nErster\n"));
+    ASSERT_TRUE(WriteFile(q.file(".catalog"), catalog));
+    ASSERT_TRUE(ShowResult(q.cat.readCT()));
+    ASSERT_TRUE(ShowResult(q.cat.readCatalog()));
+    ASSERT_TRUE(ShowResult(q.cat.writeCatalog(q.file(".out.catalog").c_str())));
+    EXPECT_EQ(ReadFile(q.file(".out.catalog")), Form(Chunk("FVER", "v\0"s) + Chunk("LANG", "deutsch\0"s) +
+                                                     Chunk("AUTH", "Max\0"s) + Chunk("CSET", CsetData(0)) +
+                                                     Chunk("STRS", Record(1, "Erster"))));
+}
