@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -223,6 +225,24 @@ TEST_F(Installed, DesktopEntryQuotesAPrefixWithSpecialCharacters) {
     EXPECT_TRUE(IsExecutable(odd + "/bin/tolkwerk"));
 }
 
+// The folder completions are tried in: files of every kind a place may take
+// or not, and a folder to walk into.
+std::string CompletionWork(const TempDir &root) {
+    const std::string work = root.file("work");
+    fs::create_directories(work + "/sub");
+    for (const char *f : {"app.cd", "de.ct", "de.po", "app.catalog", "notes.txt", "C_h.sd"})
+        EXPECT_TRUE(WriteFile(work + "/" + f, ""));
+    return work;
+}
+
+// The command lines each shell's completion is tried with: the commands,
+// the description of a command, the files after it, a template, the kinds
+// of --to and a command's options.
+const char *const COMPLETED[] = {
+    "tolkwerk-cli ",           "tolkwerk-cli header ",     "tolkwerk-cli stats app.cd ",
+    "tolkwerk-cli header app.cd --template ", "tolkwerk-cli convert --to ", "tolkwerk-cli check --",
+};
+
 // The completions lie where each shell looks for a packaged command's, and
 // bash, started as a user starts it, loads tolkwerk-cli's on demand and
 // offers the commands, the options of a command and the files of the kinds
@@ -235,11 +255,14 @@ TEST_F(Installed, ShellCompletions) {
 
     const std::string loader = "/usr/share/bash-completion/bash_completion";
     if (!FileExists(loader) || !IsExecutable("/bin/bash")) GTEST_SKIP() << "no bash with bash-completion";
-    const std::string work = root_.file("work");
-    fs::create_directories(work + "/sub");
-    for (const char *f : {"app.cd", "de.ct", "de.po", "app.catalog", "notes.txt", "C_h.sd"})
-        ASSERT_TRUE(WriteFile(work + "/" + f, ""));
+    const std::string work = CompletionWork(root_);
     // Each line: the words before the cursor and the word being completed.
+    std::string tries;
+    for (const char *line : COMPLETED) {
+        std::string words = line;
+        if (words.back() == ' ') words += "''";
+        tries += "try " + words + "\n";
+    }
     const std::string rc = root_.file("bashrc");
     ASSERT_TRUE(WriteFile(rc, "source " + loader + "\n" +
                                   "cd '" + work + "'\n"
@@ -250,14 +273,8 @@ TEST_F(Installed, ShellCompletions) {
                                   "\"${COMP_WORDS[-1]}\" \"${COMP_WORDS[-2]}\"\n"
                                   "  printf '%s\\n' \"${COMPREPLY[@]}\" | sort | tr '\\n' ' '; echo\n"
                                   "}\n"
-                                  "__load_completion tolkwerk-cli || echo not loaded\n"
-                                  "try tolkwerk-cli ''\n"
-                                  "try tolkwerk-cli header ''\n"
-                                  "try tolkwerk-cli stats app.cd ''\n"
-                                  "try tolkwerk-cli header app.cd --template ''\n"
-                                  "try tolkwerk-cli convert --to ''\n"
-                                  "try tolkwerk-cli check --\n"
-                                  "exit\n"));
+                                  "__load_completion tolkwerk-cli || echo not loaded\n" +
+                                  tries + "exit\n"));
     Outcome r = RunProgram({"/bin/bash", "--rcfile", rc, "-i"}, work,
                            {"HOME=" + root_.path(), "PATH=" + prefix() + "/bin:/usr/bin:/bin",
                             "XDG_DATA_DIRS=" + prefix() + "/share", "BASH_COMPLETION_USER_DIR=" + root_.file("none")});
@@ -269,6 +286,64 @@ TEST_F(Installed, ShellCompletions) {
               "C_h.sd sub \n"
               "catalog cd ct h po pot \n"
               "--compat --from --fuzzy --help --json --quiet --version \n");
+}
+
+// zsh's completion system, as a user's Tab runs it with the installed
+// completion in its function path, offers the same.
+TEST_F(Installed, ZshCompletion) {
+    if (!IsExecutable("/usr/bin/zsh")) GTEST_SKIP() << "no zsh (Debian: zsh)";
+    const std::string work = CompletionWork(root_);
+    const std::string expected[] = {
+        "--help --quiet --version -V -h check convert header pretranslate show stats ",
+        "app.cd sub ",
+        "app.catalog app.cd de.ct de.po sub ",
+        "C_h.sd sub ",
+        "catalog cd ct h po pot ",
+        "--compat --from --fuzzy --help --json --quiet --version ",
+    };
+    for (std::size_t i = 0; i < std::size(COMPLETED); ++i) {
+        SCOPED_TRACE(COMPLETED[i]);
+        const std::string out = root_.file("zsh" + std::to_string(i));
+        Outcome r = RunProgram({"/usr/bin/zsh", "-f", tw::test::TestDataDir() + "/cli/complete.zsh", COMPLETED[i],
+                                prefix() + "/share/zsh/vendor-completions", out},
+                               work, {"HOME=" + root_.path(), "PATH=/usr/bin:/bin", "TERM=dumb"});
+        EXPECT_EQ(r.exit, 0) << r.err;
+        std::set<std::string> words;
+        std::istringstream lines(ReadFile(out));
+        bool ended = false;
+        for (std::string w; std::getline(lines, w);) {
+            if (w == "-END-") ended = true;
+            else if (!w.empty()) words.insert(w);
+        }
+        EXPECT_TRUE(ended) << "the completion did not end";
+        std::string got;
+        for (const std::string &w : words) got += w + " ";
+        EXPECT_EQ(got, expected[i]);
+    }
+}
+
+// fish, with the installed completion read, offers the same (folders with
+// the slash fish shows them with).
+TEST_F(Installed, FishCompletion) {
+    if (!IsExecutable("/usr/bin/fish")) GTEST_SKIP() << "no fish (Debian: fish)";
+    const std::string work = CompletionWork(root_);
+    const std::string expected[] = {
+        "check convert header pretranslate show stats\n",
+        "app.cd sub/\n",
+        "app.catalog de.ct de.po sub/\n",
+        "C_h.sd sub/\n",
+        "catalog cd ct h po pot\n",
+        "--compat --from --fuzzy --help --json --quiet --version\n",
+    };
+    for (std::size_t i = 0; i < std::size(COMPLETED); ++i) {
+        SCOPED_TRACE(COMPLETED[i]);
+        Outcome r = RunProgram({"/usr/bin/fish", "--no-config", "-c",
+                                "source $argv[1]; complete -C $argv[2] | cut -f1 | sort | string join ' '",
+                                prefix() + "/share/fish/vendor_completions.d/tolkwerk-cli.fish", COMPLETED[i]},
+                               work, {"HOME=" + root_.path(), "PATH=/usr/bin:/bin"});
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(r.out, expected[i]);
+    }
 }
 
 // The installed tool picks its catalog by the user's language; a catalog of
