@@ -7,6 +7,7 @@
 #include "project/check.h"
 #include "project/warnings.h"
 #include "project/filename.h"
+#include "project/notes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -127,6 +128,18 @@ bool twDocument::setTranslation(TextNode *entry, const char *edited) {
 void twDocument::confirmSource(TextNode *entry) {
     project.confirmSource(entry);
     finder.invalidate(entry);
+}
+
+bool twDocument::setNote(TextNode *entry, const char *note) {
+    if (!entry) return false;
+    const char *block = twCat::commentsOf(entry, FILE_CT);
+    try {
+        const std::string lines = CommentsWithNote(block, note ? note : "");
+        if (lines == block) return false;
+        return project.setComments(entry, FILE_CT, lines.c_str());
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
 }
 
 // --- the check's results -----------------------------------------------------------

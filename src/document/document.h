@@ -92,6 +92,11 @@ class twDocument {
     bool setTranslation(TextNode *entry, const char *edited);
     // The translation fits the entry's text as it is now.
     void confirmSource(TextNode *entry);
+    // The entry's translator note: the comment lines above it in its .ct
+    // (project/notes.h), given in the translation's codeset, line by line;
+    // true when that changed them. False also without memory, with the note
+    // as it was.
+    bool setNote(TextNode *entry, const char *note);
     // Something changed the entry outside these methods.
     void entryChanged(const TextNode *entry) { finder.invalidate(entry); }
 

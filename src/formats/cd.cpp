@@ -13,6 +13,7 @@
 #include "formats/repeats.h"
 #include "platform/dos.h"
 #include "project/escape.h"
+#include "project/notes.h"
 
 #include <cstring>
 
@@ -183,6 +184,12 @@ FileResult twCat::writeCD(const char *file, const FilePolicy &policy) {
                                  if (codeset[0]) FPrintf(fh, "; codeset %s\n", codeset);
                                  FPuts(fh, ";\n");
                              }
+                             // The comment lines right above the first entry are its own when a
+                             // ";" alone parts them from the header.
+                             if (Node *first = GetHead(&entries);
+                                 first && NeedsNoteSeparator(keepsHeader(FILE_CD) ? headerComments(FILE_CD) : ";\n",
+                                                             commentsOf(AsTextNode(first), FILE_CD)))
+                                 FPuts(fh, ";\n");
 
                              std::string spelled;
                              // After a failed write the file is lost anyway; its close reports it.

@@ -15,6 +15,7 @@
 #include "formats/prescan.h"
 #include "platform/dos.h"
 #include "project/escape.h"
+#include "project/notes.h"
 
 #include <cstring>
 #include <vector>
@@ -199,6 +200,12 @@ FileResult twCat::writeCT(const char *file, const FilePolicy &policy) {
                              if (keepsHeader(FILE_CT))
                                  places.put(fh, headerComments(FILE_CT).c_str());
                              else
+                                 FPuts(fh, ";\n");
+                             // The comment lines right above the first entry are its note when a
+                             // ";" alone parts them from the header.
+                             if (Node *first = GetHead(&entries);
+                                 first && NeedsNoteSeparator(keepsHeader(FILE_CT) ? headerComments(FILE_CT) : ";\n",
+                                                             commentsOf(AsTextNode(first), FILE_CT)))
                                  FPuts(fh, ";\n");
 
                              // The text the translation was made from goes out as comment lines,

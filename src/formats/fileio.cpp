@@ -9,6 +9,7 @@
 #include "formats/prescan.h"
 #include "project/cat.h"
 #include "project/escape.h"
+#include "project/notes.h"
 
 #include <climits>
 #include <cstdint>
@@ -181,11 +182,12 @@ void KeptComments::add(const char *line, std::size_t size) {
     if (lines_.back() != '\n') lines_ += '\n';
 }
 
-void KeptComments::endHeader(twCat &cat) {
+void KeptComments::endHeader(twCat &cat, bool entryFollows) {
     if (!header_) return;
     header_ = false;
-    cat.setHeaderComments(kind_, std::move(lines_));
-    lines_.clear();
+    const std::size_t split = entryFollows ? OwnLinesStart(lines_) : lines_.size();
+    cat.setHeaderComments(kind_, lines_.substr(0, split));
+    lines_.erase(0, split);
 }
 
 void KeptComments::give(twCat &cat, TextNode *node) {
@@ -198,7 +200,7 @@ void KeptComments::give(twCat &cat, TextNode *node) {
 
 void KeptComments::finish(twCat &cat) {
     if (header_) {
-        endHeader(cat);
+        endHeader(cat, false);
         cat.setTrailingComments(kind_, "");
         return;
     }

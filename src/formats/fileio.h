@@ -156,8 +156,11 @@ class KeptComments {
     // A comment line with its line feed. A NUL byte before it becomes ";",
     // which keeps it a comment that a C string can hold.
     void add(const char *line, std::size_t size);
-    // The first entry begins: what was gathered is the header block.
-    void endHeader(twCat &cat);
+    // The first entry begins: what was gathered is the header block, but
+    // for the comment lines right above the entry below the header's last
+    // blank line or ";" alone, which are the entry's own (OwnLinesStart).
+    // Without an entry after it (`entryFollows` false) all of it is.
+    void endHeader(twCat &cat, bool entryFollows = true);
     // The gathered lines stood before `node`, which the reader merged; a
     // null node (nothing merged) leaves them for the next entry. The entry's
     // closing line is awaited next. Throws std::bad_alloc without memory.
