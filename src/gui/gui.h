@@ -351,7 +351,7 @@ class twGUI {
     twMemory memory_;
     bool memoryBuilt = false;
     std::vector<std::string> memoryFolders;  // as the settings give them
-    std::vector<MemoryPair> ownPairs;        // the project's finished translations
+    ProjectPairCache ownPairs;               // the project's finished translations
     bool ownPairsStale = true;
     ColumnInfo *suggestColumns = nullptr;
     List suggestLabels;

@@ -92,17 +92,14 @@ void twGUI::showSuggestions(TextNode *entry) {
     suggestions.clear();
     if (entry && entry->text[0] && gb_Cat.language[0]) {
         const twMemory &m = memory();
+        // Only the entries that changed since are converted again.
         if (ownPairsStale) {
-            ownPairs = ProjectPairs(gb_Cat);
+            ownPairs.update(gb_Cat);
             ownPairsStale = false;
         }
         // The entry's own translation is no suggestion for itself.
-        std::vector<MemoryPair> others;
-        others.reserve(ownPairs.size());
-        for (const MemoryPair &p : ownPairs)
-            if (p.origin != entry->label) others.push_back(p);
-        const std::vector<MemoryMatch> found =
-            m.suggest(KeyOf(entry), SUGGESTION_COUNT, gb_Cat.translationCodeset(), &others);
+        const std::vector<MemoryMatch> found = m.suggest(KeyOf(entry), SUGGESTION_COUNT, gb_Cat.translationCodeset(),
+                                                         &ownPairs.pairs(), entry->label);
         for (const MemoryMatch &match : found) {
             Node *row = AllocListBrowserNode(4, nullptr);
             if (!row) break;

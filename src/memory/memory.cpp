@@ -6,6 +6,9 @@
 #include "project/cat.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -96,30 +99,137 @@ struct Translated {
 
 // --- similarity -------------------------------------------------------------------------------
 
-int Similarity(std::string_view a, std::string_view b, int atLeast) {
-    const std::u32string x = DecodeText(MIB_UTF_8, a), y = DecodeText(MIB_UTF_8, b);
-    const std::size_t longest = std::max(x.size(), y.size());
-    if (longest == 0) return 100;
-    // The most edits that still reach atLeast: beyond it the walk stops.
-    const std::size_t limit = longest - (longest * std::size_t(std::max(atLeast, 0)) + 99) / 100;
-    const std::size_t shorter = std::min(x.size(), y.size());
-    if (longest - shorter > limit) return 0;
-    std::vector<std::size_t> row(y.size() + 1), next(y.size() + 1);
-    for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= x.size(); ++i) {
-        next[0] = i;
-        std::size_t best = next[0];
-        for (std::size_t j = 1; j <= y.size(); ++j) {
-            const std::size_t cost = x[i - 1] == y[j - 1] ? 0 : 1;
-            next[j] = std::min({row[j] + 1, next[j - 1] + 1, row[j - 1] + cost});
-            best = std::min(best, next[j]);
+namespace {
+
+// A text that others are measured against, prepared once for all of them:
+// a suggestion compares the entry's text with every text of the memory and
+// of the project, and most of those are far from it. Two tests come before
+// the edit distance, each a bound the distance cannot be below, so a text
+// they rule out would not have reached the percentage either: the lengths,
+// and the characters the two have in common regardless of order (what one
+// has more of than the other has to be inserted, deleted or replaced; the
+// characters are counted in 64 classes, which only makes the bound lower).
+// The distance itself is counted 64 characters of this text at a time in
+// the bits of a word (the bit-parallel form of the rows of the edit table).
+class CloseTo {
+  public:
+    explicit CloseTo(std::string_view text) : chars_(DecodeText(MIB_UTF_8, text)) {
+        const std::size_t m = chars_.size();
+        blocks_ = (m + 63) / 64;
+        ascii_.fill(0);
+        // Row 0 holds no character: every character the text lacks.
+        peq_.assign(blocks_, 0);
+        for (std::size_t i = 0; i < m; ++i) {
+            const char32_t c = chars_[i];
+            ++counts_[c & 63];
+            std::uint32_t row = rowOf(c);
+            if (!row) {
+                row = std::uint32_t(peq_.size() / (blocks_ ? blocks_ : 1));
+                peq_.resize(peq_.size() + blocks_, 0);
+                if (c < 128)
+                    ascii_[c] = row;
+                else
+                    others_.emplace(c, row);
+            }
+            peq_[row * blocks_ + i / 64] |= std::uint64_t(1) << (i % 64);
         }
-        if (best > limit) return 0;
-        row.swap(next);
+        pv_.resize(blocks_);
+        mv_.resize(blocks_);
     }
-    const std::size_t distance = row[y.size()];
-    return int((longest - std::min(distance, longest)) * 100 / longest);
-}
+
+    // Similarity(text, other, atLeast).
+    int similarity(std::string_view other, int atLeast) {
+        bool ascii = true;
+        for (char c : other)
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        // UTF-8 of ASCII alone is its bytes, one character each.
+        if (ascii) return measure(reinterpret_cast<const unsigned char *>(other.data()), other.size(), atLeast);
+        decoded_ = DecodeText(MIB_UTF_8, other);
+        return measure(decoded_.data(), decoded_.size(), atLeast);
+    }
+
+  private:
+    std::uint32_t rowOf(char32_t c) const {
+        if (c < 128) return ascii_[c];
+        auto it = others_.find(c);
+        return it == others_.end() ? 0 : it->second;
+    }
+
+    template <typename Char>
+    int measure(const Char *y, std::size_t n, int atLeast) {
+        const std::size_t m = chars_.size();
+        const std::size_t longest = std::max(m, n);
+        if (longest == 0) return 100;
+        // The most edits that still reach atLeast.
+        const std::size_t limit = longest - (longest * std::size_t(std::max(atLeast, 0)) + 99) / 100;
+        if (longest - std::min(m, n) > limit) return 0;
+        std::array<int, 64> left = counts_;
+        std::size_t common = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            int &k = left[y[j] & 63];
+            if (k > 0) --k, ++common;
+        }
+        if (longest - common > limit) return 0;
+        const std::size_t distance = m == 0 ? n : this->distance(y, n);
+        return int((longest - std::min(distance, longest)) * 100 / longest);
+    }
+
+    // The edit distance in characters between the text and y.
+    template <typename Char>
+    std::size_t distance(const Char *y, std::size_t n) {
+        const std::size_t m = chars_.size();
+        constexpr std::uint64_t HIGH = std::uint64_t(1) << 63;
+        const std::uint64_t last = std::uint64_t(1) << ((m - 1) % 64);
+        std::fill(pv_.begin(), pv_.end(), ~std::uint64_t(0));
+        std::fill(mv_.begin(), mv_.end(), 0);
+        std::size_t score = m;
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::uint64_t *eq = &peq_[std::size_t(rowOf(char32_t(y[j]))) * blocks_];
+            // Along the top row every step is one more insertion.
+            int carry = 1;
+            for (std::size_t b = 0; b < blocks_; ++b) {
+                const std::uint64_t pv = pv_[b], mv = mv_[b];
+                std::uint64_t e = eq[b];
+                const std::uint64_t xv = e | mv;
+                if (carry < 0) e |= 1;
+                const std::uint64_t xh = (((e & pv) + pv) ^ pv) | e;
+                std::uint64_t ph = mv | ~(xh | pv);
+                std::uint64_t mh = pv & xh;
+                const std::uint64_t bottom = b + 1 == blocks_ ? last : HIGH;
+                const int out = (ph & bottom) ? 1 : (mh & bottom) ? -1 : 0;
+                ph <<= 1;
+                mh <<= 1;
+                if (carry < 0)
+                    mh |= 1;
+                else if (carry > 0)
+                    ph |= 1;
+                pv_[b] = mh | ~(xv | ph);
+                mv_[b] = ph & xv;
+                carry = out;
+            }
+            score = std::size_t(std::ptrdiff_t(score) + carry);
+        }
+        return score;
+    }
+
+    std::u32string chars_;
+    std::size_t blocks_ = 0;
+    // For each character of the text (by row) the places it has in it, one
+    // bit each, blocks_ words a row.
+    std::vector<std::uint64_t> peq_;
+    std::array<std::uint32_t, 128> ascii_;
+    std::unordered_map<char32_t, std::uint32_t> others_;
+    std::array<int, 64> counts_{};
+    std::u32string decoded_;
+    std::vector<std::uint64_t> pv_, mv_;
+};
+
+}  // namespace
+
+int Similarity(std::string_view a, std::string_view b, int atLeast) { return CloseTo(a).similarity(b, atLeast); }
 
 // --- the project's own translations -----------------------------------------------------------
 
@@ -131,6 +241,60 @@ std::vector<MemoryPair> ProjectPairs(twCat &cat, const TextNode *skip) {
         pairs.push_back({ToUtf8(texts, e->text), ToUtf8(translations, e->translation), e->label});
     }
     return pairs;
+}
+
+namespace {
+
+// What of an entry its pair is made from; another stamp, another pair.
+std::uint64_t StampOf(const TextNode *e) {
+    const std::hash<std::string_view> hash;
+    std::uint64_t h = hash(e->text);
+    h = h * 0x100000001B3ull ^ hash(e->translation);
+    h = h * 0x100000001B3ull ^ hash(e->label);
+    return h * 4 + (e->fromMemory ? 2 : 0) + (twCat::sourceChanged(e) ? 1 : 0);
+}
+
+}  // namespace
+
+void ProjectPairCache::clear() {
+    pairs_.clear();
+    entries_.clear();
+    stamps_.clear();
+}
+
+const std::vector<MemoryPair> &ProjectPairCache::update(twCat &cat) {
+    const ULONG texts = cat.descriptionTextCodeset(), translations = cat.translationCodeset();
+    if (texts != texts_ || translations != translations_) {
+        clear();
+        texts_ = texts;
+        translations_ = translations;
+    }
+    std::size_t i = 0;
+    for (const TextNode *e : cat.walkEntries()) {
+        const std::uint64_t stamp = StampOf(e);
+        if (i == entries_.size()) {
+            entries_.push_back(nullptr);
+            stamps_.push_back(0);
+            pairs_.emplace_back();
+        }
+        if (entries_[i] != e || stamps_[i] != stamp) {
+            entries_[i] = e;
+            stamps_[i] = stamp;
+            MemoryPair &p = pairs_[i];
+            if (!e->text[0] || !e->translation[0] || e->fromMemory || twCat::sourceChanged(e)) {
+                p = MemoryPair();
+            } else {
+                p.source = ToUtf8(texts, e->text);
+                p.translation = ToUtf8(translations, e->translation);
+                p.origin = e->label;
+            }
+        }
+        ++i;
+    }
+    entries_.resize(i);
+    stamps_.resize(i);
+    pairs_.resize(i);
+    return pairs_;
 }
 
 // --- building ---------------------------------------------------------------------------------
@@ -296,7 +460,7 @@ bool Convert(ULONG codeset, const std::string &utf8, std::string *out) {
 }  // namespace
 
 std::vector<MemoryMatch> twMemory::exact(std::string_view text, ULONG codeset,
-                                         const std::vector<MemoryPair> *extra) const {
+                                         const std::vector<MemoryPair> *extra, const char *skipOrigin) const {
     struct Found {
         const std::string *translation, *origin;
         int uses;
@@ -314,7 +478,7 @@ std::vector<MemoryMatch> twMemory::exact(std::string_view text, ULONG codeset,
     // are what this catalog already says.
     if (extra)
         for (const MemoryPair &p : *extra)
-            if (p.source == text) take(p.translation, p.origin, 1);
+            if (!p.source.empty() && p.source == text && (!skipOrigin || p.origin != skipOrigin)) take(p.translation, p.origin, 1);
     if (auto it = bySource_.find(std::string(text)); it != bySource_.end())
         for (const Translation &t : units_[it->second].translations) take(t.text, origins_[t.origin], t.uses);
     std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) { return a.uses > b.uses; });
@@ -327,8 +491,8 @@ std::vector<MemoryMatch> twMemory::exact(std::string_view text, ULONG codeset,
 }
 
 std::vector<MemoryMatch> twMemory::suggest(std::string_view text, std::size_t max, ULONG codeset,
-                                           const std::vector<MemoryPair> *extra) const {
-    std::vector<MemoryMatch> out = exact(text, codeset, extra);
+                                           const std::vector<MemoryPair> *extra, const char *skipOrigin) const {
+    std::vector<MemoryMatch> out = exact(text, codeset, extra, skipOrigin);
     if (out.size() >= max || text.empty()) {
         out.resize(std::min(out.size(), max));
         return out;
@@ -343,14 +507,15 @@ std::vector<MemoryMatch> twMemory::suggest(std::string_view text, std::size_t ma
     std::vector<Close> close;
     const std::size_t wanted = max - out.size();
     auto floor = [&] { return close.size() < wanted ? CLOSE_PERCENT : close.back().percent; };
+    CloseTo measured(text);
     auto consider = [&](const std::string &source, const std::string &translation, const std::string &origin, int uses) {
-        if (source == text) return;
+        if (source.empty() || source == text) return;
         // Lengths alone rule most texts out; the byte count is near enough
         // for that, and far cheaper than decoding both for the distance.
         const std::size_t longer = std::max(text.size(), source.size());
         const std::size_t shorter = std::min(text.size(), source.size());
         if ((longer - shorter) * 100 > longer * std::size_t(100 - floor()) + 100) return;
-        const int percent = Similarity(text, source, floor());
+        const int percent = measured.similarity(source, floor());
         if (percent < floor() || percent >= 100) return;
         for (const Close &c : close)
             if (*c.translation == translation) return;
@@ -360,7 +525,8 @@ std::vector<MemoryMatch> twMemory::suggest(std::string_view text, std::size_t ma
         if (close.size() > wanted) close.pop_back();
     };
     if (extra)
-        for (const MemoryPair &p : *extra) consider(p.source, p.translation, p.origin, 1);
+        for (const MemoryPair &p : *extra)
+            if (!skipOrigin || p.origin != skipOrigin) consider(p.source, p.translation, p.origin, 1);
     for (const Unit &u : units_) {
         const Translation *most = &u.translations.front();
         for (const Translation &t : u.translations)

@@ -16,6 +16,7 @@
 
 #include "platform/types.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +44,24 @@ struct MemoryPair {
 // from the text as it is, not filled in from the memory), except `skip`.
 std::vector<MemoryPair> ProjectPairs(twCat &cat, const TextNode *skip = nullptr);
 
+// The project's pairs of ProjectPairs kept for one suggestion after another:
+// each update converts only the entries that changed since the one before,
+// so that choosing an entry in a big project costs no conversion of all of
+// them. The pairs stand in list order, one for every entry; an entry that is
+// no finished pair has an empty source there.
+class ProjectPairCache {
+  public:
+    const std::vector<MemoryPair> &update(twCat &cat);
+    const std::vector<MemoryPair> &pairs() const { return pairs_; }
+    void clear();
+
+  private:
+    std::vector<MemoryPair> pairs_;
+    std::vector<const TextNode *> entries_;
+    std::vector<std::uint64_t> stamps_;  // of what each entry held when it was converted
+    ULONG texts_ = 0, translations_ = 0;  // the codesets they were converted from
+};
+
 class twMemory {
   public:
     // The lowest percentage a close text is offered at.
@@ -64,12 +83,15 @@ class twMemory {
     // Up to `max` suggestions for the text (stored form, UTF-8): every
     // translation of the text itself, most used first, then those of the
     // closest texts. `extra` (the project's own pairs) counts as part of
-    // the memory. The translations come in `codeset`.
+    // the memory, except its pairs whose origin is `skipOrigin` (the
+    // entry's own). The translations come in `codeset`.
     std::vector<MemoryMatch> suggest(std::string_view text, std::size_t max, ULONG codeset,
-                                     const std::vector<MemoryPair> *extra = nullptr) const;
+                                     const std::vector<MemoryPair> *extra = nullptr,
+                                     const char *skipOrigin = nullptr) const;
     // Only the translations of the text itself, in `codeset`.
     std::vector<MemoryMatch> exact(std::string_view text, ULONG codeset,
-                                   const std::vector<MemoryPair> *extra = nullptr) const;
+                                   const std::vector<MemoryPair> *extra = nullptr,
+                                   const char *skipOrigin = nullptr) const;
 
     // Takes a pair in as the catalogs give them (for building and tests).
     void add(std::string_view source, std::string_view translation, std::string_view origin);

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 
 using tw::test::TempDir;
 using tw::test::WriteFile;
@@ -132,6 +134,49 @@ TEST(MemorySimilarity, CountsEditsInCharacters) {
     EXPECT_LT(Similarity("Save file", "Cancel all", 60), 60);
 }
 
+// The edit distance in characters, one cell of the table at a time.
+std::size_t PlainDistance(const std::u32string &x, const std::u32string &y) {
+    std::vector<std::size_t> row(y.size() + 1), next(y.size() + 1);
+    for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= x.size(); ++i) {
+        next[0] = i;
+        for (std::size_t j = 1; j <= y.size(); ++j)
+            next[j] = std::min({row[j] + 1, next[j - 1] + 1, row[j - 1] + (x[i - 1] == y[j - 1] ? 0 : 1)});
+        row.swap(next);
+    }
+    return row[y.size()];
+}
+
+TEST(MemorySimilarity, AgreesWithTheEditTableAtEveryLengthAndAtItsThreshold) {
+    // Texts of few letters (so that they share many), some beyond a
+    // character, at lengths around the 64 characters the distance counts in
+    // one step; each pair is measured with the percentage it has as the one
+    // wanted, where any test that rules texts out early must let it through.
+    std::mt19937 random(7);
+    const char *const letters[] = {"a", "b", "c", " ", "\303\244", "\342\202\254"};
+    const std::size_t lengths[] = {0, 1, 5, 40, 63, 64, 65, 100, 128, 129, 200};
+    auto text = [&](std::size_t length) {
+        std::string s;
+        for (std::size_t i = 0; i < length; ++i) s += letters[random() % (i % 7 == 0 ? 6 : 4)];
+        return s;
+    };
+    for (std::size_t la : lengths)
+        for (std::size_t lb : lengths) {
+            const std::string a = text(la);
+            // Half of them an edited copy of the first: close ones, not only strangers.
+            std::string b = text(lb);
+            if (random() % 2 && !a.empty()) b = a.substr(0, a.size() / 2) + text(lb / 4) + a.substr(a.size() / 2 + 1);
+            const std::u32string x = DecodeText(MIB_UTF_8, a), y = DecodeText(MIB_UTF_8, b);
+            const std::size_t longest = std::max(x.size(), y.size());
+            const int percent =
+                longest ? int((longest - PlainDistance(x, y)) * 100 / longest) : 100;
+            SCOPED_TRACE(a + " / " + b);
+            EXPECT_EQ(Similarity(a, b, 0), percent);
+            EXPECT_EQ(Similarity(a, b, percent), percent);
+            EXPECT_LT(Similarity(a, b, percent + 1), percent + 1);
+        }
+}
+
 TEST_F(MemoryTree, PreTranslateFillsOnlyTextsWithOneTranslationAndMarksThem) {
     twMemory m;
     m.build({dir_.path()}, "deutsch");
@@ -167,6 +212,43 @@ TEST_F(MemoryTree, PreTranslateFillsOnlyTextsWithOneTranslationAndMarksThem) {
     // Translations from the memory are not yet the project's own.
     open->fromMemory = true;
     for (const MemoryPair &p : ProjectPairs(cat)) EXPECT_NE(p.origin, "MSG_OPEN");
+}
+
+TEST(MemoryProjectPairs, TheCacheFollowsEveryChangeOfTheProject) {
+    twCat cat;
+    cat.setDaten(nullptr, "deutsch", nullptr);
+    TextNode *open = cat.CreateEntry(1, 0, 0, "MSG_OPEN", "Open...", "\326ffnen...");
+    TextNode *save = cat.CreateEntry(2, 0, 0, "MSG_SAVE", "Save", "");
+    cat.CreateEntry(3, 0, 0, "MSG_QUIT", "Quit", "Beenden");
+    ProjectPairCache cache;
+    // What ProjectPairs gives, in the same order; the other entries empty.
+    auto finished = [&] {
+        std::vector<std::string> out;
+        for (const MemoryPair &p : cache.update(cat))
+            if (!p.source.empty()) out.push_back(p.origin + "=" + p.source + "=" + p.translation);
+        std::vector<std::string> want;
+        for (const MemoryPair &p : ProjectPairs(cat)) want.push_back(p.origin + "=" + p.source + "=" + p.translation);
+        EXPECT_EQ(out, want);
+        EXPECT_EQ(cache.pairs().size(), cat.entryCount());
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(finished(), (V{"MSG_OPEN=Open...=\303\226ffnen...", "MSG_QUIT=Quit=Beenden"}));
+    cat.setNodeTranslation(save, "Speichern");
+    cat.setNodeTranslation(open, "Laden");
+    EXPECT_EQ(finished(), (V{"MSG_OPEN=Open...=Laden", "MSG_SAVE=Save=Speichern", "MSG_QUIT=Quit=Beenden"}));
+    save->fromMemory = true;
+    cat.deleteEntry(open);
+    EXPECT_EQ(finished(), (V{"MSG_QUIT=Quit=Beenden"}));
+    cat.CreateEntry(4, 0, 0, "MSG_QUIT_MENU", "Quit", "Ende");
+    EXPECT_EQ(finished(), (V{"MSG_QUIT=Quit=Beenden", "MSG_QUIT_MENU=Quit=Ende"}));
+
+    // An entry's own pair is no suggestion for it; the other one with its text is.
+    twMemory m;
+    std::vector<std::string> got;
+    for (const MemoryMatch &match : m.suggest("Quit", 3, MIB_ISO_8859_1, &cache.pairs(), "MSG_QUIT"))
+        got.push_back(match.origin + "=" + match.translation);
+    EXPECT_EQ(got, V{"MSG_QUIT_MENU=Ende"});
 }
 
 TEST(MemoryLanguages, NamesOfOneLanguageMeet) {
