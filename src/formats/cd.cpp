@@ -10,7 +10,6 @@
 #include "formats/fileio.h"
 #include "formats/merge.h"
 #include "formats/prescan.h"
-#include "formats/repeats.h"
 #include "platform/dos.h"
 #include "project/escape.h"
 #include "project/notes.h"
@@ -155,9 +154,9 @@ FileResult twCat::readCD(const char *file, const FilePolicy &policy) {
     const bool read = note.done(
         EndsWithoutMemory(result, TX(STR_TX_ReadFileFailed), KIND_NAME_CD, fileName, [&]() -> UBYTE {
             // The whole file is looked at first, so that a file the default
-            // syntax cannot read in full leaves the project as it was.
+            // syntax cannot read in full, or one in which two entries share an
+            // ID or a label, leaves the project as it was.
             if (!ReadWholeOrRefuse(*this, FILE_CD, fileName, policy, result)) return 0;
-            if (!RefuseRepeatedKeys(*this, fileName, result)) return 0;
             return compat ? CompatReadCD(*this, fileName, result) : ReadDefaultCD(*this, fileName, result);
         }));
     return std::move(result.finish(read));

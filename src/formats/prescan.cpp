@@ -3,6 +3,7 @@
 #include "app/textlookup.h"
 #include "formats/fileio.h"
 #include "formats/merge.h"
+#include "formats/repeats.h"
 #include "platform/dos.h"
 #include "project/cat.h"
 #include "project/escape.h"
@@ -186,7 +187,8 @@ SyntaxFault CheckTextLine(const char *line, std::size_t length) {
     }
 }
 
-PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax, FileResult &report) {
+PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax, FileResult &report, twCat *cat,
+                            RepeatedKeys *keys) {
     PrescanResult result;
     const char *kindName = kind == FILE_CD ? KIND_NAME_CD : KIND_NAME_CT;
     BPTR fh = Open(fileName, MODE_OLDFILE);
@@ -228,6 +230,11 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax, FileR
     bool header = true, expectLabel = true;
     long number = 0;
     std::string line;
+    // The keys as the reader takes them: an entry without an ID gets the one
+    // after its predecessor's, the first 0.
+    CatEntry scratch{};
+    ULONG lastId = ULONG(-1);
+    bool noting = keys && cat;
     auto stop = [&](SyntaxFault fault, const char *raw, std::size_t len) {
         result.status = PrescanResult::SyntaxStop;
         result.lineNumber = number;
@@ -289,6 +296,16 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax, FileR
                 result.line = line.substr(0, line.size() - 1);
                 result.fault = fault;
                 return result;
+            }
+            if (noting) {
+                scratch.clear();
+                if (cat->splitLabelLine(l, &scratch)) {
+                    if (scratch.id == 0) scratch.id = lastId + 1;
+                    lastId = scratch.id;
+                    noting = keys->note(scratch.id, scratch.label, number);
+                } else {
+                    noting = false;
+                }
             }
             expectLabel = false;
             continue;
@@ -359,12 +376,23 @@ bool AskSyntaxStop(const char *kindName, const char *fileName, const PrescanResu
 
 bool ReadWholeOrRefuse(twCat &cat, UBYTE kind, const char *fileName, const FilePolicy &policy,
                        FileResult &result) {
-    PrescanResult scan = PrescanSource(kind, fileName, !cat.compat, result);
+    // A description's repeated keys are looked for on the same way through
+    // the file where the default syntax reads it; in the compiler's syntax,
+    // whose lines that walk does not follow, in a look of their own.
+    RepeatedKeys keys;
+    const bool walked = kind == FILE_CD && !cat.compat;
+    PrescanResult scan = PrescanSource(kind, fileName, !cat.compat, result, &cat, walked ? &keys : nullptr);
     if (scan.status == PrescanResult::Refused) return false;
     if (scan.status == PrescanResult::SyntaxStop) {
         if (!AskSyntaxStop(kind == FILE_CD ? KIND_NAME_CD : KIND_NAME_CT, fileName, scan, policy, result))
             return false;
         cat.compat = true;
+    }
+    if (kind != FILE_CD) return true;
+    if (cat.compat) return RefuseRepeatedKeys(cat, fileName, result);
+    if (keys.found()) {
+        keys.refuse(fileName, result);
+        return false;
     }
     return true;
 }

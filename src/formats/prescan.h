@@ -64,14 +64,20 @@ struct PrescanResult {
 // Looks at `fileName` of kind FILE_CD or FILE_CT. `syntax` asks for the
 // default syntax's label and text lines to be checked too (a default-mode
 // read). A file that cannot be opened is left to the reader, which says so.
-// A refusal's message goes into `report`.
-PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax, FileResult &report);
+// A refusal's message goes into `report`. With `keys` (a .cd, the default
+// syntax), the entries' IDs and labels are noted on the way as the reader
+// takes them from the label lines of `cat`'s syntax, until a label line it
+// cannot split.
+class RepeatedKeys;
+PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax, FileResult &report,
+                            twCat *cat = nullptr, RepeatedKeys *keys = nullptr);
 
 // The text of a syntax fault, in the user's language.
 const char *SyntaxFaultText(SyntaxFault fault);
 
 // The first look of the .cd and .ct readers: false when the file is refused
-// (its message in `result`). Where the user chose to read a file the default
+// (its message in `result`), a description also when two of its entries
+// share an ID or a label (RefuseRepeatedKeys). Where the user chose to read a file the default
 // syntax cannot read in the compiler's syntax instead, the project keeps that
 // syntax (cat.compat): its translations and its catalog go with its
 // description.

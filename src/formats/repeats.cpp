@@ -9,31 +9,89 @@
 #include "project/escape.h"
 
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 namespace {
 
-// Where each ID and each label of the file was first seen.
-struct FirstSeen {
-    std::unordered_map<ULONG, long> ids;
-    std::unordered_map<std::string, long> labels;
-};
+std::uint64_t Mix(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
 
-// False, with the message shown, when the entry at `line` repeats a key.
-bool Note(FirstSeen &seen, ULONG id, const char *label, long line, const char *fileName, FileResult &result) {
-    if (auto [at, fresh] = seen.ids.emplace(id, line); !fresh) {
-        result.say(TX(STR_TX_IdUsedTwice), KIND_NAME_CD, fileName, AsLong(id), at->second, line);
-    } else if (auto [at2, fresh2] = seen.labels.emplace(label, line); !fresh2) {
-        result.say(TX(STR_TX_LabelUsedTwice), KIND_NAME_CD, fileName, label, at2->second, line);
-    } else {
-        return true;
-    }
-    result.setLine(line);
-    result.fail(0);
-    return false;
+std::uint64_t HashOf(std::string_view label) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char c : label) h = (h ^ c) * 0x100000001B3ull;
+    return Mix(h);
 }
 
 }  // namespace
+
+template <typename Same>
+RepeatedKeys::Slot &RepeatedKeys::find(std::vector<Slot> &table, std::uint64_t hash, Same same) {
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask)
+        if (!table[i].line || (table[i].hash == hash && same(table[i]))) return table[i];
+}
+
+void RepeatedKeys::grow(std::vector<Slot> &table, std::size_t &used) {
+    // At most half full, so that a search ends soon at a free slot.
+    if ((used + 1) * 2 <= table.size()) return;
+    std::vector<Slot> old(table.empty() ? 1024 : table.size() * 2);
+    old.swap(table);
+    const std::size_t mask = table.size() - 1;
+    for (const Slot &s : old) {
+        if (!s.line) continue;
+        std::size_t i = std::size_t(s.hash) & mask;
+        while (table[i].line) i = (i + 1) & mask;
+        table[i] = s;
+    }
+}
+
+bool RepeatedKeys::note(ULONG id, const char *label, long line) {
+    if (found()) return false;
+    grow(ids_, idsUsed_);
+    Slot &at = find(ids_, Mix(id), [&](const Slot &s) { return s.offset == id; });
+    if (at.line) {
+        repeatIsId_ = true;
+        repeatId_ = id;
+        firstLine_ = at.line;
+        repeatLine_ = line;
+        return false;
+    }
+    const std::string_view name(label);
+    const std::uint64_t hash = HashOf(name);
+    grow(labels_, labelsUsed_);
+    Slot &same = find(labels_, hash, [&](const Slot &s) {
+        return std::string_view(labelBytes_).substr(s.offset, s.length) == name;
+    });
+    if (same.line) {
+        repeatLabel_ = name;
+        firstLine_ = same.line;
+        repeatLine_ = line;
+        return false;
+    }
+    at.hash = Mix(id);
+    at.offset = id;
+    at.line = line;
+    ++idsUsed_;
+    same.hash = hash;
+    same.offset = std::uint32_t(labelBytes_.size());
+    same.length = std::uint32_t(name.size());
+    same.line = line;
+    ++labelsUsed_;
+    labelBytes_ += name;
+    return true;
+}
+
+void RepeatedKeys::refuse(const char *fileName, FileResult &result) const {
+    if (repeatIsId_)
+        result.say(TX(STR_TX_IdUsedTwice), KIND_NAME_CD, fileName, AsLong(repeatId_), firstLine_, repeatLine_);
+    else
+        result.say(TX(STR_TX_LabelUsedTwice), KIND_NAME_CD, fileName, repeatLabel_.c_str(), firstLine_, repeatLine_);
+    result.setLine(repeatLine_);
+    result.fail(0);
+}
 
 bool RefuseRepeatedKeys(twCat &cat, const char *fileName, FileResult &result) {
     // Closed on every way out, also when memory runs out on the way.
@@ -55,7 +113,7 @@ bool RefuseRepeatedKeys(twCat &cat, const char *fileName, FileResult &result) {
     // The walk of each reader through the lines, with only what gives an
     // entry its ID and label: comments, label lines, and the text lines that
     // a final backslash continues.
-    FirstSeen seen;
+    RepeatedKeys seen;
     CatEntry scratch{};
     CompatIdCounter ids;
     ULONG lastId = ULONG(-1);  // the default syntax's first entry without an ID gets 0
@@ -78,7 +136,7 @@ bool RefuseRepeatedKeys(twCat &cat, const char *fileName, FileResult &result) {
             if (!CompatSplitLabelLine(l, ids, &scratch)) break;
             // An ID that an earlier entry holds was given explicitly: an
             // empty field skips the IDs in use.
-            fine = Note(seen, scratch.id, scratch.label, number, fileName, result);
+            fine = seen.note(scratch.id, scratch.label, number);
             ids.take(scratch.id);
         } else {
             if (l[0] == ';' || l[0] == '\0' || (l[0] == '#' && header)) continue;
@@ -87,9 +145,10 @@ bool RefuseRepeatedKeys(twCat &cat, const char *fileName, FileResult &result) {
             if (!cat.splitLabelLine(l, &scratch)) break;
             if (scratch.id == 0) scratch.id = lastId + 1;
             lastId = scratch.id;
-            fine = Note(seen, scratch.id, scratch.label, number, fileName, result);
+            fine = seen.note(scratch.id, scratch.label, number);
         }
         expectLabel = false;
     }
+    if (!fine) seen.refuse(fileName, result);
     return fine;
 }
