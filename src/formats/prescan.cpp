@@ -235,6 +235,8 @@ PrescanResult PrescanSource(UBYTE kind, const char *fileName, bool syntax, FileR
     CatEntry scratch{};
     ULONG lastId = ULONG(-1);
     bool noting = keys && cat;
+    // An entry of a description takes some hundred bytes and more.
+    if (noting && size > 0) keys->expect(std::size_t(size) / 128);
     auto stop = [&](SyntaxFault fault, const char *raw, std::size_t len) {
         result.status = PrescanResult::SyntaxStop;
         result.lineNumber = number;

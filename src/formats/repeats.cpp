@@ -8,6 +8,7 @@
 #include "project/compat.h"
 #include "project/escape.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,11 +20,7 @@ std::uint64_t Mix(std::uint64_t z) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t HashOf(std::string_view label) {
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (unsigned char c : label) h = (h ^ c) * 0x100000001B3ull;
-    return Mix(h);
-}
+std::uint64_t HashOf(std::string_view label) { return std::hash<std::string_view>()(label); }
 
 }  // namespace
 
@@ -32,6 +29,13 @@ RepeatedKeys::Slot &RepeatedKeys::find(std::vector<Slot> &table, std::uint64_t h
     const std::size_t mask = table.size() - 1;
     for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask)
         if (!table[i].line || (table[i].hash == hash && same(table[i]))) return table[i];
+}
+
+void RepeatedKeys::expect(std::size_t entries) {
+    std::size_t size = 1024;
+    while (size < entries * 2) size *= 2;
+    if (ids_.empty()) ids_.resize(size);
+    if (labels_.empty()) labels_.resize(size);
 }
 
 void RepeatedKeys::grow(std::vector<Slot> &table, std::size_t &used) {

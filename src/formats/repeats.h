@@ -22,6 +22,9 @@ class FileResult;
 // hundred thousand of each.
 class RepeatedKeys {
   public:
+    // Room for about that many entries at once, so that the tables of a big
+    // file are not copied on their way up.
+    void expect(std::size_t entries);
     // False when the entry at `line` repeats the ID or the label of an
     // earlier one: the first such entry is kept, and nothing more is noted.
     bool note(ULONG id, const char *label, long line);
