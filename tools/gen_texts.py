@@ -320,11 +320,19 @@ TEXTS = [
     (2418, "STR_TX_Header_Twice", "steht mehr als einmal in der Liste"),
     (2419, "STR_TX_Header_StrName", "ist der Name, den die Header-Datei dem Text von <%s> gibt"),
     (2420, "STR_TX_Header_SameId", "hat die Id %ld, die schon <%s> hat"),
+    # Translator notes
+    (2540, "STR_TX_Menu_EditNote", "M\x00Notiz für Übersetzer..."),
+    (2541, "STR_TX_NoteWindowTitle", "Notiz für Übersetzer"),
+    (2542, "STR_TX_Gad_Note", "_Notiz"),
+    (2543, "STR_TX_NoteAbout", "Die Notiz steht in der Übersetzung (.ct) als Kommentarzeilen über dem\nEintrag %s, in einer PO-Datei als Kommentar für Übersetzer."),
+    (2544, "STR_TX_PaneNote", "Notiz: %s"),
+    (2545, "STR_TX_NoteNoEntry", "Es ist kein Eintrag ausgewählt, zu dem die Notiz gehören könnte."),
     (2610, "STR_TX_ChunkNotKept", "Catalog-Datei <%s>:\nDiese Chunks halten keinen Text einer Zeile und gehen beim Speichern\nnicht wieder in den Catalog:\n%s"),
 ]
 
 MENU_ITEMS = {2311, 2312, 2313, 2314, 2315, 2316, 2317, 1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116,
               1600, 1601, 1602, 1603, 1604}
+MENU_ITEMS |= {2540}  # the translator's note
 
 
 def c_literal(text):

@@ -265,6 +265,12 @@ const char *const STR_TX_Header_OwnName = "ist ein Name, den die Header-Datei se
 const char *const STR_TX_Header_Twice = "steht mehr als einmal in der Liste";
 const char *const STR_TX_Header_StrName = "ist der Name, den die Header-Datei dem Text von <%s> gibt";
 const char *const STR_TX_Header_SameId = "hat die Id %ld, die schon <%s> hat";
+const char *const STR_TX_Menu_EditNote = "M\000Notiz f\374r \334bersetzer...";
+const char *const STR_TX_NoteWindowTitle = "Notiz f\374r \334bersetzer";
+const char *const STR_TX_Gad_Note = "_Notiz";
+const char *const STR_TX_NoteAbout = "Die Notiz steht in der \334bersetzung (.ct) als Kommentarzeilen \374ber dem\nEintrag %s, in einer PO-Datei als Kommentar f\374r \334bersetzer.";
+const char *const STR_TX_PaneNote = "Notiz: %s";
+const char *const STR_TX_NoteNoEntry = "Es ist kein Eintrag ausgew\344hlt, zu dem die Notiz geh\366ren k\366nnte.";
 const char *const STR_TX_ChunkNotKept = "Catalog-Datei <%s>:\nDiese Chunks halten keinen Text einer Zeile und gehen beim Speichern\nnicht wieder in den Catalog:\n%s";
 
 const TextDef gb_TextTable[] = {
@@ -531,6 +537,12 @@ const TextDef gb_TextTable[] = {
     {2418, "STR_TX_Header_Twice", "steht mehr als einmal in der Liste", 34, false},
     {2419, "STR_TX_Header_StrName", "ist der Name, den die Header-Datei dem Text von <%s> gibt", 57, false},
     {2420, "STR_TX_Header_SameId", "hat die Id %ld, die schon <%s> hat", 34, false},
+    {2540, "STR_TX_Menu_EditNote", "M\000Notiz f\374r \334bersetzer...", 25, true},
+    {2541, "STR_TX_NoteWindowTitle", "Notiz f\374r \334bersetzer", 20, false},
+    {2542, "STR_TX_Gad_Note", "_Notiz", 6, false},
+    {2543, "STR_TX_NoteAbout", "Die Notiz steht in der \334bersetzung (.ct) als Kommentarzeilen \374ber dem\nEintrag %s, in einer PO-Datei als Kommentar f\374r \334bersetzer.", 129, false},
+    {2544, "STR_TX_PaneNote", "Notiz: %s", 9, false},
+    {2545, "STR_TX_NoteNoEntry", "Es ist kein Eintrag ausgew\344hlt, zu dem die Notiz geh\366ren k\366nnte.", 64, false},
     {2610, "STR_TX_ChunkNotKept", "Catalog-Datei <%s>:\nDiese Chunks halten keinen Text einer Zeile und gehen beim Speichern\nnicht wieder in den Catalog:\n%s", 120, false},
 };
 

@@ -269,6 +269,12 @@ enum TextId : ULONG {
     STR_TX_Header_Twice_ID = 2418,
     STR_TX_Header_StrName_ID = 2419,
     STR_TX_Header_SameId_ID = 2420,
+    STR_TX_Menu_EditNote_ID = 2540,
+    STR_TX_NoteWindowTitle_ID = 2541,
+    STR_TX_Gad_Note_ID = 2542,
+    STR_TX_NoteAbout_ID = 2543,
+    STR_TX_PaneNote_ID = 2544,
+    STR_TX_NoteNoEntry_ID = 2545,
     STR_TX_ChunkNotKept_ID = 2610,
 };
 
@@ -537,6 +543,12 @@ extern const char *const STR_TX_Header_OwnName;
 extern const char *const STR_TX_Header_Twice;
 extern const char *const STR_TX_Header_StrName;
 extern const char *const STR_TX_Header_SameId;
+extern const char *const STR_TX_Menu_EditNote;
+extern const char *const STR_TX_NoteWindowTitle;
+extern const char *const STR_TX_Gad_Note;
+extern const char *const STR_TX_NoteAbout;
+extern const char *const STR_TX_PaneNote;
+extern const char *const STR_TX_NoteNoEntry;
 extern const char *const STR_TX_ChunkNotKept;
 
 struct TextDef {

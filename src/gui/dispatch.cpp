@@ -250,6 +250,9 @@ BYTE twGUI::handleMenuPick(UWORD number, BYTE state) {
     case MENU_CopySource:
         copySource();
         return state;
+    case MENU_EditNote:
+        doEditNote();
+        break;
     case MENU_NextOpen:
     case MENU_PreviousOpen:
         refreshView();

@@ -50,7 +50,8 @@ enum : UWORD {
     GAD_Results = 51,
     GAD_Pages = 52,  // the editing pane and the results, one shown at a time
     GAD_PaneSuggest = 53,  // the memory's suggestions for the pane's entry
-    GAD_Count = 54,  // size of the gadget array, which is indexed by ID
+    GAD_PaneNote = 54,     // the translator's note of the pane's entry
+    GAD_Count = 55,  // size of the gadget array, which is indexed by ID
 };
 
 // The pages beside the list.
@@ -90,6 +91,7 @@ enum : UWORD {
     MENU_NextOpen = 0xF8A3,
     MENU_PreviousOpen = 0xF8C3,
     MENU_CopySource = 0xF8E3,
+    MENU_EditNote = 0xF903,
 };
 
 // How many suggestions of the memory the pane shows (Ctrl+1 ...).
@@ -303,6 +305,10 @@ class twGUI {
     void goToUnfinished(bool forward);
     // The pane's translation field takes the entry's text.
     void copySource();
+    // The translator's note of the selected entry in its window (note.cpp),
+    // and the pane's line that shows it.
+    void doEditNote();
+    void showPaneNote(const TextNode *entry);
     // The translation field's spelling follows the project's language
     // (spelling.cpp).
     void updateSpelling();

@@ -7,10 +7,15 @@
 // anything else is done in the window.
 #include "gui/globals.h"
 
+#include "app/requester.h"
 #include "app/textlookup.h"
+#include "gui/note.h"
+#include "platform/codeset.h"
 #include "platform/dos.h"
+#include "platform/format.h"
 #include "project/cat.h"
 #include "project/check.h"
+#include "project/notes.h"
 #include "project/warnings.h"
 
 #include <cstdio>
@@ -55,6 +60,7 @@ void twGUI::loadPane(TextNode *entry) {
         SetGadgetReadOnly(g[GAD_PaneRevert], window, true);
         SetTextDisplay(g[GAD_PaneLimits], window, "");
         SetTextDisplay(g[GAD_PaneVerdict], window, "");
+        showPaneNote(nullptr);
         TextEditorMarkFrom(g[GAD_PaneTrans], window, -1);
         paneLoaded.clear();
         showSuggestions(nullptr);
@@ -75,6 +81,7 @@ void twGUI::loadPane(TextNode *entry) {
     paneLoaded = EditorText(g[GAD_PaneTrans]);
 
     showPaneVerdict(entry->translation, record.translation);
+    showPaneNote(entry);
     showSuggestions(entry);
 }
 
@@ -212,4 +219,36 @@ void twGUI::forgetEntry(TextNode *entry) {
         dropResult(entry);
     else
         clearResults();
+}
+
+void twGUI::showPaneNote(const TextNode *entry) {
+    const std::string note = entry ? NoteOfComments(twCat::commentsOf(entry, FILE_CT)) : std::string();
+    // The line is the program's own text: the note's characters (in the
+    // translation's codeset) as ISO-8859-1 has them, "?" for any other.
+    std::string shown;
+    if (!note.empty()) {
+        std::u32string chars = DecodeText(gb_Cat.translationCodeset(), note);
+        for (char32_t &c : chars)
+            if (IsRawByteChar(c) || !CodesetHolds(MIB_ISO_8859_1, c)) c = U'?';
+        std::string bytes;
+        EncodeText(MIB_ISO_8859_1, chars, &bytes);
+        shown = Formatted(TX(STR_TX_PaneNote), bytes.c_str());
+    }
+    SetTextDisplay(gadgets[GAD_PaneNote], window, shown.c_str());
+}
+
+void twGUI::doEditNote() {
+    TextNode *entry = selectedNode();
+    if (!entry) entry = paneEntry;
+    if (!entry) {
+        DisplayRequester(REQ_KIND_INFO, TX(STR_TX_NoteNoEntry), TX(STR_TX_Ok));
+        return;
+    }
+    std::string note = NoteOfComments(twCat::commentsOf(entry, FILE_CT));
+    const std::string before = note;
+    if (!EditNoteWindow(requesterLabel(entry->label), gb_Cat.translationCodeset(), &note) || note == before)
+        return;
+    gb_Document.setNote(entry, note.c_str());
+    if (entry == paneEntry) showPaneNote(entry);
+    showChanged();
 }

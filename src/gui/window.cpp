@@ -88,6 +88,7 @@ bool twGUI::CreateAllWinObjects() {
     MenuItemRecord(m[r], TX(STR_TX_Menu_PreviousOpen), false);
     m[r++].nm_CommKey = "Ctrl+Shift+Up";
     MenuItemRecord(m[r++], TX(STR_TX_Menu_CopySource), false);
+    MenuItemRecord(m[r++], TX(STR_TX_Menu_EditNote), false);
     m[r] = NewMenu{NM_END, nullptr, nullptr, 0, 0, nullptr};
 
     hints[0] = HintInfo{-1, -1, nullptr, 0};
@@ -178,6 +179,8 @@ bool twGUI::CreateAllWinObjects() {
     SetGadgetReadOnly(g[GAD_PaneTrans], nullptr, true);
     g[GAD_PaneLimits] = NewTextDisplay(GAD_PaneLimits, "", 1);
     g[GAD_PaneVerdict] = NewTextDisplay(GAD_PaneVerdict, "", 3);
+    // Empty, and so without height, while the entry has no note.
+    g[GAD_PaneNote] = NewTextDisplay(GAD_PaneNote, "", 1);
     g[GAD_PaneConfirm] = NewButton(GAD_PaneConfirm, TX(STR_TX_Gad_PaneConfirm));
     g[GAD_PaneRevert] = NewButton(GAD_PaneRevert, TX(STR_TX_Gad_PaneRevert));
     SetGadgetReadOnly(g[GAD_PaneConfirm], nullptr, true);
@@ -277,6 +280,7 @@ bool twGUI::CreateAllWinObjects() {
                                  {g[GAD_PaneText], TX(STR_TX_Gad_ListText), false, 2},
                                  {g[GAD_PaneOldSource], TX(STR_TX_Gad_PaneOldSource), false, 1},
                                  {g[GAD_PaneTrans], TX(STR_TX_Gad_ListTrans), false, 2},
+                                 {g[GAD_PaneNote], nullptr, true},
                                  {g[GAD_PaneLimits], nullptr, true},
                                  {g[GAD_PaneVerdict], nullptr, true},
                                  {paneButtons, nullptr, true},

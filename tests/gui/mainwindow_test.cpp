@@ -208,11 +208,12 @@ TEST_F(MainWindowBuild, MenuStripNumbersLabelsAndShortcuts) {
         {MENU_NextOpen, "N\xE4" "chster offener Eintrag", "Ctrl+Shift+Down"},
         {MENU_PreviousOpen, "Vorheriger offener Eintrag", "Ctrl+Shift+Up"},
         {MENU_CopySource, "Originaltext \xFC" "bernehmen", "Ctrl+B"},
+        {MENU_EditNote, "Notiz f\xFC" "r \xDC" "bersetzer...", "Ctrl+M"},
     };
     int count = 0;
     for (QMenu *m : menus)
         for (QAction *a : m->actions()) count += a->isSeparator() ? 0 : 1;
-    EXPECT_EQ(count, 25);
+    EXPECT_EQ(count, 26);
     for (const Item &i : items) {
         QAction *a = MenuAction(i.number);
         ASSERT_NE(a, nullptr) << std::hex << i.number;
