@@ -151,6 +151,24 @@ void BM_SearchKeystroke(benchmark::State &state) {
 }
 BENCHMARK(BM_SearchKeystroke)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same key with the list sorted by its labels: the rows found take
+// their places from the sorted list, no sort again.
+void BM_SearchKeystrokeSorted(benchmark::State &state) {
+    const std::size_t entries = std::size_t(state.range(0));
+    QLineEdit *field = PrepareSearch(entries);
+    if (!field) {
+        state.SkipWithError("the project or the main window could not be made");
+        FinishRebuild();
+        return;
+    }
+    SetListBrowserSort(gb_GUI.gadgets[GAD_List], gb_GUI.window, 1, false);
+    Pump();
+    for (auto _ : state) Keystroke(field);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * state.range(0));
+    FinishRebuild();
+}
+BENCHMARK(BM_SearchKeystrokeSorted)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The filter chosen: every entry checked against the rules of the check,
 // and the list drawn with the faulty ones; then every entry again.
 void BM_FilterFaulty(benchmark::State &state) {
@@ -237,6 +255,37 @@ void BM_SelectEntry(benchmark::State &state) {
     FinishRebuild();
 }
 BENCHMARK(BM_SelectEntry)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A click on a column's title of the shown list: the rows sorted by that
+// column (labels and translations as texts, the state by the marks of every
+// row) and drawn; then the list's order again, untimed.
+void BM_ListSort(benchmark::State &state) {
+    const std::size_t entries = std::size_t(state.range(1));
+    const LONG column = LONG(state.range(0));
+    if (!PrepareRebuild(entries)) {
+        state.SkipWithError("the project or the main window could not be made");
+        FinishRebuild();
+        return;
+    }
+    Rebuild();
+    for (auto _ : state) {
+        SetListBrowserSort(gb_GUI.gadgets[GAD_List], gb_GUI.window, column, false);
+        Pump();
+        state.PauseTiming();
+        SetListBrowserSort(gb_GUI.gadgets[GAD_List], gb_GUI.window, -1, false);
+        Pump();
+        state.ResumeTiming();
+    }
+    FinishRebuild();
+}
+BENCHMARK(BM_ListSort)
+    ->Args({0, 200000})
+    ->Args({1, 200000})
+    ->Args({3, 200000})
+    ->Args({LIST_STATE_COLUMN, 200000})
+    ->ArgNames({"column", "entries"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The editing pane's translation field.
 QPlainTextEdit *PaneTranslation() {

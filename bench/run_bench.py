@@ -42,6 +42,8 @@ TARGETS_MS = [
     ("list rebuild, 200,000 entries", "BM_ListRebuild/200000/real_time", 300.0),
     ("search field, one key, 200,000 entries", "BM_SearchKeystroke/200000/real_time", 100.0),
     ("filter \"faulty\" chosen, 200,000 entries", "BM_FilterFaulty/200000/real_time", 100.0),
+    ("list sorted by its labels (a title clicked), 200,000 entries", "BM_ListSort/column:1/entries:200000/real_time", 500.0),
+    ("search field, one key, 200,000 entries sorted by label", "BM_SearchKeystrokeSorted/200000/real_time", 100.0),
     ("editing pane, the verdict of one key at the longest text", "BM_PaneVerdict/real_time", 1.0),
     ("start-up to the open main window", "BM_StartProcess/real_time", 500.0),
 ]

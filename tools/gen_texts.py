@@ -327,6 +327,13 @@ TEXTS = [
     (2543, "STR_TX_NoteAbout", "Die Notiz steht in der Übersetzung (.ct) als Kommentarzeilen über dem\nEintrag %s, in einer PO-Datei als Kommentar für Übersetzer."),
     (2544, "STR_TX_PaneNote", "Notiz: %s"),
     (2545, "STR_TX_NoteNoEntry", "Es ist kein Eintrag ausgewählt, zu dem die Notiz gehören könnte."),
+    (2570, "STR_TX_Gad_ListState", "Stand"),
+    (2571, "STR_TX_MarkFaulty", "fehlerhaft"),
+    (2572, "STR_TX_MarkUntranslated", "nicht übersetzt"),
+    (2573, "STR_TX_MarkWarned", "mit Warnungen"),
+    (2574, "STR_TX_MarkChanged", "Originaltext geändert"),
+    (2575, "STR_TX_MarkMemory", "aus dem Gedächtnis"),
+    (2576, "STR_TX_ListLegend", "Die Zeichen in der Spalte Stand:\n  roter Kreis mit Strich: fehlerhaft\n  Ring: nicht übersetzt\n  gelbes Dreieck: mit Warnungen\n  blaue Raute: Originaltext geändert\n  grünes Quadrat: aus dem Gedächtnis\nEin Klick auf einen Spaltentitel sortiert nach der Spalte, der zweite umgekehrt,\nder dritte stellt die Reihenfolge der Liste wieder her (die der Dateien)."),
     (2610, "STR_TX_ChunkNotKept", "Catalog-Datei <%s>:\nDiese Chunks halten keinen Text einer Zeile und gehen beim Speichern\nnicht wieder in den Catalog:\n%s"),
 ]
 

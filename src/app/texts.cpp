@@ -271,6 +271,13 @@ const char *const STR_TX_Gad_Note = "_Notiz";
 const char *const STR_TX_NoteAbout = "Die Notiz steht in der \334bersetzung (.ct) als Kommentarzeilen \374ber dem\nEintrag %s, in einer PO-Datei als Kommentar f\374r \334bersetzer.";
 const char *const STR_TX_PaneNote = "Notiz: %s";
 const char *const STR_TX_NoteNoEntry = "Es ist kein Eintrag ausgew\344hlt, zu dem die Notiz geh\366ren k\366nnte.";
+const char *const STR_TX_Gad_ListState = "Stand";
+const char *const STR_TX_MarkFaulty = "fehlerhaft";
+const char *const STR_TX_MarkUntranslated = "nicht \374bersetzt";
+const char *const STR_TX_MarkWarned = "mit Warnungen";
+const char *const STR_TX_MarkChanged = "Originaltext ge\344ndert";
+const char *const STR_TX_MarkMemory = "aus dem Ged\344chtnis";
+const char *const STR_TX_ListLegend = "Die Zeichen in der Spalte Stand:\n  roter Kreis mit Strich: fehlerhaft\n  Ring: nicht \374bersetzt\n  gelbes Dreieck: mit Warnungen\n  blaue Raute: Originaltext ge\344ndert\n  gr\374nes Quadrat: aus dem Ged\344chtnis\nEin Klick auf einen Spaltentitel sortiert nach der Spalte, der zweite umgekehrt,\nder dritte stellt die Reihenfolge der Liste wieder her (die der Dateien).";
 const char *const STR_TX_ChunkNotKept = "Catalog-Datei <%s>:\nDiese Chunks halten keinen Text einer Zeile und gehen beim Speichern\nnicht wieder in den Catalog:\n%s";
 
 const TextDef gb_TextTable[] = {
@@ -543,6 +550,13 @@ const TextDef gb_TextTable[] = {
     {2543, "STR_TX_NoteAbout", "Die Notiz steht in der \334bersetzung (.ct) als Kommentarzeilen \374ber dem\nEintrag %s, in einer PO-Datei als Kommentar f\374r \334bersetzer.", 129, false},
     {2544, "STR_TX_PaneNote", "Notiz: %s", 9, false},
     {2545, "STR_TX_NoteNoEntry", "Es ist kein Eintrag ausgew\344hlt, zu dem die Notiz geh\366ren k\366nnte.", 64, false},
+    {2570, "STR_TX_Gad_ListState", "Stand", 5, false},
+    {2571, "STR_TX_MarkFaulty", "fehlerhaft", 10, false},
+    {2572, "STR_TX_MarkUntranslated", "nicht \374bersetzt", 15, false},
+    {2573, "STR_TX_MarkWarned", "mit Warnungen", 13, false},
+    {2574, "STR_TX_MarkChanged", "Originaltext ge\344ndert", 21, false},
+    {2575, "STR_TX_MarkMemory", "aus dem Ged\344chtnis", 18, false},
+    {2576, "STR_TX_ListLegend", "Die Zeichen in der Spalte Stand:\n  roter Kreis mit Strich: fehlerhaft\n  Ring: nicht \374bersetzt\n  gelbes Dreieck: mit Warnungen\n  blaue Raute: Originaltext ge\344ndert\n  gr\374nes Quadrat: aus dem Ged\344chtnis\nEin Klick auf einen Spaltentitel sortiert nach der Spalte, der zweite umgekehrt,\nder dritte stellt die Reihenfolge der Liste wieder her (die der Dateien).", 354, false},
     {2610, "STR_TX_ChunkNotKept", "Catalog-Datei <%s>:\nDiese Chunks halten keinen Text einer Zeile und gehen beim Speichern\nnicht wieder in den Catalog:\n%s", 120, false},
 };
 

@@ -275,6 +275,13 @@ enum TextId : ULONG {
     STR_TX_NoteAbout_ID = 2543,
     STR_TX_PaneNote_ID = 2544,
     STR_TX_NoteNoEntry_ID = 2545,
+    STR_TX_Gad_ListState_ID = 2570,
+    STR_TX_MarkFaulty_ID = 2571,
+    STR_TX_MarkUntranslated_ID = 2572,
+    STR_TX_MarkWarned_ID = 2573,
+    STR_TX_MarkChanged_ID = 2574,
+    STR_TX_MarkMemory_ID = 2575,
+    STR_TX_ListLegend_ID = 2576,
     STR_TX_ChunkNotKept_ID = 2610,
 };
 
@@ -549,6 +556,13 @@ extern const char *const STR_TX_Gad_Note;
 extern const char *const STR_TX_NoteAbout;
 extern const char *const STR_TX_PaneNote;
 extern const char *const STR_TX_NoteNoEntry;
+extern const char *const STR_TX_Gad_ListState;
+extern const char *const STR_TX_MarkFaulty;
+extern const char *const STR_TX_MarkUntranslated;
+extern const char *const STR_TX_MarkWarned;
+extern const char *const STR_TX_MarkChanged;
+extern const char *const STR_TX_MarkMemory;
+extern const char *const STR_TX_ListLegend;
 extern const char *const STR_TX_ChunkNotKept;
 
 struct TextDef {

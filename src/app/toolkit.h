@@ -415,6 +415,14 @@ void SetTextEditorEdits(Object *gadget, bool on);
 // too long, in the colour of a warning); a negative `from` takes the mark
 // away. The mark is no part of the text.
 void TextEditorMarkFrom(Object *gadget, Window *win, LONG from);
+// Highlights these parts of the text (each a byte offset into the exported
+// text and a length in bytes, as a difference to another text), in place of
+// the ones before; none (count 0) takes them away. The highlight is no part
+// of the text, and the mark of TextEditorMarkFrom stays as it is.
+struct TextSpan {
+    ULONG start, length;
+};
+void TextEditorHighlight(Object *gadget, Window *win, const TextSpan *spans, ULONG count);
 
 // Spelling in a text editor: the words the checker names are underlined as
 // the text is typed, and the context menu on one of them offers the
@@ -522,6 +530,44 @@ void SetListBrowserTop(Object *gadget, Window *win, LONG top);
 void SetListBrowserShown(Object *gadget, Window *win, Node *const *rows, ULONG count);
 // The number of rows shown now.
 ULONG GetListBrowserShownCount(Object *gadget);
+// The row shown at this place (0 the top one) in the order shown, sorted or
+// not; null past the end. The place of a row in that order, -1 when it is
+// not shown.
+Node *GetListBrowserShownNode(Object *gadget, ULONG place);
+LONG GetListBrowserShownPlace(Object *gadget, const Node *row);
+
+// Sorting: a click on a column's title sorts the rows shown by that column,
+// a second click the other way round, a third gives back the order of the
+// list. Only the view is sorted: the List and its order stay as they are,
+// and rows shown anew (SetListBrowserShown, attached anew) are sorted the
+// same way. Numbers sort as numbers, texts by their characters without
+// regard to case, the marks' column by the weight of its marks; rows that
+// sort the same keep the list's order. The program may set the same
+// (column -1: the list's order).
+void SetListBrowserSort(Object *gadget, Window *win, LONG column, bool descending);
+LONG GetListBrowserSortColumn(Object *gadget);  // -1: the list's order
+bool GetListBrowserSortDescending(Object *gadget);
+
+// Marks of a row's state, shown as signs in a column of their own: each
+// kind has its own shape and colour, drawn so that it reads on a light and
+// a dark background alike. A row may carry several; they are shown side by
+// side in the order of their weight, the heaviest first.
+enum : ULONG {
+    LBMARK_FAULT = 1,    // a red disc with a bar: something is wrong
+    LBMARK_EMPTY = 2,    // a ring: nothing there yet
+    LBMARK_WARNING = 4,  // an amber triangle: look at it
+    LBMARK_CHANGED = 8,  // a blue diamond: changed since
+    LBMARK_ASSIST = 16,  // a green square: filled in by a helper
+};
+// The marks of a row, asked whenever it is drawn or sorted by its marks.
+using LBMarksHook = ULONG (*)(const Node *row);
+// Column `column` (one of the column info's, shown first whatever its
+// place there) shows the signs of `marks` (null: none). `legend` (the
+// program's text, ISO-8859-1) is the list's tooltip; `names` gives the
+// names of the marks in the order of their bits, for the tooltip of one
+// row's signs (null-terminated, read now).
+void SetListBrowserMarks(Object *gadget, Window *win, UWORD column, LBMarksHook marks, const char *legend,
+                         const char *const *names);
 
 // Rows. A row is a Node (so rows live in a List) with a user-data pointer and
 // cells. A reference cell is read whenever the row is drawn, so the buffer it

@@ -244,6 +244,30 @@ bool twFinder::warned(const TextNode *entry) const {
     return HasWarnings(entry, context);
 }
 
+UBYTE twFinder::stateOf(const TextNode *entry) const {
+    UBYTE marks = marksOf(entry);
+    // The check's fault of an untranslated entry is that it is: the one
+    // mark says it.
+    if (marks & FIND_UNTRANSLATED) marks &= UBYTE(~FIND_FAULTY);
+    if (!(loadedFiles_ & LOADED_CD)) return marks;
+    WarningContext context;
+    context.codeset = project_.translationCodeset();
+    context.descriptionCodeset = project_.descriptionTextCodeset();
+    if (!(marks & FIND_CHANGED)) {
+        if (HasWarnings(entry, context)) marks |= FIND_WARNED;
+        return marks;
+    }
+    // A changed source is a warning of its own, which its mark already shows.
+    for (const CheckWarning &w : CheckEntryWarnings(entry, context))
+        if (std::strcmp(w.rule, "source-changed") != 0) return marks | FIND_WARNED;
+    return marks;
+}
+
+bool twFinder::needsWork(const TextNode *entry) const {
+    if (!entry) return false;
+    return (marksOf(entry) & (FIND_UNTRANSLATED | FIND_FAULTY | FIND_CHANGED | FIND_MEMORY)) || warned(entry);
+}
+
 bool twFinder::inFilter(const TextNode *entry, ULONG filter) const {
     if (filter == FILTER_WARNINGS) return entry && warned(entry);
     return entry && Admits(marksOf(entry), true, filter);

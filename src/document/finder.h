@@ -25,7 +25,9 @@ struct SearchNeedle {
 
 // What the filter asks of an entry.
 // FIND_MEMORY: filled in from the translation memory, not yet confirmed.
-enum : UBYTE { FIND_UNTRANSLATED = 1, FIND_FAULTY = 2, FIND_CHANGED = 4, FIND_MEMORY = 8 };
+// FIND_WARNED: the check warns of it for another reason than its changed
+// source (stateOf only; the filter's index does not gather it).
+enum : UBYTE { FIND_UNTRANSLATED = 1, FIND_FAULTY = 2, FIND_CHANGED = 4, FIND_MEMORY = 8, FIND_WARNED = 16 };
 
 // What the list shows besides what the search finds.
 enum : ULONG {
@@ -70,6 +72,13 @@ class twFinder {
     UBYTE marksOf(const TextNode *entry) const;  // FIND_* of the entry
     bool faulty(const TextNode *entry) const;
     bool warned(const TextNode *entry) const;  // the check warns of it (project/warnings.h)
+    // The marks with FIND_WARNED, as a row of the list shows them: asks the
+    // warnings' rules, so it is for the few entries in view, or for one
+    // walk through the list.
+    UBYTE stateOf(const TextNode *entry) const;
+    // Whether the entry still needs the translator: untranslated, faulty,
+    // warned of, made from another text, or filled in from the memory.
+    bool needsWork(const TextNode *entry) const;
     bool inFilter(const TextNode *entry, ULONG filter) const;
     bool found(const TextNode *entry) const;  // the search text is in its label, text or translation
     bool shows(const TextNode *entry) const;  // the filter and the search let it through

@@ -94,6 +94,11 @@ enum : UWORD {
     MENU_EditNote = 0xF903,
 };
 
+// The entry list's column of the state's signs (LBMARK_*), and what a row
+// shows there: its entry's state as the document's finder sees it.
+constexpr UWORD LIST_STATE_COLUMN = 4;
+ULONG ListRowMarks(const Node *row);
+
 // How many suggestions of the memory the pane shows (Ctrl+1 ...).
 constexpr int SUGGESTION_COUNT = 3;
 
@@ -182,6 +187,11 @@ class twGUI {
     Node *getListNodeOf(TextNode *entry);
     void selectEntry(TextNode *entry);
     void UpdateEntry(Node *row, CatEntry *entry);
+    // The next (or previous) row the list shows, in the order it shows them
+    // (sorted or not), whose entry is `wanted`: after `from` round through
+    // the other end up to it (from the first or last row without one);
+    // null when none is.
+    Node *nextShownRow(Node *from, bool forward, const std::function<bool(const TextNode *)> &wanted);
 
     // --- project commands (commands.cpp) ---
     void selectFileReq();

@@ -23,6 +23,19 @@ TextNode *EntryOf(const Node *row) { return row ? static_cast<TextNode *>(GetLBN
 
 }  // namespace
 
+ULONG ListRowMarks(const Node *row) {
+    const TextNode *entry = EntryOf(row);
+    if (!entry) return 0;
+    const UBYTE state = gb_Document.finder.stateOf(entry);
+    ULONG marks = 0;
+    if (state & FIND_FAULTY) marks |= LBMARK_FAULT;
+    if (state & FIND_UNTRANSLATED) marks |= LBMARK_EMPTY;
+    if (state & FIND_WARNED) marks |= LBMARK_WARNING;
+    if (state & FIND_CHANGED) marks |= LBMARK_CHANGED;
+    if (state & FIND_MEMORY) marks |= LBMARK_ASSIST;
+    return marks;
+}
+
 bool twGUI::ClearAll(bool ask) {
     if (!ask) {
         const char *file = gadgets[GAD_Name] ? GetFileFile(gadgets[GAD_Name]) : "";
@@ -168,4 +181,19 @@ void twGUI::UpdateEntry(Node *row, CatEntry *entry) {
     SetLBNodeTextRef(row, 3, node->translation);
     RefreshListBrowser(gadgets[GAD_List], window);
     SetListBrowserSelectedNode(gadgets[GAD_List], window, row);
+}
+
+Node *twGUI::nextShownRow(Node *from, bool forward, const std::function<bool(const TextNode *)> &wanted) {
+    Object *list = gadgets[GAD_List];
+    const LONG count = list ? LONG(GetListBrowserShownCount(list)) : 0;
+    if (count <= 0) return nullptr;
+    const LONG start = from ? GetListBrowserShownPlace(list, from) : -1;
+    for (LONG k = start < 0 ? 0 : 1; k < count; ++k) {
+        const LONG place = start < 0 ? (forward ? k : count - 1 - k)
+                           : forward ? (start + k) % count
+                                     : (start - k + count) % count;
+        Node *row = GetListBrowserShownNode(list, ULONG(place));
+        if (const TextNode *e = EntryOf(row); e && wanted(e)) return row;
+    }
+    return nullptr;
 }

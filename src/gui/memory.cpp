@@ -36,12 +36,6 @@ std::string KeyOf(const TextNode *entry) {
     return utf8;
 }
 
-// Whether the entry still needs the translator: untranslated, faulty,
-// made from another text, or filled in from the memory.
-bool NeedsWork(const TextNode *e) {
-    return gb_Document.finder.marksOf(e) & (FIND_UNTRANSLATED | FIND_FAULTY | FIND_CHANGED | FIND_MEMORY);
-}
-
 }  // namespace
 
 void twGUI::loadMemoryFolders() {
@@ -193,19 +187,10 @@ void twGUI::doPreTranslate() {
 }
 
 void twGUI::goToUnfinished(bool forward) {
-    EnsureList(&listLabels);
     Node *from = gadgets[GAD_List] ? GetListBrowserSelectedNode(gadgets[GAD_List]) : nullptr;
-    auto step = [forward](Node *row) { return forward ? GetSucc(row) : GetPred(row); };
-    auto wanted = [this](Node *row) {
-        const auto *e = static_cast<const TextNode *>(GetLBNodeUserData(row));
-        return e && entryShown(e) && NeedsWork(e);
-    };
-    Node *found = nullptr;
-    for (Node *r = from ? step(from) : nullptr; r && !found; r = step(r))
-        if (wanted(r)) found = r;
-    // Round from the other end up to where it started.
-    for (Node *r = forward ? GetHead(&listLabels) : GetTail(&listLabels); r && r != from && !found; r = step(r))
-        if (wanted(r)) found = r;
+    Node *found = nextShownRow(from, forward, [this](const TextNode *e) {
+        return entryShown(e) && gb_Document.finder.needsWork(e);
+    });
     if (!found) return;
     SetListBrowserSelectedNode(gadgets[GAD_List], window, found);
     loadPane(static_cast<TextNode *>(GetLBNodeUserData(found)));

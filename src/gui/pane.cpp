@@ -17,10 +17,12 @@
 #include "project/check.h"
 #include "project/notes.h"
 #include "project/warnings.h"
+#include "project/worddiff.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,10 +41,10 @@ void ShowInEditor(Object *editor, Window *win, const char *text) {
     TextEditorInsertTop(editor, win, text);
 }
 
-// The global instance starts zeroed; a list that was never made empty is
-// made so on first use.
-void EnsureRows(List *list) {
-    if (!list->lh_HeadNode.ln_Succ) NewList(list);
+void HighlightSpans(Object *editor, Window *win, const std::vector<WordSpan> &spans) {
+    std::vector<TextSpan> marks;
+    for (const WordSpan &s : spans) marks.push_back({ULONG(s.start), ULONG(s.length)});
+    TextEditorHighlight(editor, win, marks.data(), ULONG(marks.size()));
 }
 
 }  // namespace
@@ -54,6 +56,8 @@ void twGUI::loadPane(TextNode *entry) {
     if (!entry) {
         ShowInEditor(g[GAD_PaneText], window, "");
         ShowInEditor(g[GAD_PaneOldSource], window, "");
+        HighlightSpans(g[GAD_PaneText], window, {});
+        HighlightSpans(g[GAD_PaneOldSource], window, {});
         ShowInEditor(g[GAD_PaneTrans], window, "");
         SetGadgetReadOnly(g[GAD_PaneTrans], window, true);
         SetGadgetReadOnly(g[GAD_PaneConfirm], window, true);
@@ -71,7 +75,12 @@ void twGUI::loadPane(TextNode *entry) {
     const CatEntry record = *gb_Cat.getNodeData(entry, true);
     ShowInEditor(g[GAD_PaneText], window, record.text);
     const bool changed = gb_Cat.sourceChanged(entry);
-    ShowInEditor(g[GAD_PaneOldSource], window, changed ? gb_Cat.Unmask(gb_Cat.translatedFrom(entry)) : "");
+    const std::string former = changed ? gb_Cat.Unmask(gb_Cat.translatedFrom(entry)) : std::string();
+    ShowInEditor(g[GAD_PaneOldSource], window, former.c_str());
+    // What changed, word by word: marked in the former text and the current.
+    const WordDifference diff = changed ? DiffWords(former, static_cast<const char *>(record.text)) : WordDifference{};
+    HighlightSpans(g[GAD_PaneOldSource], window, diff.before);
+    HighlightSpans(g[GAD_PaneText], window, diff.after);
     ShowInEditor(g[GAD_PaneTrans], window, record.translation);
     SetGadgetReadOnly(g[GAD_PaneTrans], window, false);
     SetGadgetReadOnly(g[GAD_PaneConfirm], window, false);
@@ -172,19 +181,14 @@ void twGUI::confirmPane() {
     }
     paneHeld = nullptr;
 
-    // The next entry in list order that the filter is about (with every
-    // entry shown, the next untranslated one), after this one and then from
-    // the top; this one itself only when it still is.
+    // The next entry in the order the list shows that the filter is about
+    // (with every entry shown, the next untranslated one), after this one
+    // and then from the top; this one itself only when it still is.
     const ULONG filter = gb_Document.finder.filter();
-    auto wanted = [this, filter](const TextNode *e) {
-        return entryShown(e) && entryInFilter(e, filter == FILTER_ALL ? FILTER_UNTRANSLATED : filter);
-    };
     Node *row = getListNodeOf(entry);
-    Node *next = nullptr;
-    for (Node *r = row ? GetSucc(row) : nullptr; r && !next; r = GetSucc(r))
-        if (wanted(static_cast<TextNode *>(GetLBNodeUserData(r)))) next = r;
-    for (Node *r = GetHead(&listLabels); r && r != row && !next; r = GetSucc(r))
-        if (wanted(static_cast<TextNode *>(GetLBNodeUserData(r)))) next = r;
+    Node *next = nextShownRow(row, true, [this, filter](const TextNode *e) {
+        return entryShown(e) && entryInFilter(e, filter == FILTER_ALL ? FILTER_UNTRANSLATED : filter);
+    });
 
     refreshView();
     if (next) {
@@ -204,11 +208,9 @@ void twGUI::syncPane() {
     // With nothing selected the pane has the first entry the list shows, so
     // that typing can start at once.
     if (!entry) {
-        EnsureRows(&listLabels);
-        Node *first = gb_Document.finder.showsAll() ? GetHead(&listLabels)
-                      : shownRows.empty()          ? nullptr
-                                                   : shownRows.front();
-        if (first) entry = static_cast<TextNode *>(GetLBNodeUserData(first));
+        // The first row as the list shows it, sorted or not.
+        if (Node *first = GetListBrowserShownNode(gadgets[GAD_List], 0))
+            entry = static_cast<TextNode *>(GetLBNodeUserData(first));
     }
     loadPane(entry);
 }

@@ -117,12 +117,15 @@ bool twGUI::CreateAllWinObjects() {
     g[GAD_Codeset] = NewString(GAD_Codeset, "", 30);
     g[GAD_Version] = NewString(GAD_Version, "", LONG(VERSION_FIELD_CHARS));
 
-    columnInfo = AllocLBColumnInfo(4);
+    // The state's signs are the last column and shown first: the rows'
+    // cells keep their numbers.
+    columnInfo = AllocLBColumnInfo(5);
     if (columnInfo) {
         columnInfo[0] = ColumnInfo{50, TX(STR_TX_Gad_ListId), CIF_FIXED};
         columnInfo[1] = ColumnInfo{20, TX(STR_TX_Gad_ListLabel), CIF_WEIGHTED};
         columnInfo[2] = ColumnInfo{35, TX(STR_TX_Gad_ListText), CIF_WEIGHTED};
         columnInfo[3] = ColumnInfo{40, TX(STR_TX_Gad_ListTrans), CIF_WEIGHTED};
+        columnInfo[4] = ColumnInfo{58, TX(STR_TX_Gad_ListState), CIF_FIXED};
     }
     ListBrowserAttrs listAttrs;
     listAttrs.columnInfo = columnInfo;
@@ -141,6 +144,12 @@ bool twGUI::CreateAllWinObjects() {
     // room beside it in a small window.
     listAttrs.minWidth = 300;
     g[GAD_List] = columnInfo ? NewListBrowser(GAD_List, listAttrs) : nullptr;
+    {
+        // In the order of the marks' bits.
+        const char *names[] = {TX(STR_TX_MarkFaulty), TX(STR_TX_MarkUntranslated), TX(STR_TX_MarkWarned),
+                               TX(STR_TX_MarkChanged), TX(STR_TX_MarkMemory), nullptr};
+        SetListBrowserMarks(g[GAD_List], nullptr, LIST_STATE_COLUMN, ListRowMarks, TX(STR_TX_ListLegend), names);
+    }
 
     // Finding: the search field (Ctrl+F, answering every key) and the filter.
     g[GAD_Search] = NewString(GAD_Search, "", 80);

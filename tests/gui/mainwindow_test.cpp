@@ -156,7 +156,10 @@ TEST_F(MainWindowBuild, ListColumnsIdFixedTheRestByWeight) {
         QApplication::processEvents();
         QHeaderView *h = tree->header();
         EXPECT_EQ(h->sectionSize(0), 50);
-        const double rest = tree->viewport()->width() - 50;
+        // The state's signs: fixed as well, and shown first.
+        EXPECT_EQ(h->sectionSize(LIST_STATE_COLUMN), 58);
+        EXPECT_EQ(h->visualIndex(LIST_STATE_COLUMN), 0);
+        const double rest = tree->viewport()->width() - 50 - 58;
         const int weights[] = {20, 35, 40};
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(h->sectionSize(i + 1), rest * weights[i] / 95.0, 2.0) << i;
     }

@@ -650,11 +650,58 @@ void SetTextEditorEdits(Object *gadget, bool on) {
     if (Object *o = Gadget(gadget, Kind::TextEditor)) o->editorEdits = on;
 }
 
+namespace {
+
+// The property that tells a highlight of TextEditorHighlight from the mark
+// of TextEditorMarkFrom among an editor's extra selections.
+constexpr int HIGHLIGHT_PROPERTY = QTextFormat::UserProperty + 1;
+
+bool IsHighlight(const QTextEdit::ExtraSelection &s) { return s.format.hasProperty(HIGHLIGHT_PROPERTY); }
+
+}  // namespace
+
+void TextEditorHighlight(Object *gadget, Window *, const TextSpan *spans, ULONG count) {
+    Object *o = Gadget(gadget, Kind::TextEditor);
+    if (!o || !o->editor) return;
+    QList<QTextEdit::ExtraSelection> marks;
+    for (const QTextEdit::ExtraSelection &s : o->editor->extraSelections())
+        if (!IsHighlight(s)) marks.append(s);
+    if (count && spans) {
+        // Byte offsets of the exported text as places among the editor's
+        // characters: the characters of the bytes before it, counted on
+        // from the last place (spans come in order and part no character).
+        const std::string bytes = ToCodeset(o->codeset, o->editor->document()->toRawText());
+        std::size_t byteAt = 0;
+        int charAt = 0;
+        auto place = [&](std::size_t byte) {
+            byte = std::min(bytes.size(), byte);
+            if (byte < byteAt) byteAt = 0, charAt = 0;
+            charAt += int(FromCodeset(o->codeset, bytes.substr(byteAt, byte - byteAt).c_str()).length());
+            byteAt = byte;
+            return charAt;
+        };
+        for (ULONG i = 0; i < count; ++i) {
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = QTextCursor(o->editor->document());
+            mark.cursor.setPosition(place(spans[i].start));
+            mark.cursor.setPosition(place(std::size_t(spans[i].start) + spans[i].length), QTextCursor::KeepAnchor);
+            // Both colours given: the highlight reads the same in a light
+            // and a dark theme.
+            mark.format.setBackground(QColor(255, 214, 102));
+            mark.format.setForeground(QColor(0, 0, 0));
+            mark.format.setProperty(HIGHLIGHT_PROPERTY, true);
+            if (mark.cursor.hasSelection()) marks.append(mark);
+        }
+    }
+    o->editor->setExtraSelections(marks);
+}
+
 void TextEditorMarkFrom(Object *gadget, Window *, LONG from) {
     Object *o = Gadget(gadget, Kind::TextEditor);
     if (!o || !o->editor) return;
-    const QList<QTextEdit::ExtraSelection> old = o->editor->extraSelections();
-    QList<QTextEdit::ExtraSelection> marks;
+    QList<QTextEdit::ExtraSelection> old, highlights;
+    for (const QTextEdit::ExtraSelection &s : o->editor->extraSelections()) (IsHighlight(s) ? highlights : old).append(s);
+    QList<QTextEdit::ExtraSelection> marks = highlights;
     if (from < 0 && old.isEmpty()) return;
     if (from >= 0) {
         // The byte offset of the exported text as a place in the editor's

@@ -6,6 +6,7 @@
 #include "platform/exec.h"
 
 #include <QAbstractTableModel>
+#include <QCollator>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <numeric>
 #include <unordered_map>
 
 namespace {
@@ -78,6 +80,8 @@ class LBModel : public QAbstractTableModel {
     QVariant data(const QModelIndex &index, int role) const override {
         if (!index.isValid() || std::size_t(index.row()) >= rows_.size()) return {};
         Node *row = rows_[std::size_t(index.row())];
+        if (role == Qt::ToolTipRole) return toolTipOf(row, index.column());
+        if (index.column() == marksColumn_) return {};
         const LBCell *c = Cell(row, UWORD(index.column()));
         if (!c) return {};
         if (role == Qt::TextAlignmentRole) {
@@ -96,9 +100,9 @@ class LBModel : public QAbstractTableModel {
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-            section >= int(titles_.size()))
-            return {};
+        if (orientation != Qt::Horizontal || section < 0 || section >= int(titles_.size())) return {};
+        if (role == Qt::ToolTipRole) return legend_.isEmpty() ? QVariant() : QVariant(legend_);
+        if (role != Qt::DisplayRole) return {};
         return titles_[std::size_t(section)];
     }
 
@@ -117,6 +121,8 @@ class LBModel : public QAbstractTableModel {
     void setRows(List *labels) {
         labels_ = labels && labels != LB_DETACHED ? labels : nullptr;
         subset_ = false;
+        sortedAll_.clear();
+        sortedValid_ = false;
         rebuild();
     }
 
@@ -127,17 +133,39 @@ class LBModel : public QAbstractTableModel {
             subset_ = false;
             return rebuild(track);
         }
-        int tracked = -1;
         beginResetModel();
-        rows_.assign(rows, rows + count);
-        index_.clear();
-        for (std::size_t i = 0; i < count && track; ++i)
-            if (rows_[i] == track) tracked = int(i);
+        base_.assign(rows, rows + count);
         subset_ = true;
+        arrange();
         endResetModel();
-        return tracked;
+        return track ? rowOf(track) : -1;
     }
     bool showsSubset() const { return subset_; }
+
+    // The same rows in another order; returns the new place of `track`.
+    int setSort(int column, bool descending, const Node *track) {
+        if (column >= int(titles_.size())) column = -1;
+        beginResetModel();
+        sortColumn_ = column;
+        descending_ = column >= 0 && descending;
+        sortedAll_.clear();
+        sortedValid_ = false;
+        arrange();
+        endResetModel();
+        return track ? rowOf(track) : -1;
+    }
+    int sortColumn() const { return sortColumn_; }
+    bool sortDescending() const { return descending_; }
+
+    void setMarks(int column, LBMarksHook hook, const QString &legend, std::vector<QString> names) {
+        marksColumn_ = column;
+        marksHook_ = hook;
+        legend_ = legend;
+        markNames_ = std::move(names);
+        if (!rows_.empty()) emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, int(titles_.size()) - 1));
+    }
+    int marksColumn() const { return marksColumn_; }
+    ULONG marksOf(const Node *row) const { return marksHook_ && row ? marksHook_(row) : 0; }
 
     // The place of a row, from an index made at the first look-up after the
     // rows changed: selecting stays quick in a long list.
@@ -157,22 +185,138 @@ class LBModel : public QAbstractTableModel {
 
   private:
     int rebuild(const Node *track = nullptr) {
-        int tracked = -1;
         beginResetModel();
-        rows_.clear();
-        index_.clear();
+        base_.clear();
         if (labels_)
-            for (Node *n = GetHead(labels_); n; n = GetSucc(n)) {
-                if (n == track) tracked = int(rows_.size());
+            for (Node *n = GetHead(labels_); n; n = GetSucc(n)) base_.push_back(n);
+        arrange();
+        endResetModel();
+        return track ? rowOf(track) : -1;
+    }
+
+    // The rows shown from the rows given: in their order, or sorted by the
+    // sort column. Every attached row is sorted once, when the rows are
+    // attached or the sort changes; fewer rows shown (a filter, a search)
+    // take their order from that, so that each key in a search field costs
+    // no sort. A row whose cell changes meanwhile keeps its place until
+    // then, which also keeps the row being worked on where it is.
+    void arrange() {
+        index_.clear();
+        if (sortColumn_ < 0) {
+            rows_ = base_;
+            return;
+        }
+        if (!sortedValid_) {
+            std::vector<Node *> all;
+            if (!subset_ || !labels_)
+                all = base_;
+            else
+                for (Node *n = GetHead(labels_); n; n = GetSucc(n)) all.push_back(n);
+            sortedAll_ = sorted(all);
+            sortedValid_ = true;
+        }
+        if (!subset_) {
+            rows_ = sortedAll_;
+            return;
+        }
+        std::unordered_map<const Node *, bool> wanted;  // true once placed
+        wanted.reserve(base_.size());
+        for (Node *n : base_) wanted.emplace(n, false);
+        rows_.clear();
+        rows_.reserve(base_.size());
+        for (Node *n : sortedAll_)
+            if (auto it = wanted.find(n); it != wanted.end() && !it->second) {
+                it->second = true;
                 rows_.push_back(n);
             }
-        endResetModel();
-        return tracked;
+        // A row the sorted ones lack comes last, in the order given.
+        if (rows_.size() < base_.size())
+            for (Node *n : base_)
+                if (auto it = wanted.find(n); it != wanted.end() && !it->second) {
+                    it->second = true;
+                    rows_.push_back(n);
+                }
+    }
+
+    // The rows in the order of the sort column. Each row's key is made once,
+    // so that a sort of a few hundred thousand rows compares prepared keys.
+    std::vector<Node *> sorted(const std::vector<Node *> &base) const {
+        if (base.size() < 2) return base;
+        const std::size_t n = base.size();
+        std::vector<std::size_t> order(n);
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        const UWORD column = UWORD(sortColumn_);
+        const bool byNumber = sortColumn_ == marksColumn_ || numberColumn(column, base);
+        if (byNumber) {
+            std::vector<qint64> keys(n);
+            for (std::size_t i = 0; i < n; ++i) keys[i] = numberKey(base[i], column);
+            if (descending_)
+                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[b] < keys[a]; });
+            else
+                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+        } else {
+            QCollator collator;
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            collator.setNumericMode(true);
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(n);
+            char buf[16];
+            for (std::size_t i = 0; i < n; ++i)
+                keys.push_back(collator.sortKey(FromCodeset(codesets_[column], GetLBNodeCellText(base[i], column, buf, sizeof buf))));
+            if (descending_)
+                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[b].compare(keys[a]) < 0; });
+            else
+                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+        }
+        std::vector<Node *> out(n);
+        for (std::size_t i = 0; i < n; ++i) out[i] = base[order[i]];
+        return out;
+    }
+
+    // A column of number cells sorts by their values.
+    bool numberColumn(UWORD column, const std::vector<Node *> &base) const {
+        for (Node *row : base)
+            if (const LBCell *c = Cell(row, column); c && c->kind != CELL_EMPTY)
+                return c->kind == CELL_NUMBER || c->kind == CELL_NUMBERREF;
+        return false;
+    }
+    qint64 numberKey(Node *row, UWORD column) const {
+        if (int(column) == marksColumn_) {
+            // The heavier the marks, the earlier: the first bit outweighs
+            // all the others together.
+            const ULONG marks = marksOf(row);
+            qint64 weight = 0;
+            for (int bit = 0; bit < 5; ++bit)
+                if (marks & (1u << bit)) weight |= qint64(1) << (4 - bit);
+            return -weight;
+        }
+        const LBCell *c = Cell(row, column);
+        if (!c) return -1;
+        return c->kind == CELL_NUMBER ? qint64(c->number) : c->numberRef ? qint64(*c->numberRef) : -1;
+    }
+
+    QVariant toolTipOf(const Node *row, int column) const {
+        if (legend_.isEmpty()) return {};
+        if (column != marksColumn_) return legend_;
+        const ULONG marks = marksOf(row);
+        QString names;
+        for (std::size_t bit = 0; bit < markNames_.size(); ++bit)
+            if (marks & (1u << bit)) names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + markNames_[bit];
+        return names.isEmpty() ? legend_ : names + QStringLiteral("\n\n") + legend_;
     }
 
     std::vector<QString> titles_;
     std::vector<ULONG> codesets_;
-    std::vector<Node *> rows_;
+    std::vector<Node *> base_;  // the rows given, in their order
+    std::vector<Node *> rows_;  // as shown
+    std::vector<Node *> sortedAll_;  // every attached row in the sort's order
+    bool sortedValid_ = false;
+    int sortColumn_ = -1;
+    bool descending_ = false;
+    int marksColumn_ = -1;
+    LBMarksHook marksHook_ = nullptr;
+    QString legend_;
+    std::vector<QString> markNames_;
     mutable std::unordered_map<const Node *, int> index_;
     List *labels_ = nullptr;
     bool subset_ = false;
@@ -237,19 +381,84 @@ void ApplyColumnWidths(Object *o) {
     }
 }
 
-// Draws the vertical line between two columns.
-class SeparatorDelegate : public QStyledItemDelegate {
+// Draws the signs of the marks' column and the vertical line between two
+// columns.
+class RowDelegate : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    RowDelegate(LBModel *model, bool separators, QObject *parent)
+        : QStyledItemDelegate(parent), model_(model), separators_(separators) {}
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override {
         QStyledItemDelegate::paint(painter, option, index);
-        if (index.column() + 1 >= index.model()->columnCount()) return;
+        if (index.column() == model_->marksColumn())
+            PaintMarks(painter, option, model_->marksOf(model_->nodeAt(index.row())));
+        if (!separators_ || index.column() + 1 >= index.model()->columnCount()) return;
         painter->save();
         painter->setPen(option.palette.color(QPalette::Mid));
         painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
         painter->restore();
     }
+
+  private:
+    // Each kind has a shape of its own, so that the signs tell apart without
+    // their colours too; the colours are middle tones that stand out from a
+    // light and a dark background, and each filled shape has a rim in the
+    // colour of the text, which is the one colour sure to differ from it.
+    static void PaintMarks(QPainter *p, const QStyleOptionViewItem &option, ULONG marks) {
+        if (!marks) return;
+        const int size = std::max(7, std::min(option.rect.height() - 3, 14));
+        const QColor text = option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                       : QPalette::Text);
+        QColor rim = text;
+        rim.setAlpha(170);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        int x = option.rect.left() + 3;
+        const int y = option.rect.top() + (option.rect.height() - size) / 2;
+        for (int bit = 0; bit < 5; ++bit) {
+            if (!(marks & (1u << bit))) continue;
+            if (x + size > option.rect.right()) break;
+            const QRectF box(x + 0.5, y + 0.5, size - 1, size - 1);
+            p->setPen(QPen(rim, 1));
+            switch (1u << bit) {
+            case LBMARK_FAULT:
+                p->setBrush(QColor(214, 48, 48));
+                p->drawEllipse(box);
+                p->setPen(QPen(Qt::white, std::max(1.5, size / 6.0)));
+                p->drawLine(QPointF(box.left() + size * 0.28, box.center().y()),
+                            QPointF(box.right() - size * 0.28, box.center().y()));
+                break;
+            case LBMARK_EMPTY:
+                p->setBrush(Qt::NoBrush);
+                p->setPen(QPen(text, std::max(1.5, size / 6.0)));
+                p->drawEllipse(box.adjusted(1, 1, -1, -1));
+                break;
+            case LBMARK_WARNING: {
+                p->setBrush(QColor(240, 170, 20));
+                const QPointF tri[3] = {{box.center().x(), box.top()}, {box.right(), box.bottom()},
+                                        {box.left(), box.bottom()}};
+                p->drawPolygon(tri, 3);
+                break;
+            }
+            case LBMARK_CHANGED: {
+                p->setBrush(QColor(60, 130, 230));
+                const QPointF dia[4] = {{box.center().x(), box.top()}, {box.right(), box.center().y()},
+                                        {box.center().x(), box.bottom()}, {box.left(), box.center().y()}};
+                p->drawPolygon(dia, 4);
+                break;
+            }
+            case LBMARK_ASSIST:
+                p->setBrush(QColor(40, 170, 90));
+                p->drawRect(box.adjusted(1, 1, -1, -1));
+                break;
+            }
+            x += size + 2;
+        }
+        p->restore();
+    }
+
+    LBModel *model_;
+    bool separators_;
 };
 
 class BrowserFilter : public QObject {
@@ -289,6 +498,25 @@ void SelectRow(Object *o, Node *row) {
     SelectRowAt(o, row ? o->model->rowOf(row) : -1);
 }
 
+// Sorts the rows shown; the selected row stays selected and in view.
+void SortBy(Object *o, int column, bool descending) {
+    if (!o->tree || !o->model) return;
+    Node *selected = nullptr;
+    if (o->tree->selectionModel()) {
+        const QModelIndexList rows = o->tree->selectionModel()->selectedRows();
+        if (!rows.isEmpty()) selected = o->model->nodeAt(rows.first().row());
+    }
+    const int row = o->model->setSort(column, descending, selected);
+    QHeaderView *h = o->tree->header();
+    h->setSortIndicatorShown(o->model->sortColumn() >= 0);
+    if (o->model->sortColumn() >= 0)
+        h->setSortIndicator(o->model->sortColumn(), descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (row >= 0)
+        SelectRowAt(o, row);
+    else
+        o->tree->scrollToTop();
+}
+
 }  // namespace
 
 void DisposeListBrowser(Object *object) { object->model = nullptr; }
@@ -314,7 +542,11 @@ Object *NewListBrowser(UWORD id, const ListBrowserAttrs &attrs) {
     tree->header()->setSectionsMovable(false);
     tree->setHorizontalScrollBarPolicy(attrs.horizontalProp ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     tree->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    if (attrs.separators) tree->setItemDelegate(new SeparatorDelegate(tree));
+    tree->setItemDelegate(new RowDelegate(model, attrs.separators, tree));
+    // A click on a column's title sorts by it, again the other way round,
+    // a third time back to the list's order.
+    tree->header()->setSectionsClickable(true);
+    tree->header()->setSortIndicatorShown(false);
 
     // Room for the rows that must always show: the header, the frame and
     // that many rows at the height the view gives them.
@@ -363,6 +595,16 @@ Object *NewListBrowser(UWORD id, const ListBrowserAttrs &attrs) {
     tree->viewport()->installEventFilter(o->filter);
     model->setRows(attrs.labels);
     QObject::connect(tree, &QTreeView::clicked, tree, [o] { QueueGadgetUp(o, LBRE_NORMAL); });
+    QObject::connect(tree->header(), &QHeaderView::sectionClicked, tree, [o](int section) {
+        if (!o->model) return;
+        const int column = o->model->sortColumn();
+        if (column != section)
+            SortBy(o, section, false);
+        else if (!o->model->sortDescending())
+            SortBy(o, section, true);
+        else
+            SortBy(o, -1, false);
+    });
     QObject::connect(tree, &QTreeView::doubleClicked, tree, [o] { QueueGadgetUp(o, LBRE_DOUBLECLICK); });
     return o;
 }
@@ -446,6 +688,45 @@ void SetListBrowserShown(Object *gadget, Window *, Node *const *rows, ULONG coun
 ULONG GetListBrowserShownCount(Object *gadget) {
     Object *o = Browser(gadget);
     return o && o->model ? ULONG(o->model->shownCount()) : 0;
+}
+
+Node *GetListBrowserShownNode(Object *gadget, ULONG place) {
+    Object *o = Browser(gadget);
+    return o && o->model && place < o->model->shownCount() ? o->model->nodeAt(int(place)) : nullptr;
+}
+
+LONG GetListBrowserShownPlace(Object *gadget, const Node *row) {
+    Object *o = Browser(gadget);
+    return o && o->model && row ? LONG(o->model->rowOf(row)) : -1;
+}
+
+void SetListBrowserSort(Object *gadget, Window *, LONG column, bool descending) {
+    Object *o = Browser(gadget);
+    if (o) SortBy(o, int(column), descending);
+}
+
+LONG GetListBrowserSortColumn(Object *gadget) {
+    Object *o = Browser(gadget);
+    return o && o->model ? LONG(o->model->sortColumn()) : -1;
+}
+
+bool GetListBrowserSortDescending(Object *gadget) {
+    Object *o = Browser(gadget);
+    return o && o->model && o->model->sortDescending();
+}
+
+void SetListBrowserMarks(Object *gadget, Window *, UWORD column, LBMarksHook marks, const char *legend,
+                         const char *const *names) {
+    Object *o = Browser(gadget);
+    if (!o || !o->model || !o->tree) return;
+    std::vector<QString> named;
+    for (const char *const *n = names; n && *n; ++n) named.push_back(FromBytes(*n));
+    o->model->setMarks(marks ? int(column) : -1, marks, FromBytes(legend), std::move(named));
+    o->tree->setToolTip(FromBytes(legend));
+    // The signs come first, whatever the column's place among the others.
+    QHeaderView *h = o->tree->header();
+    if (marks && int(column) < h->count()) h->moveSection(h->visualIndex(int(column)), 0);
+    o->tree->viewport()->update();
 }
 
 // --- column info ---------------------------------------------------------------------------------
