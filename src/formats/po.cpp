@@ -666,6 +666,48 @@ std::string AsCtLines(const std::string &comments, bool header) {
     return out;
 }
 
+// A message's extracted comments after the ID and limits (LimitsComment) as
+// comment lines of a .cd: a line the description had (a comment, a blank
+// line, a command) as it is, any other as a comment.
+std::string AsCdLines(const std::string &extracted) {
+    std::size_t at = 0;
+    if (extracted.compare(0, 3, "ID ") == 0) {
+        at = extracted.find('\n');
+        at = at == std::string::npos ? extracted.size() : at + 1;
+    }
+    std::string out;
+    while (at < extracted.size()) {
+        std::size_t end = extracted.find('\n', at);
+        if (end == std::string::npos) end = extracted.size();
+        const std::string line = extracted.substr(at, end - at);
+        const bool kept = line.empty() || line[0] == ';' || line[0] == '#';
+        out += (kept ? "" : "; ") + line + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+// An entry's comment lines of a .ct (or a .cd) as a message's translator
+// (or extracted) comments: a comment line "; " and a text as the text alone,
+// as a PO editor shows and takes it, where AsCtLines (AsCdLines) makes the
+// same line of it again; every other line (a blank line, a command, a
+// comment of another form) as it is.
+std::string AsPoComments(const char *block, UBYTE kind) {
+    std::string out;
+    for (const char *at = block; *at;) {
+        const char *nl = std::strchr(at, '\n');
+        const std::size_t n = nl ? std::size_t(nl - at) : std::strlen(at);
+        const std::string line(at, n);
+        const std::string text = line.compare(0, 2, "; ") == 0 ? line.substr(2) : std::string();
+        const std::string again = text.empty() ? std::string()
+                                  : kind == FILE_CT ? AsCtLines(text, false)
+                                                    : AsCdLines(text);
+        out += (!text.empty() && again == line + "\n" ? text : line) + "\n";
+        at += nl ? n + 1 : n;
+    }
+    return out;
+}
+
 // Whether a context can be a label of a new entry: a C name, as the header
 // a program includes makes of every label. (A label the project has already
 // is taken as it is.)
@@ -1023,6 +1065,11 @@ bool twCat::readPOFile(UBYTE kind, const char *fileName, const FilePolicy &polic
             // ends with its message: the file does not pass for read.
             MergeDescription(*this, entry, true);
             node = AsTextNode(GetTail(&entries));
+            // The description's comment lines above it, which the file
+            // carries after its ID (an entry a description brought keeps the
+            // description's own).
+            convert(AsCdLines(m.extracted).c_str(), textTarget, &value);
+            if (!setComments(node, FILE_CD, value.c_str())) throw std::bad_alloc();
         }
         // The text the translation was made from: the file's msgid for a
         // settled message, the former text of a fuzzy one. Texts are
@@ -1167,8 +1214,8 @@ bool twCat::writePOFile(UBYTE kind, const char *file, const FilePolicy &policy, 
         if (!inFileCharset(e->label, textMib, &label) || !inFileCharset(source, textMib, &msgid) ||
             !inFileCharset(translation, mib, &msgstr) ||
             (changed && !inFileCharset(PoFromBinary(BinaryOf(*this, e->oldSource)), textMib, &previous)) ||
-            !inFileCharset(isTemplate ? "" : commentsOf(e, FILE_CT), mib, &notes) ||
-            !inFileCharset(commentsOf(e, FILE_CD), textMib, &extracted)) {
+            !inFileCharset(isTemplate ? "" : AsPoComments(commentsOf(e, FILE_CT), FILE_CT), mib, &notes) ||
+            !inFileCharset(AsPoComments(commentsOf(e, FILE_CD), FILE_CD), textMib, &extracted)) {
             refused = e;
             break;
         }

@@ -137,3 +137,54 @@ TEST(TranslatorNotes, AHeaderEndingInCommentsKeepsThemWhenTheFirstEntryGetsANote
         EXPECT_EQ(NoteOf(back, "MSG_A"), note);
     }
 }
+
+// A PO file carries the notes as translator comments and the description's
+// comment lines as extracted comments, each line as a PO editor shows it;
+// both come back from it, so that a description and a translation made from
+// the PO file alone have them where they stood.
+TEST(TranslatorNotes, GoThroughAPoFileBothKindsOfComments) {
+    using tw::test::ScriptedRequester;
+    ScriptedRequester req;
+    PlacedProject p;
+    ASSERT_TRUE(WriteFile(p.file(".cd"), "; $VER: t.cd 1.0\n;\n; the greeting\nMSG_A (1//)\nHello\n;\n"
+                                         "; --- Menus ---\n;keep it short\nMSG_B (2//)\nBye\n;\n"));
+    ASSERT_NE(ShowResult(p.cat.readCD()), 0);
+    TextNode *a = p.cat.getNodeFromLabel("MSG_A"), *b = p.cat.getNodeFromLabel("MSG_B");
+    const std::string noteA = "Gru\xDF, nicht Befehl\n\n;MSG_B\n## language english";
+    const std::string noteB = "Men\xFC";
+    const std::string cdA = twCat::commentsOf(a, FILE_CD), cdB = twCat::commentsOf(b, FILE_CD);
+    ASSERT_EQ(cdA, "; the greeting\n");
+    ASSERT_TRUE(p.cat.setComments(a, FILE_CT, CommentsWithNote("", noteA).c_str()));
+    ASSERT_TRUE(p.cat.setComments(b, FILE_CT, CommentsWithNote("", noteB).c_str()));
+    p.cat.setDaten(nullptr, "deutsch", nullptr);
+    ASSERT_TRUE(ShowResult(p.cat.writePO()));
+    const std::string po = ReadFile(p.file(".po"));
+    // A line that would read back as another is written as the .ct has it.
+    for (const char *part : {"# Gru\xDF, nicht Befehl\n# ; \n# ; ;MSG_B\n# ; ## language english\n#. ID 1\n#. the greeting\n",
+                             "# Men\xFC\n#. ID 2\n#. --- Menus ---\n#. ;keep it short\n"})
+        EXPECT_NE(po.find(part), std::string::npos) << part << "\n" << po;
+
+    // The PO file alone: its entries take both kinds of comments.
+    PlacedProject back;
+    ASSERT_TRUE(WriteFile(back.file(".po"), po));
+    ASSERT_TRUE(ShowResult(back.cat.readPO()));
+    ASSERT_EQ(back.cat.entryCount(), 2u);
+    EXPECT_EQ(twCat::commentsOf(back.cat.getNodeFromLabel("MSG_A"), FILE_CD), cdA);
+    EXPECT_EQ(twCat::commentsOf(back.cat.getNodeFromLabel("MSG_B"), FILE_CD), cdB);
+    EXPECT_EQ(NoteOf(back.cat, "MSG_A"), noteA);
+    EXPECT_EQ(NoteOf(back.cat, "MSG_B"), noteB);
+    ASSERT_TRUE(ShowResult(back.cat.writeCD(back.file(".cd").c_str())));
+    EXPECT_NE(ReadFile(back.file(".cd")).find("; the greeting\nMSG_A (1//)\nHello\n;\n; --- Menus ---\n;keep it short\n"
+                                              "MSG_B (2//)\nBye\n;\n"),
+              std::string::npos)
+        << ReadFile(back.file(".cd"));
+
+    // A description read before keeps its own comment lines.
+    PlacedProject described;
+    ASSERT_TRUE(WriteFile(described.file(".cd"), "MSG_A (1//)\nHello\n;\nMSG_B (2//)\nBye\n;\n"));
+    ASSERT_NE(ShowResult(described.cat.readCD()), 0);
+    ASSERT_TRUE(WriteFile(described.file(".po"), po));
+    ASSERT_TRUE(ShowResult(described.cat.readPO()));
+    EXPECT_STREQ(twCat::commentsOf(described.cat.getNodeFromLabel("MSG_B"), FILE_CD), "");
+    EXPECT_EQ(NoteOf(described.cat, "MSG_B"), noteB);
+}

@@ -436,7 +436,8 @@ TEST(PoComments, GoOutAndComeBackInTheirPlaces) {
     for (const char *part : {"# ## chunk AUTH Hans Meier <hm@example.org>\n# ; Translated by Hans\n",
                              "# (after the last entry)\n# ; the end\nmsgid \"\"\n",
                              "\"Last-Translator: Hans Meier <hm@example.org>\\n\"",
-                             "# ; keep it short\n# ;\n#. ID 2\n#. ; a button\nmsgctxt \"MSG_B\""})
+                             // A note and a description's comment as a PO editor shows them.
+                             "# keep it short\n# ;\n#. ID 2\n#. a button\nmsgctxt \"MSG_B\""})
         EXPECT_NE(po.find(part), std::string::npos) << part << "\n" << po;
 
     PlacedProject back;
