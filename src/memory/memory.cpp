@@ -135,6 +135,7 @@ class CloseTo {
         }
         pv_.resize(blocks_);
         mv_.resize(blocks_);
+        bottom_.resize(blocks_);
     }
 
     // Similarity(text, other, atLeast).
@@ -173,46 +174,92 @@ class CloseTo {
             if (k > 0) --k, ++common;
         }
         if (longest - common > limit) return 0;
-        const std::size_t distance = m == 0 ? n : this->distance(y, n);
+        const std::size_t distance = m == 0 ? n : this->distance(y, n, limit);
         return int((longest - std::min(distance, longest)) * 100 / longest);
     }
 
-    // The edit distance in characters between the text and y.
+    // One column of the edit table for the block of 64 rows `pv`/`mv`
+    // (the rows where the value rises, where it falls, from the row above):
+    // `eq` the rows whose character is the column's, `pos`/`neg` whether
+    // the value rises or falls from the column before at the block's top,
+    // and the same at its row `bottom` (0..63) given back in them.
+    static void step(std::uint64_t &pv, std::uint64_t &mv, std::uint64_t eq, std::uint64_t &pos,
+                     std::uint64_t &neg, unsigned bottom) {
+        const std::uint64_t xv = eq | mv;
+        eq |= neg;
+        const std::uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
+        std::uint64_t ph = mv | ~(xh | pv);
+        std::uint64_t mh = pv & xh;
+        const std::uint64_t outPos = (ph >> bottom) & 1, outNeg = (mh >> bottom) & 1;
+        ph = (ph << 1) | pos;
+        mh = (mh << 1) | neg;
+        pv = mh | ~(xv | ph);
+        mv = ph & xv;
+        pos = outPos;
+        neg = outNeg;
+    }
+
+    // The edit distance in characters between the text and y, or any
+    // value above `limit` where it is above it; a text of up to four blocks
+    // keeps its columns in registers.
     template <typename Char>
-    std::size_t distance(const Char *y, std::size_t n) {
-        const std::size_t m = chars_.size();
-        constexpr std::uint64_t HIGH = std::uint64_t(1) << 63;
-        const std::uint64_t last = std::uint64_t(1) << ((m - 1) % 64);
-        std::fill(pv_.begin(), pv_.end(), ~std::uint64_t(0));
-        std::fill(mv_.begin(), mv_.end(), 0);
-        std::size_t score = m;
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::uint64_t *eq = &peq_[std::size_t(rowOf(char32_t(y[j]))) * blocks_];
-            // Along the top row every step is one more insertion.
-            int carry = 1;
-            for (std::size_t b = 0; b < blocks_; ++b) {
-                const std::uint64_t pv = pv_[b], mv = mv_[b];
-                std::uint64_t e = eq[b];
-                const std::uint64_t xv = e | mv;
-                if (carry < 0) e |= 1;
-                const std::uint64_t xh = (((e & pv) + pv) ^ pv) | e;
-                std::uint64_t ph = mv | ~(xh | pv);
-                std::uint64_t mh = pv & xh;
-                const std::uint64_t bottom = b + 1 == blocks_ ? last : HIGH;
-                const int out = (ph & bottom) ? 1 : (mh & bottom) ? -1 : 0;
-                ph <<= 1;
-                mh <<= 1;
-                if (carry < 0)
-                    mh |= 1;
-                else if (carry > 0)
-                    ph |= 1;
-                pv_[b] = mh | ~(xv | ph);
-                mv_[b] = ph & xv;
-                carry = out;
-            }
-            score = std::size_t(std::ptrdiff_t(score) + carry);
+    std::size_t distance(const Char *y, std::size_t n, std::size_t limit) {
+        switch (blocks_) {
+        case 1: return distanceIn<1>(y, n, limit);
+        case 2: return distanceIn<2>(y, n, limit);
+        case 3: return distanceIn<3>(y, n, limit);
+        case 4: return distanceIn<4>(y, n, limit);
+        default: return distanceIn<0>(y, n, limit);
         }
-        return score;
+    }
+
+    // With B blocks; 0: as many as the text has.
+    template <std::size_t B, typename Char>
+    std::size_t distanceIn(const Char *y, std::size_t n, std::size_t limit) {
+        const std::size_t blocks = B ? B : blocks_, m = chars_.size();
+        const unsigned last = unsigned((m - 1) % 64);
+        std::uint64_t fixedPv[B ? B : 1], fixedMv[B ? B : 1];
+        std::size_t fixedBottom[B ? B : 1];
+        std::uint64_t *pv = B ? fixedPv : pv_.data(), *mv = B ? fixedMv : mv_.data();
+        std::size_t *bottom = B ? fixedBottom : bottom_.data();
+        for (std::size_t b = 0; b < blocks; ++b) {
+            pv[b] = ~std::uint64_t(0), mv[b] = 0;
+            bottom[b] = std::min(64 * (b + 1), m);
+        }
+        const std::uint64_t lastRows = last == 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << last) - 1;
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::uint64_t *eq = &peq_[std::size_t(rowOf(char32_t(y[j]))) * blocks];
+            // Along the top row every step is one more insertion.
+            std::uint64_t pos = 1, neg = 0;
+            for (std::size_t b = 0; b + 1 < blocks; ++b) {
+                step(pv[b], mv[b], eq[b], pos, neg, 63);
+                bottom[b] = bottom[b] + pos - neg;
+            }
+            step(pv[blocks - 1], mv[blocks - 1], eq[blocks - 1], pos, neg, last);
+            bottom[blocks - 1] = bottom[blocks - 1] + pos - neg;
+            // Now and then: whether any way through this column can still
+            // end within the limit. Each way passes one of its cells and
+            // costs at least that cell's value and the difference of what
+            // is left of the two texts; a block's lowest value is at least
+            // its top's less its falls, and its bottom's less its rises.
+            if (j % 16 != 15 || j + 1 == n) continue;
+            const std::size_t column = j + 1, left = n - column;
+            std::size_t best = SIZE_MAX, top = column;
+            for (std::size_t b = 0; b < blocks && best > limit; ++b) {
+                const std::uint64_t rows = b + 1 == blocks ? lastRows : ~std::uint64_t(0);
+                const std::size_t falls = std::size_t(__builtin_popcountll(mv[b] & rows));
+                const std::size_t rises = std::size_t(__builtin_popcountll(pv[b] & rows));
+                const std::size_t low = std::max(top > falls ? top - falls : 0,
+                                                 bottom[b] > rises ? bottom[b] - rises : 0);
+                // The rows 64b ... end of the block leave m - end ... m - 64b of the text.
+                const std::size_t fewest = m - std::min(64 * (b + 1), m), most = m - 64 * b;
+                const std::size_t gap = left < fewest ? fewest - left : left > most ? left - most : 0;
+                best = std::min(best, low + gap);
+                top = bottom[b];
+            }
+            if (best > limit) return limit + 1;
+        }
+        return bottom[blocks - 1];
     }
 
     std::u32string chars_;
@@ -225,6 +272,7 @@ class CloseTo {
     std::array<int, 64> counts_{};
     std::u32string decoded_;
     std::vector<std::uint64_t> pv_, mv_;
+    std::vector<std::size_t> bottom_;
 };
 
 }  // namespace
