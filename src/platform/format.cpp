@@ -40,8 +40,10 @@ std::string_view Code(std::string_view text, const FormatConversion &c) { return
 
 }  // namespace
 
-std::vector<FormatConversion> FormatConversions(std::string_view text) {
-    std::vector<FormatConversion> out;
+namespace {
+
+void ConversionsInto(std::string_view text, std::vector<FormatConversion> &out) {
+    out.clear();
     const std::size_t n = text.size();
     std::size_t p = text.find('%');
     while (p != std::string_view::npos) {
@@ -84,6 +86,13 @@ std::vector<FormatConversion> FormatConversions(std::string_view text) {
         out.push_back(c);
         p = q < n ? text.find('%', q) : std::string_view::npos;
     }
+}
+
+}  // namespace
+
+std::vector<FormatConversion> FormatConversions(std::string_view text) {
+    std::vector<FormatConversion> out;
+    ConversionsInto(text, out);
     return out;
 }
 
@@ -98,8 +107,16 @@ FormatVerdict MatchFormats(std::string_view description, std::string_view transl
     // Most texts have no conversions at all.
     if (description.find('%') == std::string_view::npos && translation.find('%') == std::string_view::npos)
         return {};
-    const std::vector<FormatConversion> original = FormatConversions(description);
-    const std::vector<FormatConversion> translated = FormatConversions(translation);
+    // The check matches every entry of a project: the lists are kept from
+    // one call to the next rather than taken from the heap each time. The
+    // verdict points into the two texts only.
+    thread_local std::vector<FormatConversion> original, translated;
+    thread_local std::vector<const FormatConversion *> arguments, plain, positional;
+    ConversionsInto(description, original);
+    ConversionsInto(translation, translated);
+    arguments.clear();
+    plain.clear();
+    positional.clear();
 
     // A "%" that starts no known conversion is compared by number only, as
     // everything was before kinds were known: "50% off" may stay "50 % Rabatt".
@@ -114,7 +131,6 @@ FormatVerdict MatchFormats(std::string_view description, std::string_view transl
 
     // The original's arguments in the order they are passed: its
     // conversions, or by their positions when it has them.
-    std::vector<const FormatConversion *> arguments;
     const bool originalPositional = std::any_of(original.begin(), original.end(), [&](const FormatConversion &c) {
         return !invalid(c) && c.position != 0;
     });
@@ -128,7 +144,6 @@ FormatVerdict MatchFormats(std::string_view description, std::string_view transl
         }
     }
 
-    std::vector<const FormatConversion *> plain, positional;
     for (const FormatConversion &c : translated)
         if (!invalid(c)) (c.position ? positional : plain).push_back(&c);
     if (!plain.empty() && !positional.empty()) {

@@ -94,7 +94,10 @@ ULONG CheckEntryFaults(const TextNode *entry, ULONG codeset) {
     if (entry->minLen != 0 && length < entry->minLen) faults |= CHECK_TOO_SHORT;
     if (entry->maxLen != 0 && length > entry->maxLen) faults |= CHECK_TOO_LONG;
     if (length == 0) faults |= CHECK_MISSING;
-    if (!MatchFormats(entry->text, entry->translation)) faults |= CHECK_PLACEHOLDERS;
+    // Most texts have no conversions: one pass over each for a "%" tells.
+    if ((std::strchr(entry->text, '%') || std::memchr(entry->translation, '%', bytes)) &&
+        !MatchFormats(entry->text, {entry->translation, bytes}))
+        faults |= CHECK_PLACEHOLDERS;
     if (!ValidInCodeset(codeset, {entry->translation, bytes})) faults |= CHECK_NOT_UTF8;
     if (entry->codesetFault) faults |= CHECK_CODESET;
     if (entry->onlyInTranslation) faults |= CHECK_NOT_IN_DESCRIPTION;
