@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QListView>
 #include <QApplication>
 #include <QComboBox>
@@ -543,6 +545,60 @@ TEST(Toolkit, WindowsReopenWhereTheyWere) {
     EXPECT_EQ(win->LeftEdge, 60);
     EXPECT_EQ(win->TopEdge, 70);
     WM_Close(g.winObj);
+}
+
+// A window whose least size the screen cannot hold (a big scale factor, a
+// small screen) opens inside the screen's free area all the same: a list
+// gives up its rows first; what is still too large scrolls in the window.
+TEST(Toolkit, AWindowLargerThanTheScreenOpensInsideIt) {
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char *name;
+        LONG listRows, blankHeight;
+        bool scrolls;
+    } cases[] = {
+        {"a list of too many rows", avail.height() / 10, 10, false},
+        {"a blank taller than the screen", 3, avail.height() + 200, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        List rows;
+        NewList(&rows);
+        ColumnInfo *columns = AllocLBColumnInfo(1);
+        columns[0] = ColumnInfo{1, "Text", CIF_WEIGHTED};
+        ListBrowserAttrs la;
+        la.columnInfo = columns;
+        la.labels = &rows;
+        la.minVisible = c.listRows;
+        Object *list = NewListBrowser(6, la);
+        LayoutAttrs v;
+        Object *layout = NewLayout(v, {{list}, {NewSpace(50, c.blankHeight), nullptr, true}, {NewButton(7, "_Ok")}});
+        WindowAttrs wa;
+        wa.title = "Probe";
+        wa.layout = layout;
+        Object *winObj = NewWindowObject(wa);
+        ASSERT_NE(winObj, nullptr);
+        SetWindowPosition(winObj, WPOS_CENTERSCREEN);
+        Window *win = WM_Open(winObj);
+        ASSERT_NE(win, nullptr);
+        QMainWindow *m = MainOf(win);
+        ASSERT_NE(m, nullptr);
+        QApplication::processEvents();
+        EXPECT_GE(m->frameGeometry().top(), avail.top());
+        EXPECT_LE(m->frameGeometry().bottom(), avail.bottom());
+        EXPECT_LE(m->frameGeometry().width(), avail.width());
+        auto *tree = m->findChild<QTreeView *>(QStringLiteral("gadget-6"));
+        ASSERT_NE(tree, nullptr);
+        if (!c.scrolls) {
+            EXPECT_LT(tree->minimumHeight(), avail.height() / 2) << "the list gave up rows";
+        }
+        EXPECT_EQ(m->findChild<QWidget *>(QStringLiteral("fit")) != nullptr, c.scrolls);
+        // The button stays reachable: inside the window, or in what scrolls.
+        EXPECT_NE(m->findChild<QPushButton *>(QStringLiteral("gadget-7")), nullptr);
+        WM_Close(winObj);
+        DisposeObject(winObj);
+        FreeLBColumnInfo(columns);
+    }
 }
 
 TEST(Toolkit, RequesterNumbersItsButtonsAndEscapePicksTheLast) {

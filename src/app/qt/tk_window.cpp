@@ -13,13 +13,18 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QHeaderView>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTreeView>
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -387,6 +392,39 @@ ULONG WindowSigMask(Object *winObj) {
     return mask;
 }
 
+// A window whose least size is larger than the screen (a big scale factor,
+// a small screen) still opens on it whole: the lists give up rows first,
+// down to a few each, since they scroll anyway; what is still too large
+// then scrolls as a whole inside the window.
+static void FitIntoRoom(QMainWindow *m, QSize room) {
+    auto fits = [&] {
+        // Every layout asks its children again, not only the top one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QLayout *l : m->findChildren<QLayout *>()) l->activate();
+        if (m->layout()) {
+            m->layout()->invalidate();
+            m->layout()->activate();
+        }
+        const QSize least = m->minimumSizeHint();
+        return least.width() <= room.width() && least.height() <= room.height();
+    };
+    for (QTreeView *t : m->findChildren<QTreeView *>()) {
+        const int rowHeight = t->fontMetrics().height() + 6;
+        const int header = t->isHeaderHidden() ? 0 : t->header()->sizeHint().height();
+        const int few = header + 3 * rowHeight + 2 * t->frameWidth();
+        if (t->minimumHeight() > few) t->setMinimumHeight(few);
+    }
+    if (fits() || qobject_cast<QScrollArea *>(m->centralWidget())) return;
+    QWidget *content = m->takeCentralWidget();
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("fit"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    m->setCentralWidget(scroll);
+    fits();
+}
+
 Window *WM_Open(Object *winObj) {
     Object *o = WindowObject(winObj);
     if (!o || !QtAlive() || !o->main) return nullptr;
@@ -399,12 +437,18 @@ Window *WM_Open(Object *winObj) {
 
     m->ensurePolished();
     if (m->layout()) m->layout()->activate();
-    const QSize minimum = m->minimumSizeHint();
     QScreen *screen = m->screen() ? m->screen() : QGuiApplication::primaryScreen();
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    // The room on the screen, with the window manager's title bar (not yet
+    // there before the first showing) taken off.
+    const QSize room(avail.width(), std::max(avail.height() - m->style()->pixelMetric(QStyle::PM_TitleBarHeight), 100));
+    const QSize wanted = m->sizeHint();
+    if (const QSize least = m->minimumSizeHint(); least.height() > room.height() || least.width() > room.width())
+        FitIntoRoom(m, room);
+    const QSize minimum = m->minimumSizeHint();
     // The natural size is what the layout asks for, on the screen; a size
     // the owner set is taken as it is.
-    const QSize natural = m->sizeHint().boundedTo(avail.size()).expandedTo(minimum);
+    const QSize natural = wanted.boundedTo(room).expandedTo(minimum);
     QSize size(o->hasWidth ? o->innerWidth : natural.width(),
                o->hasHeight ? o->innerHeight : natural.height());
     m->resize(size.expandedTo(minimum));
