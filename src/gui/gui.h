@@ -128,6 +128,9 @@ WindowAttrs ModalWindowAttrs(const char *title, Object *layout, const HintInfo *
 // Opening places it over the main window; it answers the open window, null
 // when it could not be opened, and sets *sigMask to its signals (0 then).
 Window *OpenModalWindow(Object *winObj, ULONG *sigMask);
+// The same for a small window: of this inner size (or the main window's
+// inner area where that is smaller), in the middle of the main window.
+Window *OpenModalWindow(Object *winObj, ULONG *sigMask, LONG width, LONG height);
 // Nothing when it is not open.
 void CloseModalWindow(Object *winObj, Window **win, ULONG *sigMask);
 // Hands the window's input to `handle` (its HandleWinMsg) until that ends

@@ -62,7 +62,7 @@ bool EditNoteWindow(const char *label, ULONG mib, std::string *note) {
         TextEditorInsertTop(field, nullptr, note->c_str());
     }
     ULONG sigMask = 0;
-    Window *win = winObj ? OpenModalWindow(winObj, &sigMask) : nullptr;
+    Window *win = winObj ? OpenModalWindow(winObj, &sigMask, 560, 300) : nullptr;
     if (!win) {
         DisposeObject(winObj);
         DisplayRequester(REQ_KIND_FAILURE, TX(STR_TX_Err_EditCantCreated), TX(STR_TX_Ok));

@@ -234,7 +234,22 @@ void twGUI::showPaneNote(const TextNode *entry) {
             if (IsRawByteChar(c) || !CodesetHolds(MIB_ISO_8859_1, c)) c = U'?';
         std::string bytes;
         EncodeText(MIB_ISO_8859_1, chars, &bytes);
-        shown = Formatted(TX(STR_TX_PaneNote), bytes.c_str());
+        // A line of the pane does not break: a long note would widen the
+        // pane, so it shows the note's beginning, its first lines cut, and
+        // the window (Ctrl+M) all of it.
+        constexpr std::size_t LINE_CHARS = 48, LINES = 3;
+        std::string cut;
+        std::size_t lines = 0;
+        for (std::size_t at = 0; at < bytes.size() && lines < LINES; ++lines) {
+            std::size_t end = bytes.find('\n', at);
+            if (end == std::string::npos) end = bytes.size();
+            std::string line = bytes.substr(at, end - at);
+            if (line.size() > LINE_CHARS) line = line.substr(0, LINE_CHARS - 4) + " ...";
+            cut += (lines ? "\n" : "") + line;
+            at = end + 1;
+            if (lines + 1 == LINES && at < bytes.size()) cut += " ...";
+        }
+        shown = Formatted(TX(STR_TX_PaneNote), cut.c_str());
     }
     SetTextDisplay(gadgets[GAD_PaneNote], window, shown.c_str());
 }

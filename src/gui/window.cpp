@@ -441,13 +441,35 @@ void PlaceOverMainWindow(Object *winObj) {
     SetWindowInnerHeight(winObj, mw->Height - 2 * (mw->BorderTop + mw->BorderBottom));
 }
 
-Window *OpenModalWindow(Object *winObj, ULONG *sigMask) {
-    PlaceOverMainWindow(winObj);
+namespace {
+
+Window *OpenPlacedModalWindow(Object *winObj, ULONG *sigMask) {
     Window *win = WM_Open(winObj);
     *sigMask = win ? WindowSigMask(winObj) : 0;
     // The main window's input waits while it is open, and says so.
     if (win) MainWindowBusy(true);
     return win;
+}
+
+}  // namespace
+
+Window *OpenModalWindow(Object *winObj, ULONG *sigMask) {
+    PlaceOverMainWindow(winObj);
+    return OpenPlacedModalWindow(winObj, sigMask);
+}
+
+Window *OpenModalWindow(Object *winObj, ULONG *sigMask, LONG width, LONG height) {
+    if (Window *mw = gb_GUI.getWin()) {
+        const LONG areaWidth = mw->Width - 2 * (mw->BorderLeft + mw->BorderRight);
+        const LONG areaHeight = mw->Height - 2 * (mw->BorderTop + mw->BorderBottom);
+        if (width > areaWidth) width = areaWidth;
+        if (height > areaHeight) height = areaHeight;
+        SetWindowLeft(winObj, mw->LeftEdge + mw->BorderLeft + (areaWidth - width) / 2);
+        SetWindowTop(winObj, mw->TopEdge + mw->BorderTop + (areaHeight - height) / 2);
+        SetWindowInnerWidth(winObj, width);
+        SetWindowInnerHeight(winObj, height);
+    }
+    return OpenPlacedModalWindow(winObj, sigMask);
 }
 
 void CloseModalWindow(Object *winObj, Window **win, ULONG *sigMask) {

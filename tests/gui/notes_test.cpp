@@ -106,7 +106,8 @@ TEST_F(Notes, CtrlMWritesANoteThatComesBackInItsPlaceAsComments) {
     const std::string note = "Kurz halten\n\n## language english\n; MSG_QUIT";
     EXPECT_EQ(noteOf("MSG_SAVE"), note);
     EXPECT_TRUE(gb_Cat.isChanged());
-    EXPECT_EQ(paneNote(), "Notiz: " + note);
+    // The pane shows its first three lines.
+    EXPECT_EQ(paneNote(), "Notiz: Kurz halten\n\n## language english ...");
     clickRow("MSG_OPEN");
     EXPECT_EQ(paneNote(), "");
 
