@@ -50,11 +50,14 @@
 #include <unordered_set>
 #include <vector>
 
-// libgettextpo keeps some of what it allocates past po_file_free: the
-// comments and header it joins into one string for each question, the name
-// of a file it read, the context of a message. None of it is ours to free,
-// and the amount is bounded by the files read; the leak checker of the
-// sanitizer builds is told so, so that it still finds every leak of ours.
+// The leak checker of the sanitizer builds walks a block's stack by frame
+// pointers, which libgettextpo is built without: its blocks show only the
+// library's allocator and some frame of ours further up, so that what the
+// library itself keeps could not be told from a handle of ours left
+// unfreed. There two allocators of the library stand in for its own (it
+// calls them by their exported names), doing the same with a frame pointer
+// of their own: the frame after them is then the library function that
+// asked, and the suppressions below name just those functions.
 #if defined(__SANITIZE_ADDRESS__)
 #define TW_LEAK_CHECKED 1
 #elif defined(__has_feature)
@@ -63,8 +66,31 @@
 #endif
 #endif
 #ifdef TW_LEAK_CHECKED
-extern "C" const char *__lsan_default_suppressions() { return "leak:libgettextpo.so\n"; }
+#include <sanitizer/lsan_interface.h>
+
+// What the library keeps of its own when it reads a file: the copy of the
+// file's name its lexer starts with, at every read, and a token's text that
+// its parser drops at a syntax error. What we hold of it (files, messages,
+// iterators, the strings it hands out) is allocated elsewhere in it and is
+// still reported.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libgettextpo_lex_start\n"
+           "leak:libgettextpo_po_gram_lex\n";
+}
 extern "C" const char *__lsan_default_options() { return "print_suppressions=0"; }
+
+extern "C" [[noreturn]] void libgettextpo_xalloc_die();
+extern "C" __attribute__((visibility("default"), noinline)) void *libgettextpo_xmalloc(std::size_t size) {
+    void *block = std::malloc(size);
+    if (!block && size != 0) libgettextpo_xalloc_die();
+    return block;
+}
+extern "C" __attribute__((visibility("default"), noinline)) char *libgettextpo_xstrdup(const char *text) {
+    const std::size_t size = std::strlen(text) + 1;
+    void *block = std::malloc(size);
+    if (!block) libgettextpo_xalloc_die();
+    return static_cast<char *>(std::memcpy(block, text, size));
+}
 #endif
 
 namespace {
@@ -160,6 +186,13 @@ po_file_t GuardedRead(const char *fileName, PoReport *report) {
 }
 
 bool GuardedWrite(po_file_t file, const char *fileName, PoReport *report) {
+#ifdef TW_LEAK_CHECKED
+    // Writing hands nothing of the library's to us, so what it keeps of the
+    // blocks it takes meanwhile is its own: its line wrapping asks why a
+    // string marked c-format is no valid one (a translation that ends in the
+    // middle of a directive) and drops the answer.
+    __lsan::ScopedDisabler libraryOwn;
+#endif
     std::jmp_buf fatal;
     Guarding guarding(report, &fatal);
     if (setjmp(fatal) != 0) return false;
@@ -170,14 +203,50 @@ bool GuardedWrite(po_file_t file, const char *fileName, PoReport *report) {
 // writer (an error, memory that ran out in our own code or in the library)
 // frees them. A message belongs to its file once inserted, so each is
 // inserted as soon as it is made.
-struct PoFileFree {
-    void operator()(po_file_t file) const { po_file_free(file); }
-};
 struct PoIteratorFree {
     void operator()(po_message_iterator_t iterator) const { po_message_iterator_free(iterator); }
 };
-using PoFile = std::unique_ptr<std::remove_pointer_t<po_file_t>, PoFileFree>;
 using PoIterator = std::unique_ptr<std::remove_pointer_t<po_message_iterator_t>, PoIteratorFree>;
+
+// po_file_free leaves every message's context behind; setting it to none
+// frees it, so that is done first. A list of domains or an iterator that
+// cannot be had for want of memory leaves the contexts (the file is freed
+// all the same): a destructor cannot report.
+struct PoFileFree {
+    void operator()(po_file_t file) const {
+        try {
+            for (const char *const *domain = po_file_domains(file); *domain; ++domain) {
+                PoIterator messages(po_message_iterator(file, *domain));
+                while (po_message_t message = po_next_message(messages.get()))
+                    po_message_set_msgctxt(message, nullptr);
+            }
+        } catch (const std::bad_alloc &) {
+        }
+        po_file_free(file);
+    }
+};
+using PoFile = std::unique_ptr<std::remove_pointer_t<po_file_t>, PoFileFree>;
+
+// The header entry's text as the file holds it. (po_file_domain_header
+// hands out a copy of it that the library never frees.)
+const char *HeaderOf(po_file_t file) {
+    PoIterator messages(po_message_iterator(file, nullptr));
+    while (po_message_t message = po_next_message(messages.get()))
+        if (!po_message_msgctxt(message) && po_message_msgid(message)[0] == '\0' &&
+            !po_message_is_obsolete(message))
+            return po_message_msgstr(message);
+    return nullptr;
+}
+
+// A message's comments or extracted comments. The library joins them into a
+// string of their own at each question and keeps no hold of it (where there
+// are none it answers with a constant empty string): it is freed here once
+// copied.
+std::string Comments(const char *joined) {
+    std::unique_ptr<char, decltype(&std::free)> owned(*joined ? const_cast<char *>(joined) : nullptr,
+                                                      &std::free);
+    return std::string(joined);
+}
 
 // A memory file's descriptor, closed on every way out.
 struct MemoryFile {
@@ -193,11 +262,8 @@ struct MemoryFile {
 // A header field of the library's header, as a string; empty when missing.
 std::string HeaderField(const char *header, const char *field) {
     if (!header) return std::string();
-    char *value = po_header_field(header, field);
-    if (!value) return std::string();
-    std::string out = value;
-    std::free(value);
-    return out;
+    std::unique_ptr<char, decltype(&std::free)> value(po_header_field(header, field), &std::free);
+    return value ? std::string(value.get()) : std::string();
 }
 
 // The charset of a Content-Type value ("text/plain; charset=UTF-8"); empty
@@ -839,7 +905,7 @@ bool twCat::readPOFile(UBYTE kind, const char *fileName, const FilePolicy &polic
     const std::vector<long> lines = MessageLines(bytes);
     bytes = std::string();
 
-    const char *header = po_file_domain_header(po.get(), nullptr);
+    const char *header = HeaderOf(po.get());
     std::string version = HeaderField(header, "Project-Id-Version");
     std::string langField = HeaderField(header, "Language");
     std::string ourLanguage = HeaderField(header, LANGUAGE_FIELD);
@@ -913,7 +979,7 @@ bool twCat::readPOFile(UBYTE kind, const char *fileName, const FilePolicy &polic
         const char *ctxt = po_message_msgctxt(message);
         const char *id = po_message_msgid(message);
         if (!ctxt && id[0] == '\0') {  // the header
-            headerNotes = po_message_comments(message);
+            headerNotes = Comments(po_message_comments(message));
             continue;
         }
         PoMessage m;
@@ -957,7 +1023,7 @@ bool twCat::readPOFile(UBYTE kind, const char *fileName, const FilePolicy &polic
                       Formatted(TX(STR_TX_PoTextTooLong), shown.c_str(), long(TEXT_MAX));
             break;
         }
-        m.notes = po_message_comments(message);
+        m.notes = Comments(po_message_comments(message));
         const std::size_t note = m.notes.find(LINE_END_NOTE);
         m.fuzzy = po_message_is_fuzzy(message) && note == std::string::npos;
         if (note != std::string::npos) m.notes.erase(note, std::strlen(LINE_END_NOTE));
@@ -967,7 +1033,7 @@ bool twCat::readPOFile(UBYTE kind, const char *fileName, const FilePolicy &polic
             m.previous = StoredFromBinary(compat, BinaryFromPo(m.previousPo), &cut);
             m.hasPrevious = !cut;
         }
-        m.extracted = po_message_extracted_comments(message);
+        m.extracted = Comments(po_message_extracted_comments(message));
         messages.push_back(std::move(m));
     }
     iterator.reset();

@@ -377,4 +377,68 @@ TEST(CliWithoutMemory, FailsAndWritesNothing) {
     }
 }
 
+// An allocation that the gettext library asks for itself and does not get,
+// each in turn, ends a read or write of a PO file as any other want of
+// memory does: "not enough memory", exit 3, the old output kept; or, where
+// the library does without, with the very file a run with memory writes.
+// The library's own answer (its message and exit 1) never comes, nor a
+// crash.
+TEST(CliWithoutMemory, InsideTheGettextLibrary) {
+#ifndef TW_LIBRARY_FAULT_MODULE
+    GTEST_SKIP() << "the sanitizer builds keep the allocator of their own";
+#else
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir.file("app.cd"), "MSG_OPEN (1//)\nOpen %s\n;\nMSG_QUIT (2//)\nQuit\n"));
+    ASSERT_TRUE(WriteFile(dir.file("app.ct"), "## version $VER: app.catalog 1.0 (01.02.2025)\n## language deutsch\n"
+                                              "; notes\nMSG_OPEN\n\xD6""ffne %s\n;\nMSG_QUIT\nEnde\n"));
+    const std::string cli = tw::test::DrawerDir() + "/tolkwerk-cli";
+    ASSERT_EQ(tw::test::RunProgram({cli, "convert", "app.cd", "app.ct", "-o", "app.po"}, dir.path(), {}).exit, 0);
+    const std::string mark = dir.file("failed");
+    // A PO file says when it was written.
+    auto undated = [](std::string bytes) {
+        const std::size_t at = bytes.find("\"PO-Revision-Date: ");
+        if (at != std::string::npos) bytes.erase(at, bytes.find('\n', at) - at);
+        return bytes;
+    };
+    const LimitedCommand commands[] = {
+        {"read", {"convert", "app.cd", "app.po", "-o", "out.ct", "--force"}, "out.ct"},
+        {"write", {"convert", "app.cd", "app.ct", "-o", "out.po", "--force"}, "out.po"},
+    };
+    for (const LimitedCommand &c : commands) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> plain = {cli};
+        plain.insert(plain.end(), c.args.begin(), c.args.end());
+        ASSERT_EQ(tw::test::RunProgram(plain, dir.path(), {}).exit, 0);
+        const std::string whole = undated(ReadFile(dir.file(c.output)));
+        long nth = 1, failures = 0;
+        for (; nth < 100000; ++nth) {
+            SCOPED_TRACE(nth);
+            ASSERT_TRUE(WriteFile(dir.file(c.output), kOldBytes));
+            std::vector<std::string> argv = {cli};
+            argv.insert(argv.end(), c.args.begin(), c.args.end());
+            const tw::test::ProgramRun r =
+                tw::test::RunProgram(argv, dir.path(),
+                                     {std::string("LD_PRELOAD=") + TW_LIBRARY_FAULT_MODULE, "TW_FAULT_LIBRARY=libgettextpo",
+                                      "TW_FAULT_NTH=" + std::to_string(nth), "TW_FAULT_MARK=" + mark});
+            const bool failed = fs::exists(mark);
+            fs::remove(mark);
+            if (r.exit == 0) {
+                EXPECT_EQ(undated(ReadFile(dir.file(c.output))), whole) << r.err;
+                if (!failed) break;  // the library asked for fewer: the run is whole
+                continue;
+            }
+            ++failures;
+            ASSERT_TRUE(failed) << r.err;
+            ASSERT_EQ(r.exit, 3) << r.err;
+            EXPECT_TRUE(r.err.find("not enough memory available") != std::string::npos ||
+                        r.err.find("Nicht genug Speicher") != std::string::npos)
+                << r.err;
+            EXPECT_EQ(r.err.find("memory exhausted"), std::string::npos) << r.err;
+            EXPECT_EQ(ReadFile(dir.file(c.output)), kOldBytes);
+        }
+        EXPECT_GT(failures, 0) << "no allocation of the library was reached";
+    }
+#endif
+}
+
 }  // namespace
