@@ -1,5 +1,7 @@
 #include "memory/languages.h"
 
+#include "platform/locale.h"
+
 #include <cstring>
 
 namespace {
@@ -29,48 +31,25 @@ std::string Fold(std::string_view name) {
     return out;
 }
 
-struct Alias {
-    const char *folded;
-    const char *code;
-};
-
-// Every spelling of a language seen in catalogs: the locale system's own
-// names, the English ones older programs use, and a few common others.
-const Alias ALIASES[] = {
-    {"deutsch", "de"},     {"german", "de"},       {"english", "en"},        {"english-british", "en-GB"},
-    {"british", "en-GB"},  {"english-american", "en"}, {"francais", "fr"},   {"french", "fr"},
-    {"italiano", "it"},    {"italian", "it"},      {"espanol", "es"},        {"spanish", "es"},
-    {"castellano", "es"},  {"nederlands", "nl"},   {"dutch", "nl"},          {"dansk", "da"},
-    {"danish", "da"},      {"norsk", "nb"},        {"norwegian", "nb"},      {"svenska", "sv"},
-    {"swedish", "sv"},     {"suomi", "fi"},        {"finnish", "fi"},        {"polski", "pl"},
-    {"polish", "pl"},      {"czech", "cs"},        {"cesky", "cs"},          {"cestina", "cs"},
-    {"magyar", "hu"},      {"hungarian", "hu"},    {"greek", "el"},          {"ellinika", "el"},
-    {"russian", "ru"},     {"russkij", "ru"},      {"turkce", "tr"},         {"turkish", "tr"},
-    {"portugues", "pt"},   {"portuguese", "pt"},   {"portugues-brasil", "pt-BR"}, {"catala", "ca"},
-    {"catalan", "ca"},     {"hrvatski", "hr"},     {"croatian", "hr"},       {"croatien", "hr"},
-    {"slovensko", "sl"},   {"slovenian", "sl"},    {"srpski", "sr"},         {"serbian", "sr"},
-    {"slovak", "sk"},      {"slovensky", "sk"},    {"romana", "ro"},         {"romanian", "ro"},
-    {"icelandic", "is"},   {"islenska", "is"},     {"japanese", "ja"},       {"nihongo", "ja"},
-};
-
-// Debian's hunspell dictionaries by language code (hunspell-de-de,
-// hunspell-en-us, ...): the file names they install under
-// /usr/share/hunspell.
-const Alias DICTIONARIES[] = {
-    {"de", "de_DE"}, {"en", "en_US"}, {"en-GB", "en_GB"}, {"fr", "fr_FR"}, {"it", "it_IT"}, {"es", "es_ES"},
-    {"nl", "nl_NL"}, {"da", "da_DK"}, {"nb", "nb_NO"},    {"sv", "sv_SE"}, {"fi", "fi_FI"}, {"pl", "pl_PL"},
-    {"cs", "cs_CZ"}, {"hu", "hu_HU"}, {"el", "el_GR"},    {"ru", "ru_RU"}, {"tr", "tr_TR"}, {"pt", "pt_PT"},
-    {"pt-BR", "pt_BR"}, {"ca", "ca_ES"}, {"hr", "hr_HR"}, {"sl", "sl_SI"}, {"sr", "sr_RS"}, {"sk", "sk_SK"},
-    {"ro", "ro_RO"}, {"is", "is_IS"},
-};
+// The row of the platform's table of languages that has this name among
+// its spellings, each folded as the names looked up are; null for none.
+const LanguageName *LanguageOf(std::string_view name) {
+    const std::string folded = Fold(name);
+    if (folded.empty()) return nullptr;
+    for (const LanguageName &l : KnownLanguages()) {
+        bool known = l.name && Fold(l.name) == folded;
+        for (const char *other : l.others) known = known || (other && Fold(other) == folded);
+        if (known) return &l;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
 std::string LanguageCode(std::string_view name) {
-    const std::string folded = Fold(name);
-    for (const Alias &a : ALIASES)
-        if (folded == a.folded) return a.code;
-    return "";
+    const LanguageName *l = LanguageOf(name);
+    if (!l) return "";
+    return *l->country ? std::string(l->iso) + "-" + l->country : std::string(l->iso);
 }
 
 bool SameLanguage(std::string_view a, std::string_view b) {
@@ -81,8 +60,6 @@ bool SameLanguage(std::string_view a, std::string_view b) {
 }
 
 std::string DictionaryName(std::string_view language) {
-    const std::string code = LanguageCode(language);
-    for (const Alias &d : DICTIONARIES)
-        if (code == d.folded) return d.code;
-    return "";
+    const LanguageName *l = LanguageOf(language);
+    return l ? l->dictionary : "";
 }

@@ -116,46 +116,37 @@ const char *CatalogLanguage(const Catalog *catalog) { return catalog ? catalog->
 
 namespace {
 
-// The locale system's languages with their ISO 639 codes. `name` is the
-// locale system's own name, as a folder under Catalogs/ and as the language
-// of a catalog (UTF-8, like every Linux file name); `others` are the names
-// catalog sources also give a language: the English ones of the window's
-// language table, and spellings without their accents. A row with a
-// `country` is the language of that country only (en_GB), and is looked at
-// before the row of its language alone.
-struct LanguageName {
-    const char *iso;
-    const char *country;
-    const char *name;
-    const char *others[4];
-};
-
 const LanguageName LANGUAGES[] = {
-    {"bs", "", "bosanski", {"bosnian"}},
-    {"ca", "", "català", {"catalan", "catala"}},
-    {"cs", "", "czech", {"čeština", "cestina"}},
-    {"da", "", "dansk", {"danish"}},
-    {"de", "", "deutsch", {"german"}},
-    {"el", "", "greek", {"ellinika"}},
-    {"en", "GB", "english-british", {"british"}},
-    {"en", "", "english", {}},
-    {"es", "", "español", {"spanish", "espanol"}},
-    {"fi", "", "suomi", {"finnish"}},
-    {"fr", "", "français", {"french", "francais"}},
-    {"hr", "", "hrvatski", {"croatian", "croatien"}},
-    {"hu", "", "magyar", {"hungarian"}},
-    {"it", "", "italiano", {"italian"}},
-    {"nb", "", "norsk", {"norwegian"}},
-    {"nl", "", "nederlands", {"dutch"}},
-    {"nn", "", "norsk", {}},
-    {"no", "", "norsk", {}},
-    {"pl", "", "polski", {"polish"}},
-    {"pt", "", "português", {"portuguese", "portugues"}},
-    {"ru", "", "russian", {"russkij"}},
-    {"sl", "", "slovensko", {"slovenian", "slovene"}},
-    {"sr", "", "srpski", {"serbian"}},
-    {"sv", "", "svenska", {"swedish"}},
-    {"tr", "", "türkçe", {"turkish", "turkce"}},
+    {"bs", "", "bosanski", {"bosnian"}, ""},
+    {"ca", "", "català", {"catalan", "catala"}, "ca_ES"},
+    {"cs", "", "czech", {"čeština", "cestina", "cesky"}, "cs_CZ"},
+    {"da", "", "dansk", {"danish"}, "da_DK"},
+    {"de", "", "deutsch", {"german"}, "de_DE"},
+    {"el", "", "greek", {"ellinika"}, "el_GR"},
+    {"en", "GB", "english-british", {"british"}, "en_GB"},
+    {"en", "", "english", {"english-american"}, "en_US"},
+    {"es", "", "español", {"spanish", "espanol", "castellano"}, "es_ES"},
+    {"fi", "", "suomi", {"finnish"}, "fi_FI"},
+    {"fr", "", "français", {"french", "francais"}, "fr_FR"},
+    {"hr", "", "hrvatski", {"croatian", "croatien"}, "hr_HR"},
+    {"hu", "", "magyar", {"hungarian"}, "hu_HU"},
+    {"is", "", nullptr, {"icelandic", "islenska"}, "is_IS"},
+    {"it", "", "italiano", {"italian"}, "it_IT"},
+    {"ja", "", nullptr, {"japanese", "nihongo"}, ""},
+    {"nb", "", "norsk", {"norwegian"}, "nb_NO"},
+    {"nl", "", "nederlands", {"dutch"}, "nl_NL"},
+    {"nn", "", "norsk", {}, ""},
+    {"no", "", "norsk", {}, ""},
+    {"pl", "", "polski", {"polish"}, "pl_PL"},
+    {"pt", "BR", nullptr, {"português-brasil", "portugues-brasil"}, "pt_BR"},
+    {"pt", "", "português", {"portuguese", "portugues"}, "pt_PT"},
+    {"ro", "", nullptr, {"romana", "romanian"}, "ro_RO"},
+    {"ru", "", "russian", {"russkij"}, "ru_RU"},
+    {"sk", "", nullptr, {"slovak", "slovensky"}, "sk_SK"},
+    {"sl", "", "slovensko", {"slovenian", "slovene"}, "sl_SI"},
+    {"sr", "", "srpski", {"serbian"}, "sr_RS"},
+    {"sv", "", "svenska", {"swedish"}, "sv_SE"},
+    {"tr", "", "türkçe", {"turkish", "turkce"}, "tr_TR"},
 };
 
 // ASCII letters without regard to case; the accented letters of the names
@@ -197,16 +188,16 @@ std::vector<std::string> LanguagesForLocale(const char *posixName) {
     SplitLocaleName(posixName, &lang, &territory);
     if (lang.empty() || lang == "c" || lang == "posix") return out;
     for (const LanguageName &l : LANGUAGES)
-        if (lang == l.iso && *l.country && SameCountry(l.country, territory)) AddUnique(&out, l.name);
+        if (l.name && lang == l.iso && *l.country && SameCountry(l.country, territory)) AddUnique(&out, l.name);
     for (const LanguageName &l : LANGUAGES)
-        if (lang == l.iso && !*l.country) AddUnique(&out, l.name);
+        if (l.name && lang == l.iso && !*l.country) AddUnique(&out, l.name);
     return out;
 }
 
 std::string IsoCodeOfLanguage(const char *name) {
     if (!name || !*name) return std::string();
     for (const LanguageName &l : LANGUAGES) {
-        bool known = SameName(name, l.name);
+        bool known = l.name && SameName(name, l.name);
         for (const char *other : l.others) known = known || (other && SameName(name, other));
         if (known) return *l.country ? std::string(l.iso) + "_" + l.country : std::string(l.iso);
     }
@@ -218,11 +209,13 @@ std::string LanguageOfIsoCode(const char *code) {
     std::string lang, territory;
     SplitLocaleName(code, &lang, &territory);
     for (const LanguageName &l : LANGUAGES)
-        if (lang == l.iso && *l.country && SameCountry(l.country, territory)) return l.name;
+        if (l.name && lang == l.iso && *l.country && SameCountry(l.country, territory)) return l.name;
     for (const LanguageName &l : LANGUAGES)
-        if (lang == l.iso && !*l.country) return l.name;
+        if (l.name && lang == l.iso && !*l.country) return l.name;
     return std::string();
 }
+
+std::span<const LanguageName> KnownLanguages() { return LANGUAGES; }
 
 std::vector<std::string> PreferredLanguages() {
     std::vector<std::string> out;

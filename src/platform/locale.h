@@ -6,6 +6,7 @@
 
 #include "platform/types.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,3 +53,24 @@ std::string IsoCodeOfLanguage(const char *name);
 // country the table has no row of gives the language's name. Empty for a
 // code not known.
 std::string LanguageOfIsoCode(const char *code);
+
+// A language as the locale system and catalogs name it, with its ISO 639
+// code. `name` is the locale system's own name, as a folder under Catalogs/
+// and as the language of a catalog (UTF-8, like every Linux file name); null
+// for a language catalogs are seen to name that has no such name here.
+// `others` are the names catalog sources also give the language: the English
+// ones of the window's language table, and spellings without their accents.
+// A row with a `country` is the language of that country only (en_GB), and
+// is looked at before the row of its language alone. `dictionary` is the
+// name of Debian's hunspell dictionary for it ("de_DE", the file name under
+// /usr/share/hunspell), empty where there is none.
+struct LanguageName {
+    const char *iso;
+    const char *country;
+    const char *name;
+    const char *others[4];
+    const char *dictionary;
+};
+// Every language of the table behind the functions above, for callers that
+// match names their own way (without accents, in another codeset).
+std::span<const LanguageName> KnownLanguages();
