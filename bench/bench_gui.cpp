@@ -278,6 +278,25 @@ void BM_ListSort(benchmark::State &state) {
     }
     FinishRebuild();
 }
+// Ctrl+Shift+Down: from the selected row to the next one whose entry needs
+// work (its marks, and the check's warnings of the entries passed on the way),
+// selected and loaded into the pane.
+void BM_NextOpen(benchmark::State &state) {
+    if (!PrepareRebuild(std::size_t(state.range(0)))) {
+        state.SkipWithError("the project or the main window could not be made");
+        FinishRebuild();
+        return;
+    }
+    Rebuild();
+    gb_GUI.memoryFolders.clear();
+    for (auto _ : state) {
+        gb_GUI.goToUnfinished(true);
+        Pump();
+    }
+    FinishRebuild();
+}
+BENCHMARK(BM_NextOpen)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_ListSort)
     ->Args({0, 200000})
     ->Args({1, 200000})
