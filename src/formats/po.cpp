@@ -967,7 +967,7 @@ bool twCat::readPOFile(UBYTE kind, const char *fileName, const FilePolicy &polic
     long obsolete = 0, fuzzyCount = 0;
     std::string refusal;
     std::size_t index = 0;  // among the messages that are not obsolete, the header first
-    std::string headerNotes;
+    std::string headerNotes, headerDescribed;
     PoIterator iterator(po_message_iterator(po.get(), nullptr));
     while (po_message_t message = po_next_message(iterator.get())) {
         if (po_message_is_obsolete(message)) {
@@ -980,6 +980,7 @@ bool twCat::readPOFile(UBYTE kind, const char *fileName, const FilePolicy &polic
         const char *id = po_message_msgid(message);
         if (!ctxt && id[0] == '\0') {  // the header
             headerNotes = Comments(po_message_comments(message));
+            headerDescribed = Comments(po_message_extracted_comments(message));
             continue;
         }
         PoMessage m;
@@ -1079,19 +1080,33 @@ bool twCat::readPOFile(UBYTE kind, const char *fileName, const FilePolicy &polic
 
     // The translation's header comments and those after its last entry, as
     // its .ct had them; a file without any leaves the project's as they are.
-    if (!headerNotes.empty()) {
-        std::string head = headerNotes, tail;
+    auto splitAtMark = [](const std::string &comments, std::string *head, std::string *tail) {
+        *head = comments;
+        tail->clear();
         const std::string mark = std::string(TRAILING_MARK) + "\n";
-        std::size_t at = head.compare(0, mark.size(), mark) == 0 ? 0 : head.find("\n" + mark);
+        std::size_t at = head->compare(0, mark.size(), mark) == 0 ? 0 : head->find("\n" + mark);
         if (at != std::string::npos) {
             std::size_t from = at == 0 ? mark.size() : at + 1 + mark.size();
-            tail = head.substr(from);
-            head.erase(at == 0 ? 0 : at + 1);
+            *tail = head->substr(from);
+            head->erase(at == 0 ? 0 : at + 1);
         }
+    };
+    std::string head, tail;
+    if (!headerNotes.empty()) {
+        splitAtMark(headerNotes, &head, &tail);
         convert(AsCtLines(head, true).c_str(), target, &value);
         setHeaderComments(FILE_CT, value);
         convert(AsCtLines(tail, false).c_str(), target, &value);
         setTrailingComments(FILE_CT, value);
+    }
+    // So are the description's, in the header's extracted comments, for a
+    // project whose description this file is (no .cd gave one).
+    if (!headerDescribed.empty() && !keepsHeader(FILE_CD)) {
+        splitAtMark(headerDescribed, &head, &tail);
+        convert(AsCdLines(head).c_str(), textTarget, &value);
+        setHeaderComments(FILE_CD, value);
+        convert(AsCdLines(tail).c_str(), textTarget, &value);
+        setTrailingComments(FILE_CD, value);
     }
 
     // Messages without a context are matched by their source text, in the
@@ -1248,6 +1263,18 @@ bool twCat::writePOFile(UBYTE kind, const char *file, const FilePolicy &policy, 
         }
     }
 
+    // The description's comment lines before its first entry and after its
+    // last, as the header's extracted comments in the same form.
+    std::string described;
+    if (keepsHeader(FILE_CD) || !trailingComments(FILE_CD).empty()) {
+        std::string lines = headerComments(FILE_CD);
+        if (!trailingComments(FILE_CD).empty()) lines += std::string(TRAILING_MARK) + "\n" + trailingComments(FILE_CD);
+        if (!inFileCharset(lines, textMib, &described)) {
+            result.say(TX(STR_TX_BadByte), kindName, fileName, "#.", 0L, CodesetName(textMib));
+            return false;
+        }
+    }
+
     PoFile po(po_file_create());
     PoIterator iterator(po_message_iterator(po.get(), nullptr));
     po_message_t header = po_message_create();
@@ -1255,6 +1282,7 @@ bool twCat::writePOFile(UBYTE kind, const char *file, const FilePolicy &policy, 
     po_message_set_msgid(header, "");
     po_message_set_msgstr(header, headerOut.c_str());
     if (!notes.empty()) po_message_set_comments(header, notes.c_str());
+    if (!described.empty()) po_message_set_extracted_comments(header, described.c_str());
 
     std::unordered_set<std::string> labels;
     std::size_t messages = 0;  // besides the header

@@ -141,7 +141,7 @@ TEST(TranslatorNotes, AHeaderEndingInCommentsKeepsThemWhenTheFirstEntryGetsANote
 // A PO file carries the notes as translator comments and the description's
 // comment lines as extracted comments, each line as a PO editor shows it;
 // both come back from it, so that a description and a translation made from
-// the PO file alone have them where they stood.
+// the PO file alone have them where they stood, the description's header too.
 TEST(TranslatorNotes, GoThroughAPoFileBothKindsOfComments) {
     using tw::test::ScriptedRequester;
     ScriptedRequester req;
@@ -174,10 +174,8 @@ TEST(TranslatorNotes, GoThroughAPoFileBothKindsOfComments) {
     EXPECT_EQ(NoteOf(back.cat, "MSG_A"), noteA);
     EXPECT_EQ(NoteOf(back.cat, "MSG_B"), noteB);
     ASSERT_TRUE(ShowResult(back.cat.writeCD(back.file(".cd").c_str())));
-    EXPECT_NE(ReadFile(back.file(".cd")).find("; the greeting\nMSG_A (1//)\nHello\n;\n; --- Menus ---\n;keep it short\n"
-                                              "MSG_B (2//)\nBye\n;\n"),
-              std::string::npos)
-        << ReadFile(back.file(".cd"));
+    // The header's lines too, in the header's extracted comments.
+    EXPECT_EQ(ReadFile(back.file(".cd")), ReadFile(p.file(".cd")));
 
     // A description read before keeps its own comment lines.
     PlacedProject described;
