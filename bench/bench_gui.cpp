@@ -2,13 +2,14 @@
 // rebuilt from the project (until the view has drawn it), a key typed into
 // the search field and the faulty entries chosen in the filter (each until
 // the list has drawn what they let through), a key in the editing pane at
-// the longest text (until its verdict is drawn), an entry chosen with the
-// memory's suggestions for it (until the pane shows them), the main window built and
-// opened, and the program started as a whole process until its main window
-// is open (TOLKWERK_QUIT_WHEN_OPEN makes it close right then).
+// the longest text (until its verdict is drawn), ten entries chosen with
+// the memory's suggestions for each (until the pane shows them), the main
+// window built and opened, and the program started as a whole process until
+// its main window is open (TOLKWERK_QUIT_WHEN_OPEN makes it close right
+// then).
 //
 // `tolkwerk_bench_gui --once rebuild|search|select ENTRIES` rebuilds once,
-// types one key or chooses the next entry for callgrind.
+// types one key or chooses ten entries for callgrind.
 
 #include "benchsupport.h"
 
@@ -214,17 +215,19 @@ void BM_EditOneTranslation(benchmark::State &state) {
 }
 BENCHMARK(BM_EditOneTranslation)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// An entry chosen in the list, as a translator moves on to the next one:
-// the editing pane takes it, with the memory's suggestions for its text from
-// the project's own finished translations (no folders: the project alone is
-// the memory), until the pane has drawn them. Every tenth choice follows an
-// edited translation, which the suggestions of the next must see.
+// Ten entries chosen in the list one after another, as a translator moves
+// on through them: for each the editing pane takes it, with the memory's
+// suggestions for its text from the project's own finished translations (no
+// folders: the project alone is the memory), until the pane has drawn them.
+// They are the first ten of the list, texts of 20 to 200 characters, each
+// round the same; the last follows an edited translation, which its
+// suggestions must see.
 TextNode *g_selected = nullptr;
 int g_selections = 0;
 
 void SelectNext() {
     TextNode *next = g_selected ? AsTextNode(GetSucc(&g_selected->tn_Node)) : nullptr;
-    if (!next || !GetSucc(&next->tn_Node)) next = AsTextNode(GetHead(&gb_Cat.entries));
+    if (!next || g_selections % 10 == 0) next = AsTextNode(GetHead(&gb_Cat.entries));
     if (++g_selections % 10 == 0 && g_selected) {
         gb_Document.setTranslation(g_selected, (g_selections / 10) % 2 ? "Fenster" : "Window");
         gb_GUI.refreshView();
@@ -234,14 +237,18 @@ void SelectNext() {
     Pump();
 }
 
+void SelectTen() {
+    for (int i = 0; i < 10; ++i) SelectNext();
+}
+
 bool PrepareSelect(std::size_t entries) {
     if (!PrepareRebuild(entries)) return false;
     Rebuild();
     gb_GUI.memoryFolders.clear();
     g_selected = nullptr;
     g_selections = 0;
-    // The first choice builds the memory and takes the project's pairs in.
-    SelectNext();
+    // A first round builds the memory and takes the project's pairs in.
+    SelectTen();
     return true;
 }
 
@@ -251,7 +258,7 @@ void BM_SelectEntry(benchmark::State &state) {
         FinishRebuild();
         return;
     }
-    for (auto _ : state) SelectNext();
+    for (auto _ : state) SelectTen();
     FinishRebuild();
 }
 BENCHMARK(BM_SelectEntry)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -416,7 +423,7 @@ MeasuredFn Prepare(const std::string &op, std::size_t entries) {
     }
     if (op == "select") {
         if (!PrepareSelect(entries)) throw std::runtime_error("the project or the main window could not be made");
-        return [] { SelectNext(); };
+        return [] { SelectTen(); };
     }
     if (op != "rebuild") return nullptr;
     if (!PrepareRebuild(entries)) throw std::runtime_error("the project or the main window could not be made");

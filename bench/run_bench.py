@@ -31,7 +31,7 @@ OPERATIONS = [
     ("check of all entries", "BM_Check/{n}/real_time", "check", "core"),
     ("list rebuild (drawn)", "BM_ListRebuild/{n}/real_time", "rebuild", "gui"),
     ("search field, one key (drawn)", "BM_SearchKeystroke/{n}/real_time", "search", "gui"),
-    ("entry chosen, memory suggestions (drawn)", "BM_SelectEntry/{n}/real_time", "select", "gui"),
+    ("ten entries chosen, memory suggestions (drawn)", "BM_SelectEntry/{n}/real_time", "select", "gui"),
     ("tolkwerk-cli convert (process)", "BM_ConvertProcess/{n}/real_time", "convert", "cli"),
 ]
 
