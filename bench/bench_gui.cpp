@@ -82,6 +82,10 @@ void BM_ListRebuild(benchmark::State &state) {
         FinishRebuild();
         return;
     }
+    // Once before the clock: the first rebuild of a window opens the
+    // dictionary of the project's language and gathers the search index for
+    // its codesets, which no later rebuild does again.
+    Rebuild();
     for (auto _ : state) Rebuild();
     state.SetItemsProcessed(std::int64_t(state.iterations()) * state.range(0));
     FinishRebuild();
@@ -98,6 +102,8 @@ void BM_ListRebuildScript(benchmark::State &state) {
         return;
     }
     gb_Cat.setDaten(nullptr, nullptr, "5");
+    // The switch to the codeset once before the clock, as in BM_ListRebuild.
+    Rebuild();
     for (auto _ : state) Rebuild();
     state.SetItemsProcessed(std::int64_t(state.iterations()) * state.range(0));
     FinishRebuild();
