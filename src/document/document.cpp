@@ -76,27 +76,49 @@ void twDocument::noteSaved() {
 // --- edits -------------------------------------------------------------------------
 
 void twDocument::setHeader(const char *version, const char *language, const char *codeset) {
+    const int fields = (version != nullptr) + (language != nullptr) + (codeset != nullptr);
+    StepGroup step(*this, fields > 1 ? StepKind::Header
+                          : version   ? StepKind::Version
+                          : language  ? StepKind::Language
+                                      : StepKind::Codeset);
+    touchHeader();
     // Another codeset changes what is faulty and how the search text reads;
     // the finder sees the codeset itself.
     project.setDaten(version, language, codeset);
 }
 
-TextNode *twDocument::createEntry() { return project.createEntry(); }
+TextNode *twDocument::createEntry() {
+    StepGroup step(*this, StepKind::NewEntry);
+    TextNode *entry = project.createEntry();
+    touchCreated(entry);
+    if (pending_ && !pending_->about) pending_->about = entry;
+    return entry;
+}
 
 void twDocument::deleteEntry(TextNode *entry) {
     if (!entry) return;
+    StepGroup step(*this, StepKind::DeleteEntry, entry);
+    // Its comment lines go to the entry after it, or after the last entry.
+    touch(entry);
+    if (Node *next = GetSucc(&entry->tn_Node)) touch(AsTextNode(next));
+    touchHeader();
     dropResult(entry);
+    touchRemoved(entry);
     project.deleteEntry(entry);
 }
 
 void twDocument::setEntry(TextNode *entry, CatEntry *record) {
     if (!entry) return;
+    StepGroup step(*this, StepKind::EditEntry, entry);
+    touch(entry);
     project.setNodeData(entry, record);
     finder.invalidate(entry);
 }
 
 void twDocument::storeEntry(TextNode *entry, const CatEntry &stored) {
     if (!entry) return;
+    StepGroup step(*this, StepKind::EditEntry, entry);
+    touch(entry);
     // The ID is a lookup key of the project: it changes through the project.
     if (entry->id != stored.id) project.setNodeId(entry, stored.id);
     if (entry->minLen != stored.minLen || entry->maxLen != stored.maxLen ||
@@ -113,12 +135,16 @@ void twDocument::storeEntry(TextNode *entry, const CatEntry &stored) {
 }
 
 void twDocument::setEntryId(TextNode *entry, ULONG id) {
+    StepGroup step(*this, StepKind::EditEntry, entry);
+    touch(entry);
     project.setNodeId(entry, id);
     finder.invalidate(entry);
 }
 
 bool twDocument::setTranslation(TextNode *entry, const char *edited) {
     if (!entry) return false;
+    StepGroup step(*this, StepKind::Translation, entry);
+    touch(entry);
     finder.invalidate(entry);
     TranslationChange how;
     how.edited = true;
@@ -126,12 +152,16 @@ bool twDocument::setTranslation(TextNode *entry, const char *edited) {
 }
 
 void twDocument::confirmSource(TextNode *entry) {
+    StepGroup step(*this, StepKind::Confirm, entry);
+    touch(entry);
     project.confirmSource(entry);
     finder.invalidate(entry);
 }
 
 bool twDocument::setNote(TextNode *entry, const char *note) {
     if (!entry) return false;
+    StepGroup step(*this, StepKind::Comments, entry);
+    touch(entry);
     const char *block = twCat::commentsOf(entry, FILE_CT);
     try {
         const std::string lines = CommentsWithNote(block, note ? note : "");

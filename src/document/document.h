@@ -7,9 +7,13 @@
 #pragma once
 
 #include "document/finder.h"
+#include "document/steps.h"
 #include "project/cat.h"
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Which file kinds have been read into the project (loadedFiles): the bit of
@@ -122,6 +126,77 @@ class twDocument {
     // The entry's warnings as a report (one message a line, each beginning
     // with a line end); empty when it has none.
     std::string warningReport(const TextNode *entry) const;
+
+    // --- undo steps ---
+    // Every edit above is one undo step; while a StepGroup lives, the edits
+    // made are one step of its kind. Steps are made only while a sink takes
+    // them (the window's undo history); one that changed nothing is dropped.
+    // The sink gets null when an edit could not be recorded (memory ran
+    // out): the steps before it no longer fit the project.
+    using StepSink = std::function<void(UndoStep *)>;
+    void setStepSink(StepSink sink) { sink_ = std::move(sink); }
+    class StepGroup {
+      public:
+        // `about`: the entry the step is named after (its label as it is at
+        // the step's end, or as it was when the entry went).
+        StepGroup(twDocument &document, StepKind kind, const TextNode *about = nullptr);
+        ~StepGroup();
+        StepGroup(const StepGroup &) = delete;
+        StepGroup &operator=(const StepGroup &) = delete;
+
+      private:
+        twDocument &document_;
+    };
+    // Edits made while this lives are no steps (the defaults of a new
+    // project).
+    class NoSteps {
+      public:
+        explicit NoSteps(twDocument &document) : document_(document) { ++document_.quiet_; }
+        ~NoSteps() { --document_.quiet_; }
+        NoSteps(const NoSteps &) = delete;
+        NoSteps &operator=(const NoSteps &) = delete;
+
+      private:
+        twDocument &document_;
+    };
+    // Within a group: the project is about to change outside the methods
+    // above (pre-translate), so every entry and the header are taken as
+    // they are now.
+    void touchAll();
+    // Puts the project into the state after the step (forward) or before it.
+    // Nothing of it makes a step. Without memory it throws std::bad_alloc,
+    // the project part way.
+    void applyStep(const UndoStep &step, bool forward);
+
+  private:
+    struct PendingEntry {
+        TextNode *node;  // null once it left the list
+        long before;
+        EntryState was;
+        bool created;
+    };
+    struct PendingStep {
+        StepKind kind;
+        std::string label;
+        const TextNode *about;
+        std::vector<PendingEntry> entries;
+        std::unordered_map<const TextNode *, std::size_t> touched;  // node -> its place in `entries`
+        bool header = false;
+        HeaderState headerWas;
+        bool failed = false;
+    };
+    bool recording() const { return sink_ && !quiet_; }
+    void openStep(StepKind kind, const TextNode *about);
+    void closeStep();
+    void touch(TextNode *entry);
+    void touchCreated(TextNode *entry);
+    void touchRemoved(TextNode *entry);
+    void touchHeader();
+    long placeOf(const TextNode *entry) const;
+    StepSink sink_;
+    int quiet_ = 0;
+    int depth_ = 0;
+    std::unique_ptr<PendingStep> pending_;
 
   private:
     std::vector<CheckResult> results_;

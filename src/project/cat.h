@@ -233,6 +233,28 @@ struct TranslationChange {
     bool waiting = false;
 };
 
+// Everything an entry holds, as a value of its own: what an undo step keeps
+// of an entry, so that it can be put back as it was.
+struct EntryState {
+    ULONG id = 0;
+    UWORD minLen = 0, maxLen = 0;
+    std::string label, text, translation;
+    bool hasOldSource = false;  // the kept source below, which may be empty
+    std::string oldSource;
+    std::string cdComments, ctComments;
+    bool onlyInTranslation = false, codesetFault = false, fromMemory = false;
+    bool operator==(const EntryState &) const = default;
+};
+
+// What an edit can change of the project outside its entries: the header
+// values and the comment blocks before the first entry and after the last.
+struct HeaderState {
+    std::string version, language, codeset;
+    std::string cdHeader, ctHeader, cdTrailer, ctTrailer;
+    bool cdKept = false, ctKept = false;
+    bool operator==(const HeaderState &) const = default;
+};
+
 class twCat {
   public:
     twCat();
@@ -332,6 +354,22 @@ class twCat {
     // Every comment of that kind goes: the entries', the header's, the
     // trailing block.
     void clearComments(UBYTE kind);
+
+    // --- whole states, for undo ---
+    // They set no mark: the caller knows what the state it puts back means
+    // for the files. Without memory they throw std::bad_alloc.
+    static EntryState entryState(const TextNode *node);
+    // The entry takes every field of the state, its ID and label through
+    // the index.
+    void restoreEntry(TextNode *node, const EntryState &state);
+    // A new entry with the state, in the list before `before` (null: at its
+    // end).
+    TextNode *insertEntry(const EntryState &state, TextNode *before);
+    // The entry leaves the list and is freed with its comments, which
+    // deleteEntry would pass on to the entry after it.
+    void removeEntry(TextNode *node);
+    HeaderState headerState() const;
+    void restoreHeader(const HeaderState &state);
 
     // --- one translation at a time ---
     // Whether the project has a translation: an entry with one, or one that

@@ -206,6 +206,18 @@ void twIndex::linkKey(TextNode *node, Key key) {
     labelLink(node, h.exact, h.folded);
 }
 
+void twIndex::moved(TextNode *node, const List &list) {
+    unlinkKey(node, Key::Id);
+    unlinkKey(node, Key::Label);
+    // The chains are in list order, and every other entry keeps its order
+    // against the rest: only the moved one has to find its place in them.
+    ULONG seq = 0;
+    for (Node *n = GetHead(&list); n; n = GetSucc(n)) AsTextNode(n)->seq = seq++;
+    nextSeq_ = seq;
+    linkKey(node, Key::Id);
+    linkKey(node, Key::Label);
+}
+
 void twIndex::clear() {
     ReleaseTable(byId_);
     ReleaseTable(byLabel_);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 struct TextNode;
+struct List;
 
 class twIndex {
   public:
@@ -34,6 +35,10 @@ class twIndex {
     // in list order.
     void unlinkKey(TextNode *node, Key key);
     void linkKey(TextNode *node, Key key);
+    // An entry that joined the list at its end and was then moved to another
+    // place in it: the entries are numbered anew in list order and its
+    // chains take it in its new place.
+    void moved(TextNode *node, const List &list);
     // Forgets every entry and gives back the tables; the entries themselves
     // are the store's.
     void clear();
