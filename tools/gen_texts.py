@@ -320,6 +320,23 @@ TEXTS = [
     (2418, "STR_TX_Header_Twice", "steht mehr als einmal in der Liste"),
     (2419, "STR_TX_Header_StrName", "ist der Name, den die Header-Datei dem Text von <%s> gibt"),
     (2420, "STR_TX_Header_SameId", "hat die Id %ld, die schon <%s> hat"),
+    # Undo and redo
+    (2500, "STR_TX_Menu_Undo", " \x00Rückgängig"),
+    (2501, "STR_TX_Menu_Redo", " \x00Wiederherstellen"),
+    (2502, "STR_TX_Menu_UndoStep", "Rückgängig: %s"),
+    (2503, "STR_TX_Menu_RedoStep", "Wiederherstellen: %s"),
+    (2504, "STR_TX_Step_Translation", "Übersetzung von %s"),
+    (2505, "STR_TX_Step_Confirm", "Bestätigung von %s"),
+    (2506, "STR_TX_Step_NewEntry", "Neuer Eintrag %s"),
+    (2507, "STR_TX_Step_DeleteEntry", "Löschen von %s"),
+    (2508, "STR_TX_Step_EditEntry", "Änderung von %s"),
+    (2509, "STR_TX_Step_PreTranslate", "Vorübersetzen"),
+    (2510, "STR_TX_Step_Version", "Änderung der Version"),
+    (2511, "STR_TX_Step_Language", "Änderung der Sprache"),
+    (2512, "STR_TX_Step_Codeset", "Änderung des Zeichensatzes"),
+    (2513, "STR_TX_Step_Header", "Änderung der Projektdaten"),
+    (2514, "STR_TX_Step_Comments", "Notiz zu %s"),
+    (2515, "STR_TX_UndoLost", "Der Speicher reichte nicht für die Schritte, die rückgängig gemacht werden können:\nwas bis hierher getan wurde, bleibt, wie es ist."),
     # Translator notes
     (2540, "STR_TX_Menu_EditNote", "M\x00Notiz für Übersetzer..."),
     (2541, "STR_TX_NoteWindowTitle", "Notiz für Übersetzer"),
@@ -337,7 +354,7 @@ TEXTS = [
     (2610, "STR_TX_ChunkNotKept", "Catalog-Datei <%s>:\nDiese Chunks halten keinen Text einer Zeile und gehen beim Speichern\nnicht wieder in den Catalog:\n%s"),
 ]
 
-MENU_ITEMS = {2311, 2312, 2313, 2314, 2315, 2316, 2317, 1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116,
+MENU_ITEMS = {2311, 2312, 2313, 2314, 2315, 2316, 2317, 2500, 2501, 1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1115, 1116,
               1600, 1601, 1602, 1603, 1604}
 MENU_ITEMS |= {2540}  # the translator's note
 

@@ -265,6 +265,22 @@ const char *const STR_TX_Header_OwnName = "ist ein Name, den die Header-Datei se
 const char *const STR_TX_Header_Twice = "steht mehr als einmal in der Liste";
 const char *const STR_TX_Header_StrName = "ist der Name, den die Header-Datei dem Text von <%s> gibt";
 const char *const STR_TX_Header_SameId = "hat die Id %ld, die schon <%s> hat";
+const char *const STR_TX_Menu_Undo = " \000R\374ckg\344ngig";
+const char *const STR_TX_Menu_Redo = " \000Wiederherstellen";
+const char *const STR_TX_Menu_UndoStep = "R\374ckg\344ngig: %s";
+const char *const STR_TX_Menu_RedoStep = "Wiederherstellen: %s";
+const char *const STR_TX_Step_Translation = "\334bersetzung von %s";
+const char *const STR_TX_Step_Confirm = "Best\344tigung von %s";
+const char *const STR_TX_Step_NewEntry = "Neuer Eintrag %s";
+const char *const STR_TX_Step_DeleteEntry = "L\366schen von %s";
+const char *const STR_TX_Step_EditEntry = "\304nderung von %s";
+const char *const STR_TX_Step_PreTranslate = "Vor\374bersetzen";
+const char *const STR_TX_Step_Version = "\304nderung der Version";
+const char *const STR_TX_Step_Language = "\304nderung der Sprache";
+const char *const STR_TX_Step_Codeset = "\304nderung des Zeichensatzes";
+const char *const STR_TX_Step_Header = "\304nderung der Projektdaten";
+const char *const STR_TX_Step_Comments = "Notiz zu %s";
+const char *const STR_TX_UndoLost = "Der Speicher reichte nicht f\374r die Schritte, die r\374ckg\344ngig gemacht werden k\366nnen:\nwas bis hierher getan wurde, bleibt, wie es ist.";
 const char *const STR_TX_Menu_EditNote = "M\000Notiz f\374r \334bersetzer...";
 const char *const STR_TX_NoteWindowTitle = "Notiz f\374r \334bersetzer";
 const char *const STR_TX_Gad_Note = "_Notiz";
@@ -544,6 +560,22 @@ const TextDef gb_TextTable[] = {
     {2418, "STR_TX_Header_Twice", "steht mehr als einmal in der Liste", 34, false},
     {2419, "STR_TX_Header_StrName", "ist der Name, den die Header-Datei dem Text von <%s> gibt", 57, false},
     {2420, "STR_TX_Header_SameId", "hat die Id %ld, die schon <%s> hat", 34, false},
+    {2500, "STR_TX_Menu_Undo", " \000R\374ckg\344ngig", 12, true},
+    {2501, "STR_TX_Menu_Redo", " \000Wiederherstellen", 18, true},
+    {2502, "STR_TX_Menu_UndoStep", "R\374ckg\344ngig: %s", 14, false},
+    {2503, "STR_TX_Menu_RedoStep", "Wiederherstellen: %s", 20, false},
+    {2504, "STR_TX_Step_Translation", "\334bersetzung von %s", 18, false},
+    {2505, "STR_TX_Step_Confirm", "Best\344tigung von %s", 18, false},
+    {2506, "STR_TX_Step_NewEntry", "Neuer Eintrag %s", 16, false},
+    {2507, "STR_TX_Step_DeleteEntry", "L\366schen von %s", 14, false},
+    {2508, "STR_TX_Step_EditEntry", "\304nderung von %s", 15, false},
+    {2509, "STR_TX_Step_PreTranslate", "Vor\374bersetzen", 13, false},
+    {2510, "STR_TX_Step_Version", "\304nderung der Version", 20, false},
+    {2511, "STR_TX_Step_Language", "\304nderung der Sprache", 20, false},
+    {2512, "STR_TX_Step_Codeset", "\304nderung des Zeichensatzes", 26, false},
+    {2513, "STR_TX_Step_Header", "\304nderung der Projektdaten", 25, false},
+    {2514, "STR_TX_Step_Comments", "Notiz zu %s", 11, false},
+    {2515, "STR_TX_UndoLost", "Der Speicher reichte nicht f\374r die Schritte, die r\374ckg\344ngig gemacht werden k\366nnen:\nwas bis hierher getan wurde, bleibt, wie es ist.", 131, false},
     {2540, "STR_TX_Menu_EditNote", "M\000Notiz f\374r \334bersetzer...", 25, true},
     {2541, "STR_TX_NoteWindowTitle", "Notiz f\374r \334bersetzer", 20, false},
     {2542, "STR_TX_Gad_Note", "_Notiz", 6, false},

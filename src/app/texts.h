@@ -269,6 +269,22 @@ enum TextId : ULONG {
     STR_TX_Header_Twice_ID = 2418,
     STR_TX_Header_StrName_ID = 2419,
     STR_TX_Header_SameId_ID = 2420,
+    STR_TX_Menu_Undo_ID = 2500,
+    STR_TX_Menu_Redo_ID = 2501,
+    STR_TX_Menu_UndoStep_ID = 2502,
+    STR_TX_Menu_RedoStep_ID = 2503,
+    STR_TX_Step_Translation_ID = 2504,
+    STR_TX_Step_Confirm_ID = 2505,
+    STR_TX_Step_NewEntry_ID = 2506,
+    STR_TX_Step_DeleteEntry_ID = 2507,
+    STR_TX_Step_EditEntry_ID = 2508,
+    STR_TX_Step_PreTranslate_ID = 2509,
+    STR_TX_Step_Version_ID = 2510,
+    STR_TX_Step_Language_ID = 2511,
+    STR_TX_Step_Codeset_ID = 2512,
+    STR_TX_Step_Header_ID = 2513,
+    STR_TX_Step_Comments_ID = 2514,
+    STR_TX_UndoLost_ID = 2515,
     STR_TX_Menu_EditNote_ID = 2540,
     STR_TX_NoteWindowTitle_ID = 2541,
     STR_TX_Gad_Note_ID = 2542,
@@ -550,6 +566,22 @@ extern const char *const STR_TX_Header_OwnName;
 extern const char *const STR_TX_Header_Twice;
 extern const char *const STR_TX_Header_StrName;
 extern const char *const STR_TX_Header_SameId;
+extern const char *const STR_TX_Menu_Undo;
+extern const char *const STR_TX_Menu_Redo;
+extern const char *const STR_TX_Menu_UndoStep;
+extern const char *const STR_TX_Menu_RedoStep;
+extern const char *const STR_TX_Step_Translation;
+extern const char *const STR_TX_Step_Confirm;
+extern const char *const STR_TX_Step_NewEntry;
+extern const char *const STR_TX_Step_DeleteEntry;
+extern const char *const STR_TX_Step_EditEntry;
+extern const char *const STR_TX_Step_PreTranslate;
+extern const char *const STR_TX_Step_Version;
+extern const char *const STR_TX_Step_Language;
+extern const char *const STR_TX_Step_Codeset;
+extern const char *const STR_TX_Step_Header;
+extern const char *const STR_TX_Step_Comments;
+extern const char *const STR_TX_UndoLost;
 extern const char *const STR_TX_Menu_EditNote;
 extern const char *const STR_TX_NoteWindowTitle;
 extern const char *const STR_TX_Gad_Note;

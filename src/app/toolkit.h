@@ -156,6 +156,35 @@ void SetMenuItemLabel(Object *winObj, UWORD menuNumber, const char *label, bool 
 // Greys an item (or a whole submenu) out, or makes it choosable again.
 void SetMenuItemEnabled(Object *winObj, UWORD menuNumber, bool enabled);
 
+// --- the undo history -------------------------------------------------------------------
+// The steps a window's commands can be taken back and done again by, on the
+// window system's undo stack. A step is the caller's own: `apply` puts it
+// into effect again (redo true) or takes it back, `free` lets go of it when
+// the history drops it. The history knows which of its states is the one in
+// the files (clean): the state when it was cleared, or set so after a save.
+struct UndoHooks {
+    void (*apply)(void *step, bool redo);
+    void (*free)(void *step);
+};
+struct UndoHistory;
+UndoHistory *NewUndoHistory(const UndoHooks *hooks);  // the hooks must outlive it
+void DisposeUndoHistory(UndoHistory *history);        // frees every step; null is ignored
+// A step that has just been done goes on top (without being applied); the
+// steps that were taken back go. `label` names it (ISO-8859-1).
+void PushUndoStep(UndoHistory *history, void *step, const char *label);
+// Take back the step on top or do the next one again; false when there is none.
+bool UndoHistoryUndo(UndoHistory *history);
+bool UndoHistoryRedo(UndoHistory *history);
+// The label of the step Undo would take back (Redo do again), null when none.
+const char *UndoHistoryUndoLabel(UndoHistory *history);
+const char *UndoHistoryRedoLabel(UndoHistory *history);
+// Every step goes; the state now is clean.
+void ClearUndoHistory(UndoHistory *history);
+void SetUndoHistoryClean(UndoHistory *history);
+// No state the history can reach is the one in the files any more.
+void ForgetUndoHistoryClean(UndoHistory *history);
+bool UndoHistoryIsClean(UndoHistory *history);
+
 // --- gadget hints -------------------------------------------------------------------------
 // The hint table ends with a record whose hi_GadgetID is -1.
 struct HintInfo {

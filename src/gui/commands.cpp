@@ -77,7 +77,11 @@ bool twGUI::readFile(UBYTE kind, const char *file) {
     // What a read that stopped took before is in the project too: the list
     // is built anew whenever the read may have added entries or header
     // values, so it never hides entries that are in the project.
-    if (read || !(gb_Document.shape() == before)) AktualisiereListe();
+    if (read || !(gb_Document.shape() == before)) {
+        // What the file brought is no step: the steps before it go.
+        clearUndo();
+        AktualisiereListe();
+    }
     return read;
 }
 
@@ -148,6 +152,8 @@ LONG twGUI::doEditEntry(long id) {
     // Our own copy: the project's record is overwritten by every getData,
     // and a refused ID must not lose what the user typed.
     CatEntry record = *gb_Cat.getNodeData(node, true);
+    // What the editor changes is one step, whichever fields it was.
+    twDocument::StepGroup step(gb_Document, StepKind::EditEntry, node);
 
     bool accepted = gb_Edit.ChangeData(&record, existing);
     // Only a new entry can change its ID; it goes into that entry alone, and
@@ -174,6 +180,8 @@ LONG twGUI::doEditEntry(long id) {
 }
 
 void twGUI::doCreateNode() {
+    // The new entry and what the editor gives it are one step.
+    twDocument::StepGroup step(gb_Document, StepKind::NewEntry);
     TextNode *node = gb_Document.createEntry();
     if (!node) return;
     // A filter or search that would hide the new entry is taken off.

@@ -65,6 +65,8 @@ BYTE twGUI::handleGadgetUp(UWORD id, BYTE state) {
         if (!ShowsTheVersionCut(GetStringText(gad))) gb_Document.setHeader(GetStringText(gad), nullptr, nullptr);
         break;
     case GAD_Language: {
+        // The language and the codeset it implies are one step.
+        twDocument::StepGroup step(gb_Document, StepKind::Language);
         const char *language = chooserLanguage(GetChooserSelected(gad));
         gb_Document.setHeader(nullptr, language, nullptr);
         // A language whose catalogs are not in ISO-8859-1 names its codeset
@@ -260,6 +262,10 @@ BYTE twGUI::handleMenuPick(UWORD number, BYTE state) {
         return state;
     case MENU_PreTranslate:
         doPreTranslate();
+        break;
+    case MENU_Undo:
+    case MENU_Redo:
+        undoStep(number == MENU_Redo);
         break;
     default:
         for (int i = 0; i < RECENT_MAX; ++i)

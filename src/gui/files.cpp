@@ -336,4 +336,5 @@ void twGUI::showChanged() {
     title += "Tolkwerk";
     SetWindowTitle(winObj, title.c_str());
     SetWindowChanged(winObj, gb_Cat.isChanged());
+    showUndo();
 }

@@ -92,6 +92,9 @@ enum : UWORD {
     MENU_PreviousOpen = 0xF8C3,
     MENU_CopySource = 0xF8E3,
     MENU_EditNote = 0xF903,
+    // Behind a bar after them: undo and redo.
+    MENU_Undo = 0xF943,
+    MENU_Redo = 0xF963,
 };
 
 // The entry list's column of the state's signs (LBMARK_*), and what a row
@@ -326,6 +329,22 @@ class twGUI {
     // (spelling.cpp).
     void updateSpelling();
 
+    // --- undo and redo (undo.cpp): the document's steps on the toolkit's
+    // undo history ---
+    void startUndo();
+    void stopUndo();
+    // A step the document made, or null when it could not make one.
+    void stepMade(UndoStep *step);
+    // Takes back the last step, or does the next one again.
+    void undoStep(bool redo);
+    // The project as the step leaves it (forward) or found it, shown.
+    void applyStep(const UndoStep &step, bool forward);
+    // Every step goes: the project was opened or started anew.
+    void clearUndo();
+    // The history's clean state follows the project's unsaved changes, and
+    // the menu items say what they would undo and redo.
+    void showUndo();
+
     // --- members, in order; the global instance starts zeroed ---
     Window *window = nullptr;
     Object *winObj = nullptr;
@@ -379,4 +398,9 @@ class twGUI {
     // having no dictionary.
     std::string spellingLanguage, spellingNamed;
     bool spellingChecked = false;
+
+    // The undo history, and the menu labels it shows.
+    UndoHistory *history = nullptr;
+    std::string undoLabel, redoLabel;
+    bool undoFailed = false;  // a step could not be applied or made
 };

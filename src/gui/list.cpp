@@ -64,6 +64,7 @@ void twGUI::clearProject() {
     SetStringText(gadgets[GAD_Codeset], window, "");
     AttachListBrowser(gadgets[GAD_List], window, &listLabels, nullptr);
     gb_Document.clear();
+    clearUndo();
     applyCodesets();
 }
 

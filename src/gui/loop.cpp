@@ -148,6 +148,7 @@ void twGUI::ShowWin(bool uniconify) {
         SetStringText(gadgets[GAD_Codeset], nullptr, codeset);
         // The defaults of a new project are no edits of it.
         const ULONG marks = gb_Cat.changes();
+        twDocument::NoSteps defaults(gb_Document);
         gb_Cat.setPath(path);
         gb_Document.setHeader(nullptr, id2lang(prefs->defaultLanguage), codeset);
         gb_Cat.restoreChanges(marks);

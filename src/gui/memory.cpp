@@ -162,7 +162,13 @@ void twGUI::doPreTranslate() {
     const twMemory &m = memory();
     std::vector<AmbiguousEntry> ambiguous;
     SetWindowBusy(winObj, true);
-    const std::size_t filled = PreTranslate(gb_Cat, m, &ambiguous);
+    std::size_t filled = 0;
+    {
+        // Every translation it fills is one step, taken back at once.
+        twDocument::StepGroup step(gb_Document, StepKind::PreTranslate);
+        gb_Document.touchAll();
+        filled = PreTranslate(gb_Cat, m, &ambiguous);
+    }
     SetWindowBusy(winObj, false);
     gb_Document.finder.invalidateAll();
     ownPairsStale = true;

@@ -166,8 +166,12 @@ void twGUI::confirmPane() {
     // A faulty translation is stored and stays in view with its fault; the
     // same key again on the same text goes on, as for a good one.
     const bool again = paneHeld == entry && !paneEdited();
-    commitPane();
-    gb_Document.confirmSource(entry);
+    {
+        // Stored and confirmed is one step.
+        twDocument::StepGroup step(gb_Document, paneEdited() ? StepKind::Translation : StepKind::Confirm, entry);
+        commitPane();
+        gb_Document.confirmSource(entry);
+    }
     if (!again && gb_Document.hasDescription() && gb_Document.entryFaulty(entry)) {
         // The text stays in the field as typed, the cursor where it was;
         // confirmed, the entry has no former text to show.

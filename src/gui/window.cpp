@@ -89,6 +89,11 @@ bool twGUI::CreateAllWinObjects() {
     m[r++].nm_CommKey = "Ctrl+Shift+Up";
     MenuItemRecord(m[r++], TX(STR_TX_Menu_CopySource), false);
     MenuItemRecord(m[r++], TX(STR_TX_Menu_EditNote), false);
+    MenuBarRecord(m[r++]);
+    MenuItemRecord(m[r], TX(STR_TX_Menu_Undo), false);
+    m[r++].nm_CommKey = "Ctrl+Z";
+    MenuItemRecord(m[r], TX(STR_TX_Menu_Redo), false);
+    m[r++].nm_CommKey = "Ctrl+Shift+Z";
     m[r] = NewMenu{NM_END, nullptr, nullptr, 0, 0, nullptr};
 
     hints[0] = HintInfo{-1, -1, nullptr, 0};
@@ -374,6 +379,7 @@ bool twGUI::CreateAllWinObjects() {
         return false;
     }
     SetRequesterBusyHook(MainWindowBusy);
+    startUndo();
     // The status line and the pane say what there is from the start.
     showStatus();
     loadPane(nullptr);
@@ -381,6 +387,7 @@ bool twGUI::CreateAllWinObjects() {
 }
 
 void twGUI::DestroyAllWinObjects() {
+    stopUndo();
     if (winObj) {
         SetRequesterBusyHook(nullptr);
         // The rows leave the list browsers before they go.

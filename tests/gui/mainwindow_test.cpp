@@ -212,11 +212,13 @@ TEST_F(MainWindowBuild, MenuStripNumbersLabelsAndShortcuts) {
         {MENU_PreviousOpen, "Vorheriger offener Eintrag", "Ctrl+Shift+Up"},
         {MENU_CopySource, "Originaltext \xFC" "bernehmen", "Ctrl+B"},
         {MENU_EditNote, "Notiz f\xFC" "r \xDC" "bersetzer...", "Ctrl+M"},
+        {MENU_Undo, "R\xFC" "ckg\xE4" "ngig", "Ctrl+Z"},
+        {MENU_Redo, "Wiederherstellen", "Ctrl+Shift+Z"},
     };
     int count = 0;
     for (QMenu *m : menus)
         for (QAction *a : m->actions()) count += a->isSeparator() ? 0 : 1;
-    EXPECT_EQ(count, 26);
+    EXPECT_EQ(count, 28);
     for (const Item &i : items) {
         QAction *a = MenuAction(i.number);
         ASSERT_NE(a, nullptr) << std::hex << i.number;
