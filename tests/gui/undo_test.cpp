@@ -301,7 +301,7 @@ TEST_F(Undo, ASaveMovesTheCleanPointAndANewEditDropsWhatCouldBeRedone) {
     EXPECT_TRUE(starred());
 }
 
-TEST_F(Undo, TheKeysUndoTheProjectWhileTheFieldKeepsItsOwnUndo) {
+TEST_F(Undo, TheKeysUndoTheProjectWhereTheFieldHasNothingOfItsOwnToUndo) {
     clickRow("MSG_QUIT");
     type("Beenden");
     key(Qt::Key_Return, Qt::ControlModifier);
@@ -315,13 +315,22 @@ TEST_F(Undo, TheKeysUndoTheProjectWhileTheFieldKeepsItsOwnUndo) {
     Handle();
     EXPECT_STREQ(entry("MSG_QUIT")->translation, "Beenden");
 
-    // Typing not yet stored is the field's own to undo.
+    // In the field the entry's translation as loaded is nothing to undo
+    // there: the key undoes the project.
+    clickRow("MSG_ABOUT");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_STREQ(entry("MSG_QUIT")->translation, "");
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_STREQ(entry("MSG_QUIT")->translation, "Beenden");
+    // What was typed is the field's own to undo first.
     clickRow("MSG_HELP");
     type("Hilfe");
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(EditorText(GAD_PaneTrans), "");
     EXPECT_STREQ(entry("MSG_QUIT")->translation, "Beenden");
-    EXPECT_EQ(undoText(), "R\xFC" "ckg\xE4" "ngig: \xDC" "bersetzung von MSG_QUIT");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_STREQ(entry("MSG_QUIT")->translation, "");
+    EXPECT_STREQ(entry("MSG_HELP")->translation, "");
 }
 
 TEST_F(Undo, OpeningAFileOrANewProjectLeavesNothingToUndo) {

@@ -21,7 +21,9 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QKeySequence>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QValidator>
 
@@ -84,6 +86,20 @@ class CodesetTextEdit : public QPlainTextEdit {
     }
 
   protected:
+    bool event(QEvent *e) override {
+        // The field's own undo and redo cover what was typed into it; with
+        // nothing of that to take back or do again, the keys are the
+        // window's, whose menu may undo more.
+        if (e->type() == QEvent::ShortcutOverride) {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if ((k->matches(QKeySequence::Undo) && !document()->isUndoAvailable()) ||
+                (k->matches(QKeySequence::Redo) && !document()->isRedoAvailable())) {
+                e->ignore();
+                return true;
+            }
+        }
+        return QPlainTextEdit::event(e);
+    }
     void keyPressEvent(QKeyEvent *e) override {
         if (obj && obj->editorKeys) {
             const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
@@ -753,9 +769,14 @@ void TextEditorInsertTop(Object *gadget, Window *, const char *text) {
     Object *o = Gadget(gadget, Kind::TextEditor);
     if (!o || !o->editor) return;
     o->editorFilling = true;
-    QTextCursor c(o->editor->document());
+    // What the program puts in is nothing the user could undo in the field.
+    QTextDocument *document = o->editor->document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor c(document);
     c.movePosition(QTextCursor::Start);
     c.insertText(FromCodeset(o->codeset, text));
+    document->setUndoRedoEnabled(undo);
     o->editor->moveCursor(QTextCursor::Start);
     o->editorFilling = false;
 }
