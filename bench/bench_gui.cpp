@@ -2,7 +2,8 @@
 // rebuilt from the project (until the view has drawn it), a key typed into
 // the search field and the faulty entries chosen in the filter (each until
 // the list has drawn what they let through), a key in the editing pane at
-// the longest text (until its verdict is drawn), ten entries chosen with
+// the longest text (until its verdict is drawn), a translation undone and
+// redone (until the list shows it), ten entries chosen with
 // the memory's suggestions for each (until the pane shows them), the main
 // window built and opened, and the program started as a whole process until
 // its main window is open (TOLKWERK_QUIT_WHEN_OPEN makes it close right
@@ -220,6 +221,33 @@ void BM_EditOneTranslation(benchmark::State &state) {
     FinishRebuild();
 }
 BENCHMARK(BM_EditOneTranslation)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One translation in the middle of the list undone and done again in turn,
+// each until the window shows the project as the step left it: the list
+// built anew, the filter, the counts and the title.
+void BM_UndoRedoOneTranslation(benchmark::State &state) {
+    const std::size_t entries = std::size_t(state.range(0));
+    if (!PrepareRebuild(entries)) {
+        state.SkipWithError("the project or the main window could not be made");
+        FinishRebuild();
+        return;
+    }
+    Rebuild();
+    gb_GUI.refreshView();
+    Node *middle = GetHead(&gb_Cat.entries);
+    for (std::size_t i = 0; i < entries / 2 && GetSucc(middle); ++i) middle = GetSucc(middle);
+    gb_Document.setTranslation(AsTextNode(middle), "Fenster");
+    gb_GUI.showChanged();
+    bool redo = false;
+    for (auto _ : state) {
+        gb_GUI.undoStep(redo);
+        gb_GUI.showChanged();
+        Pump();
+        redo = !redo;
+    }
+    FinishRebuild();
+}
+BENCHMARK(BM_UndoRedoOneTranslation)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Ten entries chosen in the list one after another, as a translator moves
 // on through them: for each the editing pane takes it, with the memory's
