@@ -10,6 +10,7 @@
 #include "app/requester.h"
 #include "app/textlookup.h"
 #include "gui/globals.h"
+#include "gui/note.h"
 #include "project/cat.h"
 #include "scenario_support.h"
 
@@ -180,6 +181,20 @@ TEST_F(Undo, EveryKindOfChangeGoesBackToTheFilesStateAndForwardAgain) {
              press(GAD_CatDel);
          },
          "R\xFC" "ckg\xE4" "ngig: L\xF6" "schen von MSG_COUNT"},
+        {"translator's note",
+         [] {
+             clickRow("MSG_SAVE");
+             WhenShown(TX(STR_TX_NoteWindowTitle), [](QWidget *w) {
+                 QTest::keyClicks(FindTextEditor(w, NOTE_Text), "Kurz halten");
+                 ClickGadget(w, NOTE_Ok);
+             });
+             // Without a window manager the main window does not get the
+             // focus back from the windows that closed before.
+             MainWin()->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(MainWin()));
+             key(Qt::Key_M, Qt::ControlModifier);
+         },
+         "R\xFC" "ckg\xE4" "ngig: Notiz zu MSG_SAVE"},
         {"pre-translate",
          [] {
              ScriptedRequester ok({1});
