@@ -15,7 +15,7 @@ set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source_dir="${TOLKWERK_SOURCE:-$(dirname "$here")}"
 corpus_dir="${TOLKWERK_CORPUS:-$source_dir/../shared/corpus}"
-TARGETS=(cd ct catalog po prefs owncatalog args tooltypes)
+TARGETS=(cd ct catalog po prefs owncatalog args tooltypes sd formats)
 
 usage() {
   echo "usage: $0 <name> <fuzzer> <seconds> <outdir> | $0 all <builddir> <seconds>" >&2
@@ -63,6 +63,15 @@ make_seeds() {
         printf '# icon\n@IMAGE Tolkwerk.png\n@POSITION 10,20\nDEBUG=SCANNER|GUI\nAPPICONPOS=120,45\n(DONOTWAIT)\n' \
           > "$to/seed-icon-1"
         printf 'APPICONPOS=10000,2000\r\nDEBUG=SCANDATAscandatagui\r\n' > "$to/seed-icon-2" ;;
+    sd)
+        copy_seeds "$data" '*.sd' "$to"; copy_seeds "$corpus_dir" '*.sd' "$to"
+        copy_seeds "$data" '*.cd' "$to"
+        printf '##stringtype C\n#ifndef %%b_H\n#define %%b_STRINGS /* %%fv from %%f2, %%n strings */\n#define %%i %%d\n#define %%i_STR %%s\n\n##shortstrings\nstatic const char %%o0[] = {%%a%%t%%s%%z%%(,)};\n' > "$to/seed-sd-1"
+        printf '##stringtype Oberon\n  %%i* = %%5d; %%i\\Str* = %%s;\n##stringtype E\nCONST %%i=%%x\n  %%s\n##stringtype Assembler\n%%i:\t%%s\n##stringtype None\n%%s\n##stringtype Klingon\n' > "$to/seed-sd-2" ;;
+    formats)
+        printf '%%s has %%ld items\0%%s hat %%ld Dinge' > "$to/seed-formats-1"
+        printf 'Copy %%1$s to %%2$s (%%3$lu%%%%)\0Nach %%2$s: %%1$s kopieren (%%3$lu%%%%)' > "$to/seed-formats-2"
+        printf '50%% off %%-10.4lx %%b %%c\0%%2$s %%s %%0$d %%1000$d %%' > "$to/seed-formats-3" ;;
   esac
   copy_seeds "$data/regress/$name" '*' "$to"
 }

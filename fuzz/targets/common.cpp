@@ -131,7 +131,7 @@ ProjectView View(twCat &cat) {
     return v;
 }
 
-static std::string Shown(const std::string &s) {
+std::string Shown(const std::string &s) {
     std::string out;
     for (unsigned char c : s.substr(0, 80)) {
         if (c >= 0x20 && c < 0x7F && c != '\\') {

@@ -60,6 +60,9 @@ struct ProjectView {
 ProjectView View(twCat &cat);
 // Describes the first difference of two views (for the failure message).
 std::string FirstDifference(const ProjectView &a, const ProjectView &b);
+// The first 80 bytes of a text in quotes, every byte outside printable ASCII
+// (and the backslash) as \xHH: for failure messages.
+std::string Shown(const std::string &s);
 
 // A text with one line end's carriage return taken off its end. The source
 // readers accept CRLF line ends, so a text or a value that itself ends in a

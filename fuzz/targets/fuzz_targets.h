@@ -23,6 +23,8 @@ int LoadPrefs(const std::uint8_t *data, std::size_t size);       // twPrefsFile:
 int OwnCatalog(const std::uint8_t *data, std::size_t size);      // OpenCatalogBytes and the text lookups
 int ArgTemplate(const std::uint8_t *data, std::size_t size);     // ReadArgs and a shell start
 int ToolTypes(const std::uint8_t *data, std::size_t size);       // the icon file and a desktop start
+int SourceTemplate(const std::uint8_t *data, std::size_t size);  // ExpandSourceTemplate and its string types
+int FormatMatch(const std::uint8_t *data, std::size_t size);     // FormatConversions and MatchFormats
 
 struct TargetInfo {
     const char *name;  // also the directory of its regression inputs

@@ -11,6 +11,8 @@ const TargetInfo kTargets[] = {
     {"owncatalog", &OwnCatalog},
     {"args", &ArgTemplate},
     {"tooltypes", &ToolTypes},
+    {"sd", &SourceTemplate},
+    {"formats", &FormatMatch},
 };
 const std::size_t kTargetCount = sizeof kTargets / sizeof kTargets[0];
 

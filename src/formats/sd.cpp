@@ -48,11 +48,21 @@ struct Piece {
 
 bool IsStringCode(char code) { return std::strchr("iedxcatz(s", code) != nullptr; }
 
-// Backslash sequences as in a compiler-syntax text.
+// Backslash sequences as in a compiler-syntax text. A NUL byte of the
+// template stays a byte of the output like any other; the conversion ends
+// at one, so the runs between them are converted one by one.
 std::string Resolve(const std::string &text) {
+    std::string resolved;
     std::vector<char> out(text.size() + 1);
-    LONG n = CompatChangeToWrite(text.c_str(), out.data());
-    return std::string(out.data(), std::size_t(n));
+    for (std::size_t start = 0;;) {
+        const std::size_t nul = text.find('\0', start);
+        const std::string run = text.substr(start, nul == std::string::npos ? std::string::npos : nul - start);
+        LONG n = CompatChangeToWrite(run.c_str(), out.data());
+        resolved.append(out.data(), std::size_t(n));
+        if (nul == std::string::npos) return resolved;
+        resolved += '\0';
+        start = nul + 1;
+    }
 }
 
 // A byte that every string type can write as it is.

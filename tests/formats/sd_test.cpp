@@ -116,6 +116,14 @@ TEST_F(SourceTemplate, StringCodesRepeatTheLineForEveryEntry) {
     }
 }
 
+// A template is written byte for byte where it has no code, a NUL byte too
+// (the conversion of its backslash sequences once stopped at one).
+TEST_F(SourceTemplate, ANulByteOfTheTemplateIsWrittenAsItIs) {
+    using namespace std::string_literals;
+    EXPECT_EQ(expand("x\0y \\t\n"s), "x\0y \t\n"s);
+    EXPECT_EQ(expand("%i\0!\n"s), "MSG_HELLO\0!\nMSG_QUOTE\0!\nMSG_LONG\0!\n"s);
+}
+
 TEST_F(SourceTemplate, EachStringTypeWritesItsLiterals) {
     const Case cases[] = {
         {"C", "%s\n", "\"Hallo\"\n\"Sag \\\"ja\\\" \\\\ it's\\n\\033\"\n\"erste zweite\"\n"},
