@@ -4,7 +4,16 @@
 // What must survive. The .ct written from the project reads back into a fresh
 // project as the same entries in the same order, each with the same label and
 // translation and the same text the translation was made from (the comment
-// after it), and with the same version, language and codeset. The .catalog
+// after it), and with the same version, language and codeset, and every
+// comment line stays in its block: the header's, an entry's, or the one
+// after the last entry (the version, language and codeset lines aside: the
+// writer adds one at the top for a value that had none). A reader takes
+// only a run of note lines right above the first entry for that entry's
+// own, so a first entry's block with other lines in it (a ";" alone, which
+// a later entry of the same label can bring) is compared as one with the
+// header's; and the ";" alone that the writer puts between the header and
+// that entry's notes is the header's once read, so the header's are not
+// compared. The .catalog
 // written from the project gives every non-empty translation back under the
 // entry's ID, as the binary text the writer made of it, escaped again.
 //
@@ -30,9 +39,13 @@
 
 #include "app/debug.h"
 #include "app/result.h"
+#include "formats/merge.h"
+#include "project/notes.h"
 #include "project/cat.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace tw::fuzz {
 
@@ -44,6 +57,65 @@ bool AnyLabelEndsInCR(const ProjectView &v) {
     for (const EntryView &e : v.entries)
         if (!e.label.empty() && e.label.back() == '\r') return true;
     return false;
+}
+
+// A kept block without its version, language and codeset lines: the writer
+// puts such a line at the top for a value that had none, and the values are
+// compared by themselves.
+std::string WithoutHeaderLines(const std::string &block) {
+    std::string out;
+    for (std::size_t at = 0; at < block.size();) {
+        std::size_t end = block.find('\n', at);
+        end = end == std::string::npos ? block.size() : end + 1;
+        const std::string line = block.substr(at, end - at);
+        if (CtHeaderKeywordOf(line.c_str()) < 0) out += line;
+        at = end;
+    }
+    return out;
+}
+
+// Whether a reader of the written file can tell the first entry's block
+// from the header's: it takes only a run of note lines right above the
+// entry for the entry's own.
+bool FirstBlockStandsApart(twCat &cat) {
+    Node *first = GetHead(&cat.entries);
+    if (!first) return true;
+    const char *block = twCat::commentsOf(AsTextNode(first), FILE_CT);
+    for (const char *line = block; *line;) {
+        if (!IsNoteLine(line)) return false;
+        const char *nl = std::strchr(line, '\n');
+        line = nl ? nl + 1 : line + std::strlen(line);
+    }
+    return true;
+}
+
+// The block without the ";" lines alone that part a header from a note.
+std::string WithoutPartingLines(const std::string &block) {
+    std::string out;
+    for (std::size_t at = 0; at < block.size();) {
+        std::size_t end = block.find('\n', at);
+        end = end == std::string::npos ? block.size() : end + 1;
+        if (block.compare(at, end - at, ";\n") != 0) out.append(block, at, end - at);
+        at = end;
+    }
+    return out;
+}
+
+// The translation's comment lines where they stand: the header's block,
+// each entry's block in list order, the block after the last entry. The
+// header's ";" lines alone are left out: the writer parts the header from
+// the first entry's notes by one, which the header keeps when it is read.
+// Where the first entry's block holds other lines than notes (a ";" alone,
+// a command), the header and it are one block.
+std::vector<std::string> CommentBlocks(twCat &cat, bool firstApart) {
+    std::vector<std::string> blocks{WithoutPartingLines(WithoutHeaderLines(cat.headerComments(FILE_CT)))};
+    for (const TextNode *e : cat.walkEntries()) blocks.push_back(WithoutHeaderLines(twCat::commentsOf(e, FILE_CT)));
+    blocks.push_back(WithoutHeaderLines(cat.trailingComments(FILE_CT)));
+    if (!firstApart && blocks.size() > 2) {
+        blocks[0] = WithoutPartingLines(blocks[0] + blocks[1]);
+        blocks.erase(blocks.begin() + 1);
+    }
+    return blocks;
 }
 
 }  // namespace
@@ -68,6 +140,8 @@ int ReadCT(const std::uint8_t *data, std::size_t size) {
     }
     if (requester.count() != 0) Fail(T, "reading showed a requester: %s", requester.lastBody().c_str());
     const ProjectView read = View(project);
+    const bool firstApart = FirstBlockStandsApart(project);
+    const std::vector<std::string> comments = CommentBlocks(project, firstApart);
 
     project.setPath(out.c_str());
     if (!ShowResult(project.writeCT(nullptr, AskWithRequester())))
@@ -97,6 +171,16 @@ int ReadCT(const std::uint8_t *data, std::size_t size) {
         back.entries.clear();
     }
     if (!(back == want)) Fail(T, "the .ct round trip lost data: %s", FirstDifference(want, back).c_str());
+    if (!AnyLabelEndsInCR(read)) {
+        const std::vector<std::string> kept = CommentBlocks(again, firstApart);
+        for (std::size_t i = 0; i < comments.size() || i < kept.size(); ++i) {
+            const std::string was = i < comments.size() ? comments[i] : "(none)";
+            const std::string is = i < kept.size() ? kept[i] : "(none)";
+            if (was != is)
+                Fail(T, "the .ct round trip moved comment lines: block %zu was %s, is %s", i,
+                     Shown(was).c_str(), Shown(is).c_str());
+        }
+    }
 
     twCat binary;
     binary.setPath(out.c_str());

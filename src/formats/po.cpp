@@ -69,13 +69,17 @@
 #include <sanitizer/lsan_interface.h>
 
 // What the library keeps of its own when it reads a file: the copy of the
-// file's name its lexer starts with, at every read, and a token's text that
-// its parser drops at a syntax error. What we hold of it (files, messages,
-// iterators, the strings it hands out) is allocated elsewhere in it and is
-// still reported.
+// file's name its lexer starts with, at every read, and what its parser
+// drops at a syntax error (a token's text, the strings of a text continued
+// over lines that it was gathering, and their join). What we hold of it is
+// still reported: a file, a message, an iterator and the strings it hands
+// out are each allocated elsewhere in it, and the texts those functions
+// make for a message are only lost with the message.
 extern "C" const char *__lsan_default_suppressions() {
     return "leak:libgettextpo_lex_start\n"
-           "leak:libgettextpo_po_gram_lex\n";
+           "leak:libgettextpo_po_gram_lex\n"
+           "leak:libgettextpo_string_list_append\n"
+           "leak:libgettextpo_string_list_concat\n";
 }
 extern "C" const char *__lsan_default_options() { return "print_suppressions=0"; }
 
@@ -920,7 +924,7 @@ bool twCat::readPOFile(UBYTE kind, const char *fileName, const FilePolicy &polic
         return false;
     }
     // The codeset a language implies is looked up by the name as the locale
-    // system writes it (ISO-8859-1), so a name in a UTF-8 file ("türkçe")
+    // system writes it (ISO-8859-1), so a name in a UTF-8 file ("tÃÂÃÂ¼rkÃÂÃÂ§e")
     // finds its codeset too.
     std::string latin1Name, utf8;
     if (!lang.name.empty()) {
