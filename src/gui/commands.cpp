@@ -73,15 +73,16 @@ void twGUI::handleVersion() {
 
 bool twGUI::readFile(UBYTE kind, const char *file) {
     const ProjectShape before = gb_Document.shape();
-    const bool read = ShowResult(gb_Document.read(kind, file, AskWithRequester()));
+    const FileResult result = gb_Document.read(kind, file, AskWithRequester());
+    const bool read = ShowResult(result);
+    // What the file brought is no step, nor is what a read that stopped
+    // took (a translation read replaces the one the project had before it
+    // reads on): the steps before it go. A cancelled read took nothing.
+    if (!result.cancelled()) clearUndo();
     // What a read that stopped took before is in the project too: the list
     // is built anew whenever the read may have added entries or header
     // values, so it never hides entries that are in the project.
-    if (read || !(gb_Document.shape() == before)) {
-        // What the file brought is no step: the steps before it go.
-        clearUndo();
-        AktualisiereListe();
-    }
+    if (read || !(gb_Document.shape() == before)) AktualisiereListe();
     return read;
 }
 
