@@ -45,6 +45,7 @@ TARGETS_MS = [
     ("list sorted by its labels (a title clicked), 200,000 entries", "BM_ListSort/column:1/entries:200000/real_time", 500.0),
     ("search field, one key, 200,000 entries sorted by label", "BM_SearchKeystrokeSorted/200000/real_time", 100.0),
     ("editing pane, the verdict of one key at the longest text", "BM_PaneVerdict/real_time", 1.0),
+    ("one translation undone or redone, 200,000 entries", "BM_UndoRedoOneTranslation/200000/real_time", 100.0),
     ("start-up to the open main window", "BM_StartProcess/real_time", 500.0),
 ]
 

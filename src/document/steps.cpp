@@ -211,6 +211,12 @@ void twDocument::applyStep(const UndoStep &step, bool forward) {
         if (at < list.size()) project.restoreEntry(list[at], state(*c));
     }
     if (step.header) project.restoreHeader(forward ? step.headerNow : step.headerWas);
-    finder.invalidateAll();
+    // Entries that stayed in their places are gathered anew one by one.
+    if (leaving.empty() && joining.empty() && !step.header) {
+        for (const EntryChange *c : staying)
+            if (std::size_t(to(*c)) < list.size()) finder.invalidate(list[std::size_t(to(*c))]);
+    } else {
+        finder.invalidateAll();
+    }
     project.restoreChanges(marks | step.marks);
 }

@@ -9,9 +9,12 @@
 #include "app/textlookup.h"
 #include "project/cat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,10 @@ std::string StepName(const UndoStep &step) {
         break;
     }
     return TX(STR_TX_Step_Header);
+}
+
+void EnsureRows(List *list) {
+    if (!list->lh_HeadNode.ln_Succ) NewList(list);
 }
 
 // The entry in this place of the list, null past its end.
@@ -111,13 +118,19 @@ void twGUI::undoStep(bool redo) {
 }
 
 void twGUI::applyStep(const UndoStep &step, bool forward) {
-    // The step may replace any entry's record: the pane, the held entry and
-    // the rows let go of them first.
+    // A step that changes entries in their places keeps every record and
+    // row: the rows are told of the buffers the changed entries have now
+    // (a text moved to a buffer of its own keeps the old one until its
+    // entry goes). Any other step may replace any entry's record, and the
+    // rows let go of them first and are built anew.
+    const bool inPlace = !step.header && !step.entries.empty() &&
+                         std::all_of(step.entries.begin(), step.entries.end(),
+                                     [](const EntryChange &c) { return c.before >= 0 && c.before == c.after; });
     loadPane(nullptr);
     paneHeld = nullptr;
     Object *list = gadgets[GAD_List];
     const LONG top = GetListBrowserTop(list);
-    SetListBrowserLabels(list, window, LB_DETACHED);
+    if (!inPlace) SetListBrowserLabels(list, window, LB_DETACHED);
     const bool checked = !gb_Document.results().empty();
     SetListBrowserLabels(gadgets[GAD_Results], window, LB_DETACHED);
     try {
@@ -125,12 +138,36 @@ void twGUI::applyStep(const UndoStep &step, bool forward) {
     } catch (const std::bad_alloc &) {
         undoFailed = true;
     }
-    AktualisiereListe();
-    // A header value may have gone back to none, which a read leaves alone.
-    if (!gb_Cat.versionString[0]) SetStringText(gadgets[GAD_Version], window, "");
-    if (!gb_Cat.codeset[0]) SetStringText(gadgets[GAD_Codeset], window, "");
-    if (!gb_Cat.language[0]) SetChooserSelected(gadgets[GAD_Language], window, 0);
-    SetListBrowserTop(list, window, top);
+    if (inPlace) {
+        std::unordered_set<const TextNode *> changed;
+        std::vector<long> places;
+        for (const EntryChange &c : step.entries) places.push_back(c.before);
+        std::sort(places.begin(), places.end());
+        long place = 0;
+        std::size_t next = 0;
+        for (const TextNode *e : gb_Cat.walkEntries()) {
+            while (next < places.size() && places[next] < place) ++next;
+            if (next == places.size()) break;
+            if (places[next] == place) changed.insert(e);
+            ++place;
+        }
+        EnsureRows(&listLabels);
+        for (Node *row = GetHead(&listLabels); row; row = GetSucc(row)) {
+            auto *e = static_cast<TextNode *>(GetLBNodeUserData(row));
+            if (!e || !changed.count(e)) continue;
+            SetLBNodeTextRef(row, 2, e->text);
+            SetLBNodeTextRef(row, 3, e->translation);
+        }
+        RefreshListBrowser(list, window);
+    } else {
+        AktualisiereListe();
+        // A header value may have gone back to none, which a read leaves
+        // alone.
+        if (!gb_Cat.versionString[0]) SetStringText(gadgets[GAD_Version], window, "");
+        if (!gb_Cat.codeset[0]) SetStringText(gadgets[GAD_Codeset], window, "");
+        if (!gb_Cat.language[0]) SetChooserSelected(gadgets[GAD_Language], window, 0);
+        SetListBrowserTop(list, window, top);
+    }
     // The check's results say what the entries say now: an entry the step
     // made faulty again, or brought back, is among them again.
     if (checked) {

@@ -241,8 +241,10 @@ TEST_F(Undo, EveryKindOfChangeGoesBackToTheFilesStateAndForwardAgain) {
         EXPECT_TRUE(Now() == before);
         EXPECT_FALSE(starred());
     }
-    // Nothing asked to save what was undone.
+    // Nothing asks to save what was undone.
+    const std::size_t asked = requester.count();
     EXPECT_TRUE(gb_GUI.askSaveChanges());
+    EXPECT_EQ(requester.count(), asked);
 }
 
 TEST_F(Undo, ADeletedEntryComesBackInItsPlaceAndTheViewShowsIt) {
