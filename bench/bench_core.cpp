@@ -1,13 +1,16 @@
 // The core benchmarks: the three readers and the three writers of the
-// project, the translation check over all entries, and the command-line
-// conversion of a description and a translation into a binary catalog as a
-// whole process, each for 2,000, 20,000 and 200,000 entries.
+// project, the translation check over all entries, pre-translating from the
+// project's own translations, and the command-line conversion of a
+// description and a translation into a binary catalog as a whole process,
+// each for 2,000, 20,000 and 200,000 entries.
 //
 // `tolkwerk_bench --once OP ENTRIES` runs one operation once for callgrind
-// (OP: readcd, readct, readcatalog, writecd, writect, writecatalog, check).
+// (OP: readcd, readct, readcatalog, writecd, writect, writecatalog, check,
+// pretranslate).
 
 #include "benchsupport.h"
 
+#include "memory/memory.h"
 #include "project/cat.h"
 #include "project/check.h"
 
@@ -126,6 +129,28 @@ void BM_Check(benchmark::State &state) {
     SetEntries(state);
 }
 
+// --- pre-translating ---------------------------------------------------------------------------
+
+// Every empty translation looked up among the project's own finished ones
+// (no folders: the project alone is the memory). The generated texts are
+// all different, so nothing is filled and each round does the same.
+void BM_PreTranslate(benchmark::State &state) {
+    const std::size_t entries = std::size_t(state.range(0));
+    std::unique_ptr<twCat> cat = Loaded(entries, true, false);
+    if (!cat) {
+        state.SkipWithError("the project cannot read the generated files");
+        return;
+    }
+    const twMemory memory;
+    std::size_t filled = 0;
+    for (auto _ : state) {
+        filled = PreTranslate(*cat, memory, nullptr);
+        benchmark::DoNotOptimize(filled);
+    }
+    state.counters["filled"] = double(filled);
+    SetEntries(state);
+}
+
 // --- the conversion as a process ---------------------------------------------------------------------
 
 void BM_ConvertProcess(benchmark::State &state) {
@@ -167,6 +192,7 @@ BENCHMARK_CAPTURE(BM_Write, writeCD, Writer::CD)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Write, writeCT, Writer::CT)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Write, writeCatalog, Writer::Catalog)->Apply(Sizes);
 BENCHMARK(BM_Check)->Apply(Sizes);
+BENCHMARK(BM_PreTranslate)->Apply(Sizes);
 BENCHMARK(BM_ConvertProcess)->Apply(Sizes)->MinTime(0.3);
 
 // --- the one-shot mode -------------------------------------------------------------------------------
@@ -191,6 +217,13 @@ MeasuredFn Prepare(const std::string &op, std::size_t entries) {
         if (op == "writecd") return [] { benchmark::DoNotOptimize(g_once->writeCD(nullptr, kReplace)); };
         if (op == "writect") return [] { benchmark::DoNotOptimize(g_once->writeCT(nullptr, kReplace)); };
         return [] { benchmark::DoNotOptimize(g_once->writeCatalog(nullptr, kReplace)); };
+    }
+    if (op == "pretranslate") {
+        g_once = Loaded(entries, true, false);
+        return [] {
+            const twMemory memory;
+            benchmark::DoNotOptimize(PreTranslate(*g_once, memory, nullptr));
+        };
     }
     if (op == "check") {
         g_once = Loaded(entries, true, false);

@@ -29,6 +29,7 @@ OPERATIONS = [
     ("writeCT", "BM_Write/writeCT/{n}/real_time", "writect", "core"),
     ("writeCatalog", "BM_Write/writeCatalog/{n}/real_time", "writecatalog", "core"),
     ("check of all entries", "BM_Check/{n}/real_time", "check", "core"),
+    ("pre-translating from the project's own translations", "BM_PreTranslate/{n}/real_time", "pretranslate", "core"),
     ("list rebuild (drawn)", "BM_ListRebuild/{n}/real_time", "rebuild", "gui"),
     ("search field, one key (drawn)", "BM_SearchKeystroke/{n}/real_time", "search", "gui"),
     ("ten entries chosen, memory suggestions (drawn)", "BM_SelectEntry/{n}/real_time", "select", "gui"),

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -594,12 +594,21 @@ std::vector<MemoryMatch> twMemory::suggest(std::string_view text, std::size_t ma
 
 std::size_t PreTranslate(twCat &cat, const twMemory &memory, std::vector<AmbiguousEntry> *ambiguous) {
     const std::vector<MemoryPair> own = ProjectPairs(cat);
+    // The project's pairs by their text, in list order: each empty entry
+    // takes those of its own text instead of going through all of them.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> bySource;
+    for (std::size_t i = 0; i < own.size(); ++i) bySource[own[i].source].push_back(i);
+    std::vector<MemoryPair> same;
     const ULONG texts = cat.descriptionTextCodeset(), codeset = cat.translationCodeset();
     std::size_t filled = 0;
     for (Node *n = GetHead(&cat.entries); n; n = GetSucc(n)) {
         TextNode *e = AsTextNode(n);
         if (e->translation[0] || !e->text[0]) continue;
-        const std::vector<MemoryMatch> found = memory.exact(ToUtf8(texts, e->text), codeset, &own);
+        const std::string text = ToUtf8(texts, e->text);
+        same.clear();
+        if (auto it = bySource.find(text); it != bySource.end())
+            for (std::size_t i : it->second) same.push_back(own[i]);
+        const std::vector<MemoryMatch> found = memory.exact(text, codeset, &same);
         if (found.empty()) continue;
         if (found.size() > 1) {
             if (ambiguous) ambiguous->push_back({e, found.size()});

@@ -9,6 +9,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -340,12 +341,42 @@ ULONG ProjectCodeset(const char *codesetField, const char *language) {
 }
 
 bool CodesetToUtf8(ULONG mib, std::string_view bytes, std::string *utf8, std::size_t *badOffset) {
+    // ASCII is the same bytes in every codeset and in UTF-8: most texts of a
+    // catalog, and all of its labels, go over as they are.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        if (utf8) utf8->assign(bytes.data(), bytes.size());
+        return true;
+    }
     std::lock_guard<std::mutex> hold(g_lock);
     std::u32string chars;
     std::size_t bad = NONE;
-    DecodeInto(DefOf(mib), bytes, chars, &bad, true);
+    const CodesetDef &def = DefOf(mib);
+    DecodeInto(def, bytes, chars, &bad, true);
     std::string out;
-    EncodeUtf8(chars, out, nullptr);
+    if (def.mib == MIB_UTF_8) {
+        EncodeUtf8(chars, out, nullptr);
+    } else {
+        // A table's characters (none a stand-in: the decoding stopped
+        // before the first) written as UTF-8 straight away.
+        out.reserve(chars.size() * 2);
+        for (char32_t c : chars) {
+            if (c < 0x80) {
+                out += char(c);
+            } else if (c < 0x800) {
+                out += char(0xC0 | (c >> 6));
+                out += char(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                out += char(0xE0 | (c >> 12));
+                out += char(0x80 | ((c >> 6) & 0x3F));
+                out += char(0x80 | (c & 0x3F));
+            } else {
+                out += char(0xF0 | (c >> 18));
+                out += char(0x80 | ((c >> 12) & 0x3F));
+                out += char(0x80 | ((c >> 6) & 0x3F));
+                out += char(0x80 | (c & 0x3F));
+            }
+        }
+    }
     if (utf8) *utf8 = std::move(out);
     if (bad != NONE && badOffset) *badOffset = bad;
     return bad == NONE;
