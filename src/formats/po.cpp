@@ -242,14 +242,36 @@ const char *HeaderOf(po_file_t file) {
     return nullptr;
 }
 
-// A message's comments or extracted comments. The library joins them into a
-// string of their own at each question and keeps no hold of it (where there
-// are none it answers with a constant empty string): it is freed here once
-// copied.
+// A PO reader joins a comment line that ends in a backslash with the line
+// after it, as it joins every backslash and line end, so that a msgctxt
+// after such a comment would become part of the comment and its message
+// would go to another entry. Such a line goes out with a blank after the
+// backslash, which the reader below takes off again.
+std::string CommentsOut(const std::string &lines) {
+    std::string out;
+    for (std::size_t at = 0; at < lines.size();) {
+        std::size_t end = lines.find('\n', at);
+        if (end == std::string::npos) end = lines.size();
+        out.append(lines, at, end - at);
+        if (end > at && lines[end - 1] == '\\') out += ' ';
+        if (end < lines.size()) out += '\n';
+        at = end + 1;
+    }
+    return out;
+}
+
+// A message's comments or extracted comments, each line that ends in a
+// backslash and a blank without that blank (CommentsOut). The library joins
+// them into a string of their own at each question and keeps no hold of it
+// (where there are none it answers with a constant empty string): it is
+// freed here once copied.
 std::string Comments(const char *joined) {
     std::unique_ptr<char, decltype(&std::free)> owned(*joined ? const_cast<char *>(joined) : nullptr,
                                                       &std::free);
-    return std::string(joined);
+    std::string lines(joined);
+    for (std::size_t end = lines.find("\\ "); end != std::string::npos; end = lines.find("\\ ", end + 1))
+        if (end + 2 == lines.size() || lines[end + 2] == '\n') lines.erase(end + 1, 1);
+    return lines;
 }
 
 // A memory file's descriptor, closed on every way out.
@@ -1285,8 +1307,8 @@ bool twCat::writePOFile(UBYTE kind, const char *file, const FilePolicy &policy, 
     po_message_insert(iterator.get(), header);
     po_message_set_msgid(header, "");
     po_message_set_msgstr(header, headerOut.c_str());
-    if (!notes.empty()) po_message_set_comments(header, notes.c_str());
-    if (!described.empty()) po_message_set_extracted_comments(header, described.c_str());
+    if (!notes.empty()) po_message_set_comments(header, CommentsOut(notes).c_str());
+    if (!described.empty()) po_message_set_extracted_comments(header, CommentsOut(described).c_str());
 
     std::unordered_set<std::string> labels;
     std::size_t messages = 0;  // besides the header
@@ -1322,7 +1344,7 @@ bool twCat::writePOFile(UBYTE kind, const char *file, const FilePolicy &policy, 
         po_message_set_msgctxt(message, label.c_str());
         po_message_set_msgid(message, msgid.c_str());
         po_message_set_msgstr(message, msgstr.c_str());
-        po_message_set_extracted_comments(message, (LimitsComment(e) + extracted).c_str());
+        po_message_set_extracted_comments(message, CommentsOut(LimitsComment(e) + extracted).c_str());
         if (changed || (!isTemplate && msgstr[0] != '\0' && e->fromMemory)) {
             // A translation that wants a look goes out fuzzy; the text a
             // changed one was made from goes with it, as gettext's tools
@@ -1333,7 +1355,7 @@ bool twCat::writePOFile(UBYTE kind, const char *file, const FilePolicy &policy, 
             po_message_set_fuzzy(message, 1);
             notes += LINE_END_NOTE;
         }
-        if (!notes.empty()) po_message_set_comments(message, notes.c_str());
+        if (!notes.empty()) po_message_set_comments(message, CommentsOut(notes).c_str());
         // The mark goes with the source text, whatever the translation's
         // conversions: a translation that reads other arguments is the
         // check's fault, and gettext's own check must find it too rather

@@ -457,6 +457,32 @@ TEST(PoComments, GoOutAndComeBackInTheirPlaces) {
     EXPECT_STREQ(twCat::commentsOf(back.cat.getNodeFromLabel("MSG_A"), FILE_CT), "; checked by Eva\n");
 }
 
+// A comment line that ends in a backslash (a path, a drawing) must not join
+// the line after it, which PO readers do: the entry's context would become
+// part of the comment and its translation go to another entry.
+TEST(PoComments, ALineEndingInABackslashKeepsTheMessageAfterIt) {
+    ScriptedRequester req;
+    PlacedProject p;
+    const std::string cd = "MSG_A (1//)\nHello\n; under C:\\\nMSG_B (2//)\nHello\n";
+    ASSERT_TRUE(WriteFile(p.file(".cd"), cd));
+    const std::string ct = "## version $VER: t.catalog 1.0 (01.01.2026)\n## language deutsch\n## codeset 0\n;\n"
+                           "MSG_A\nHallo\n; Hello\n;\n; see C:\\\nMSG_B\nServus\n; Hello\n;\n";
+    ASSERT_TRUE(WriteFile(p.file(".ct"), ct));
+    ASSERT_NE(ShowResult(p.cat.readCD()), 0);
+    ASSERT_TRUE(ShowResult(p.cat.readCT()));
+    ASSERT_TRUE(ShowResult(p.cat.writePO()));
+
+    PlacedProject back;
+    ASSERT_TRUE(WriteFile(back.file(".cd"), cd));
+    ASSERT_NE(ShowResult(back.cat.readCD()), 0);
+    ASSERT_TRUE(WriteFile(back.file(".po"), ReadFile(p.file(".po"))));
+    ASSERT_TRUE(ShowResult(back.cat.readPO()));
+    EXPECT_STREQ(back.cat.getNodeFromLabel("MSG_A")->translation, "Hallo");
+    EXPECT_STREQ(back.cat.getNodeFromLabel("MSG_B")->translation, "Servus");
+    ASSERT_TRUE(ShowResult(back.cat.writeCT(nullptr, AskWithRequester())));
+    EXPECT_EQ(ReadFile(back.file(".ct")), ct);
+}
+
 // Where the project asks (the window), a file with fuzzy translations asks
 // whether they count as finished; the answer does what --fuzzy does or not.
 TEST(PoReader, TheWindowAsksAboutFuzzyTranslations) {
