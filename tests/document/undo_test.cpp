@@ -228,4 +228,19 @@ TEST_F(UndoTest, ANewEntryEditedAtOnceIsOneStep) {
     EXPECT_EQ(e->id, 5u);
 }
 
+TEST_F(UndoTest, AStepWhosePlacesTheProjectNoLongerHasLeavesThemAlone) {
+    doc.deleteEntry(d);
+    ASSERT_EQ(steps.size(), 1u);
+    const UndoStep deleted = steps[0];
+    // Another project of one entry: the step's places lie past its end.
+    twDocument other;
+    other.project.CreateEntry(1, 0, 0, "MSG_ONE", "Eins", "One");
+    other.applyStep(deleted, true);  // would remove the fourth entry
+    EXPECT_EQ(other.project.entryCount(), 1u);
+    UndoStep edited;
+    edited.entries.push_back({7, 7, twCat::entryState(a), twCat::entryState(a)});
+    other.applyStep(edited, false);
+    EXPECT_STREQ(other.project.getNodeFromID(1)->label, "MSG_ONE");
+}
+
 }  // namespace
