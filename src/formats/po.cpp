@@ -54,7 +54,7 @@
 // pointers, which libgettextpo is built without: its blocks show only the
 // library's allocator and some frame of ours further up, so that what the
 // library itself keeps could not be told from a handle of ours left
-// unfreed. There two allocators of the library stand in for its own (it
+// unfreed. There three allocators of the library stand in for its own (it
 // calls them by their exported names), doing the same with a frame pointer
 // of their own: the frame after them is then the library function that
 // asked, and the suppressions below name just those functions.
@@ -69,25 +69,38 @@
 #include <sanitizer/lsan_interface.h>
 
 // What the library keeps of its own when it reads a file: the copy of the
-// file's name its lexer starts with, at every read, and what its parser
-// drops at a syntax error (a token's text, the strings of a text continued
-// over lines that it was gathering, and their join). What we hold of it is
-// still reported: a file, a message, an iterator and the strings it hands
-// out are each allocated elsewhere in it, and the texts those functions
-// make for a message are only lost with the message.
+// file's name its lexer starts with, at every read, and what its lexer and
+// parser drop at a syntax error (a token's text, the strings of a text
+// continued over lines that it was gathering and their join, a plural
+// form's translations). What we hold of it is still reported: a file, a
+// message, an iterator and the strings it hands out are each allocated by
+// other functions of it, and the texts these make for a message are only
+// lost with the message.
 extern "C" const char *__lsan_default_suppressions() {
     return "leak:libgettextpo_lex_start\n"
            "leak:libgettextpo_po_gram_lex\n"
+           "leak:libgettextpo_po_gram_parse\n"
            "leak:libgettextpo_string_list_append\n"
            "leak:libgettextpo_string_list_concat\n";
 }
 extern "C" const char *__lsan_default_options() { return "print_suppressions=0"; }
 
+// The library's own allocators do the same: a request for no bytes gets one
+// where malloc answers it with null, and a block that cannot be had ends in
+// libgettextpo_xalloc_die.
 extern "C" [[noreturn]] void libgettextpo_xalloc_die();
 extern "C" __attribute__((visibility("default"), noinline)) void *libgettextpo_xmalloc(std::size_t size) {
     void *block = std::malloc(size);
-    if (!block && size != 0) libgettextpo_xalloc_die();
+    if (!block && size == 0) block = std::malloc(1);
+    if (!block) libgettextpo_xalloc_die();
     return block;
+}
+extern "C" __attribute__((visibility("default"), noinline)) void *libgettextpo_xrealloc(void *block,
+                                                                                        std::size_t size) {
+    void *moved = block ? std::realloc(block, size) : std::malloc(size);
+    if (!moved && size == 0) moved = std::malloc(1);
+    if (!moved) libgettextpo_xalloc_die();
+    return moved;
 }
 extern "C" __attribute__((visibility("default"), noinline)) char *libgettextpo_xstrdup(const char *text) {
     const std::size_t size = std::strlen(text) + 1;
