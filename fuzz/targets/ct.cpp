@@ -15,7 +15,8 @@
 // a later entry of the same label can bring) is compared as one with the
 // header's; and the ";" alone that the writer puts between the header and
 // that entry's notes is the header's once read, so the header's are not
-// compared. The .catalog
+// compared. Without entries, all comment lines are the header's once read.
+// The .catalog
 // written from the project gives every non-empty translation back under the
 // entry's ID, as the binary text the writer made of it, escaped again.
 //
@@ -110,12 +111,13 @@ std::string WithoutPartingLines(const std::string &block) {
 // header's ";" lines alone are left out: the writer parts the header from
 // the first entry's notes by one, which the header keeps when it is read.
 // Where the first entry's block holds other lines than notes (a ";" alone,
-// a command), the header and it are one block.
+// a command), the header and it are one block; without entries, the header
+// and the trailing block are.
 std::vector<std::string> CommentBlocks(twCat &cat, bool firstApart) {
     std::vector<std::string> blocks{WithoutPartingLines(WithoutHeaderLines(cat.headerComments(FILE_CT)))};
     for (const TextNode *e : cat.walkEntries()) blocks.push_back(WithoutHeaderLines(twCat::commentsOf(e, FILE_CT)));
     blocks.push_back(WithoutHeaderLines(cat.trailingComments(FILE_CT)));
-    if (!firstApart && blocks.size() > 2) {
+    if (!firstApart || blocks.size() == 2) {
         blocks[0] = WithoutPartingLines(blocks[0] + blocks[1]);
         blocks.erase(blocks.begin() + 1);
     }
