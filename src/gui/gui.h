@@ -313,6 +313,9 @@ class twGUI {
     void saveMemoryFolders();
     // The pane's suggestions for its entry (null: none).
     void showSuggestions(TextNode *entry);
+    // The memory's suggestions for the entry, found again only when it, its
+    // text, the memory or the project's translations changed.
+    const std::vector<MemoryMatch> &suggestionsFor(const TextNode *entry);
     // The suggestion goes into the pane's translation field as typed text.
     void takeSuggestion(int index);
     void doPreTranslate();
@@ -394,6 +397,22 @@ class twGUI {
     ColumnInfo *suggestColumns = nullptr;
     List suggestLabels;
     std::vector<std::string> suggestions;  // stored form, in the project's codeset
+    // The suggestions last found and what for: the same entry with the same
+    // text against the same memory and project pairs finds the same, so the
+    // entries a search or a filter shows in turn ask nothing anew.
+    struct SuggestedFor {
+        const TextNode *entry = nullptr;
+        std::string key, language;
+        ULONG codeset = 0, memoryGeneration = 0;
+        std::uint64_t pairsGeneration = 0;
+        bool operator==(const SuggestedFor &) const = default;
+    };
+    struct FoundSuggestions {
+        SuggestedFor what;
+        std::vector<MemoryMatch> found;
+    };
+    std::vector<FoundSuggestions> suggestedLately;  // the newest last
+    ULONG memoryGeneration = 0;  // counts the memory's builds
     // The language the spelling was set up for, and the last one named as
     // having no dictionary.
     std::string spellingLanguage, spellingNamed;

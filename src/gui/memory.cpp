@@ -65,6 +65,7 @@ const twMemory &twGUI::memory() {
         memory_.build(memoryFolders, gb_Cat.language);
         SetWindowBusy(winObj, false);
         memoryBuilt = true;
+        ++memoryGeneration;
         ownPairsStale = true;
         // Files that could not be read are named once, in the status line.
         if (!memory_.problems().empty()) {
@@ -77,6 +78,26 @@ const twMemory &twGUI::memory() {
     return memory_;
 }
 
+const std::vector<MemoryMatch> &twGUI::suggestionsFor(const TextNode *entry) {
+    memory();
+    // Only the entries that changed since are converted again.
+    if (ownPairsStale) {
+        ownPairs.update(gb_Cat);
+        ownPairsStale = false;
+    }
+    const SuggestedFor wanted{entry,           KeyOf(entry),          gb_Cat.language, gb_Cat.translationCodeset(),
+                              memoryGeneration, ownPairs.generation()};
+    for (FoundSuggestions &lately : suggestedLately)
+        if (lately.what == wanted) return lately.found;
+    // A handful is enough for the entries a search shows in turn.
+    constexpr std::size_t KEPT = 8;
+    if (suggestedLately.size() >= KEPT) suggestedLately.erase(suggestedLately.begin());
+    // The entry's own translation is no suggestion for itself.
+    suggestedLately.push_back({wanted, memory_.suggest(wanted.key, SUGGESTION_COUNT, wanted.codeset,
+                                                       &ownPairs.pairs(), entry->label)});
+    return suggestedLately.back().found;
+}
+
 void twGUI::showSuggestions(TextNode *entry) {
     Object *list = gadgets[GAD_PaneSuggest];
     if (!list) return;
@@ -85,16 +106,7 @@ void twGUI::showSuggestions(TextNode *entry) {
     while (Node *row = RemHead(&suggestLabels)) FreeListBrowserNode(row);
     suggestions.clear();
     if (entry && entry->text[0] && gb_Cat.language[0]) {
-        const twMemory &m = memory();
-        // Only the entries that changed since are converted again.
-        if (ownPairsStale) {
-            ownPairs.update(gb_Cat);
-            ownPairsStale = false;
-        }
-        // The entry's own translation is no suggestion for itself.
-        const std::vector<MemoryMatch> found = m.suggest(KeyOf(entry), SUGGESTION_COUNT, gb_Cat.translationCodeset(),
-                                                         &ownPairs.pairs(), entry->label);
-        for (const MemoryMatch &match : found) {
+        for (const MemoryMatch &match : suggestionsFor(entry)) {
             Node *row = AllocListBrowserNode(4, nullptr);
             if (!row) break;
             char key[16], percent[16], origin[400];

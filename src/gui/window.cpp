@@ -225,6 +225,7 @@ bool twGUI::CreateAllWinObjects() {
     // each, how close its text is, the translation and where it comes from.
     NewList(&suggestLabels);
     suggestions.clear();
+    suggestedLately.clear();
     suggestColumns = AllocLBColumnInfo(4);
     if (suggestColumns) {
         suggestColumns[0] = ColumnInfo{60, TX(STR_TX_Gad_SuggestKey), CIF_FIXED};
@@ -425,6 +426,7 @@ void twGUI::DestroyAllWinObjects() {
     if (suggestLabels.lh_HeadNode.ln_Succ)
         while (Node *row = RemHead(&suggestLabels)) FreeListBrowserNode(row);
     suggestions.clear();
+    suggestedLately.clear();
     paneEntry = nullptr;
     paneLoaded.clear();
     // The rows go, and what was mapped to them.

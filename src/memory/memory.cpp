@@ -305,6 +305,7 @@ std::uint64_t StampOf(const TextNode *e) {
 }  // namespace
 
 void ProjectPairCache::clear() {
+    ++generation_;
     pairs_.clear();
     entries_.clear();
     stamps_.clear();
@@ -326,6 +327,7 @@ const std::vector<MemoryPair> &ProjectPairCache::update(twCat &cat) {
             pairs_.emplace_back();
         }
         if (entries_[i] != e || stamps_[i] != stamp) {
+            ++generation_;
             entries_[i] = e;
             stamps_[i] = stamp;
             MemoryPair &p = pairs_[i];
@@ -339,6 +341,7 @@ const std::vector<MemoryPair> &ProjectPairCache::update(twCat &cat) {
         }
         ++i;
     }
+    if (i != entries_.size()) ++generation_;
     entries_.resize(i);
     stamps_.resize(i);
     pairs_.resize(i);

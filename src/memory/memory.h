@@ -54,12 +54,16 @@ class ProjectPairCache {
     const std::vector<MemoryPair> &update(twCat &cat);
     const std::vector<MemoryPair> &pairs() const { return pairs_; }
     void clear();
+    // Counts the updates that changed any pair, so that what was worked out
+    // from the pairs can tell whether it still holds.
+    std::uint64_t generation() const { return generation_; }
 
   private:
     std::vector<MemoryPair> pairs_;
     std::vector<const TextNode *> entries_;
     std::vector<std::uint64_t> stamps_;  // of what each entry held when it was converted
     ULONG texts_ = 0, translations_ = 0;  // the codesets they were converted from
+    std::uint64_t generation_ = 0;
 };
 
 class twMemory {

@@ -142,6 +142,23 @@ TEST_F(Comforts, ThePaneSuggestsAndCtrlNumberTakesASuggestion) {
     EXPECT_EQ(Rows(GAD_PaneSuggest, 2)[0], "Fenster schlie\337en");
 }
 
+// Suggestions found once are shown again from what was found while nothing
+// they came from changed; a translation the project gains counts at once.
+TEST_F(Comforts, SuggestionsFollowTheProjectsTranslations) {
+    clickRow("MSG_HELP");
+    EXPECT_EQ(Rows(GAD_PaneSuggest, 2), (std::vector<std::string>{"Hilfe", "Hilfe ..."}));
+    clickRow("MSG_QUIT");
+    clickRow("MSG_HELP");
+    EXPECT_EQ(Rows(GAD_PaneSuggest, 2), (std::vector<std::string>{"Hilfe", "Hilfe ..."}));
+
+    gb_Cat.CreateEntry(9, 0, 0, "MSG_HELP2", "Help", "Hilfe!");
+    gb_GUI.refreshView();
+    clickRow("MSG_QUIT");
+    clickRow("MSG_HELP");
+    const std::vector<std::string> shown = Rows(GAD_PaneSuggest, 2);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Hilfe!"), shown.end());
+}
+
 TEST_F(Comforts, PreTranslateFillsMarksAndFiltersUntilConfirmed) {
     requester.answer(1);
     MenuAction(MENU_PreTranslate)->trigger();
