@@ -184,6 +184,8 @@ class twDocument {
         bool header = false;
         HeaderState headerWas;
         bool failed = false;
+        // Entries were made or removed: the others may stand elsewhere now.
+        bool placesMoved = false;
     };
     bool recording() const { return sink_ && !quiet_; }
     void openStep(StepKind kind, const TextNode *about);

@@ -81,6 +81,7 @@ void twDocument::touch(TextNode *entry) {
 void twDocument::touchCreated(TextNode *entry) {
     if (!pending_ || !entry || pending_->failed) return;
     try {
+        pending_->placesMoved = true;
         pending_->entries.push_back({entry, -1, EntryState(), true});
         pending_->touched[entry] = pending_->entries.size() - 1;
     } catch (const std::bad_alloc &) {
@@ -91,6 +92,7 @@ void twDocument::touchCreated(TextNode *entry) {
 void twDocument::touchRemoved(TextNode *entry) {
     if (!pending_) return;
     auto it = pending_->touched.find(entry);
+    pending_->placesMoved = true;
     if (it == pending_->touched.end()) return;
     // The record goes; another entry may get its address within the step.
     pending_->entries[it->second].node = nullptr;
@@ -137,12 +139,17 @@ void twDocument::closeStep() {
         step.kind = pending->kind;
         step.label = pending->label;
         if (pending->about && pending->about->label[0]) step.label = pending->about->label;
-        // Where each touched entry stands now, in one walk of the list.
+        // Where each touched entry stands now, in one walk of the list; where
+        // no entry came or went, where it stood (the list is never reordered).
         std::vector<long> after(pending->entries.size(), -1);
-        long place = 0;
-        for (const TextNode *e : project.walkEntries()) {
-            if (auto it = pending->touched.find(e); it != pending->touched.end()) after[it->second] = place;
-            ++place;
+        if (pending->placesMoved) {
+            long place = 0;
+            for (const TextNode *e : project.walkEntries()) {
+                if (auto it = pending->touched.find(e); it != pending->touched.end()) after[it->second] = place;
+                ++place;
+            }
+        } else {
+            for (std::size_t i = 0; i < pending->entries.size(); ++i) after[i] = pending->entries[i].before;
         }
         for (std::size_t i = 0; i < pending->entries.size(); ++i) {
             PendingEntry &p = pending->entries[i];
