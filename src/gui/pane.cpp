@@ -229,32 +229,37 @@ void twGUI::forgetEntry(TextNode *entry) {
 
 void twGUI::showPaneNote(const TextNode *entry) {
     const std::string note = entry ? NoteOfComments(twCat::commentsOf(entry, FILE_CT)) : std::string();
-    // The line is the program's own text: the note's characters (in the
-    // translation's codeset) as ISO-8859-1 has them, "?" for any other.
+    // The line holds the program's own text (ISO-8859-1) and the note (in
+    // the translation's codeset): both go to it as UTF-8, a byte that is no
+    // character of the codeset as "?".
     std::string shown;
     if (!note.empty()) {
         std::u32string chars = DecodeText(gb_Cat.translationCodeset(), note);
         for (char32_t &c : chars)
-            if (IsRawByteChar(c) || !CodesetHolds(MIB_ISO_8859_1, c)) c = U'?';
-        std::string bytes;
-        EncodeText(MIB_ISO_8859_1, chars, &bytes);
+            if (IsRawByteChar(c)) c = U'?';
         // A line of the pane does not break: a long note would widen the
         // pane, so it shows the note's beginning, its first lines cut, and
         // the window (Ctrl+M) all of it.
         constexpr std::size_t LINE_CHARS = 48, LINES = 3;
-        std::string cut;
+        std::u32string cut;
         std::size_t lines = 0;
-        for (std::size_t at = 0; at < bytes.size() && lines < LINES; ++lines) {
-            std::size_t end = bytes.find('\n', at);
-            if (end == std::string::npos) end = bytes.size();
-            std::string line = bytes.substr(at, end - at);
-            if (line.size() > LINE_CHARS) line = line.substr(0, LINE_CHARS - 4) + " ...";
-            cut += (lines ? "\n" : "") + line;
+        for (std::size_t at = 0; at < chars.size() && lines < LINES; ++lines) {
+            std::size_t end = chars.find(U'\n', at);
+            if (end == std::u32string::npos) end = chars.size();
+            std::u32string line = chars.substr(at, end - at);
+            if (line.size() > LINE_CHARS) line = line.substr(0, LINE_CHARS - 4) + U" ...";
+            if (lines) cut += U'\n';
+            cut += line;
             at = end + 1;
-            if (lines + 1 == LINES && at < bytes.size()) cut += " ...";
+            if (lines + 1 == LINES && at < chars.size()) cut += U" ...";
         }
-        shown = Formatted(TX(STR_TX_PaneNote), cut.c_str());
+        std::string bytes;
+        EncodeText(MIB_UTF_8, cut, &bytes);
+        std::string label;
+        if (!CodesetToUtf8(MIB_ISO_8859_1, TX(STR_TX_PaneNote), &label)) label = "%s";
+        shown = Formatted(label.c_str(), bytes.c_str());
     }
+    SetGadgetCodeset(gadgets[GAD_PaneNote], window, MIB_UTF_8);
     SetTextDisplay(gadgets[GAD_PaneNote], window, shown.c_str());
 }
 

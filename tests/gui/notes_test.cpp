@@ -147,3 +147,20 @@ TEST_F(Notes, CtrlMWritesANoteThatComesBackInItsPlaceAsComments) {
         EXPECT_EQ(NoteOfComments(twCat::commentsOf(e, FILE_CT)), "") << e->label;
     }
 }
+
+// A note shows in the pane as the characters of the translation's codeset,
+// whatever ISO-8859-1 holds, and a long line is cut between characters.
+TEST_F(Notes, ThePaneShowsTheNotesCharactersOfItsCodeset) {
+    gb_Document.setHeader(nullptr, nullptr, "106");
+    gb_GUI.refreshView();
+    std::string cyrillic;
+    for (int i = 0; i < 50; ++i) cyrillic += "\320\226";  // Ж
+    ASSERT_TRUE(gb_Document.setNote(gb_Cat.getNodeFromLabel("MSG_SAVE"), ("Kurz \342\202\254\n" + cyrillic).c_str()));
+    clickRow("MSG_OPEN");
+    clickRow("MSG_SAVE");
+    auto *l = qobject_cast<QLabel *>(FindGadget(MainWin(), GAD_PaneNote));
+    ASSERT_NE(l, nullptr);
+    std::string cut;
+    for (int i = 0; i < 44; ++i) cut += "\320\226";
+    EXPECT_EQ(l->text().toStdString(), "Notiz: Kurz \342\202\254\n" + cut + " ...");
+}

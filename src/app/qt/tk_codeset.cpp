@@ -144,6 +144,10 @@ void SetGadgetCodeset(Object *gadget, Window *, ULONG mib) {
             gadget->editor->setPlainText(FromCodeset(mib, bytes.c_str()));
         }
         break;
+    case Kind::TextDisplay:
+        // Shown anew by the next SetTextDisplay, in the new codeset.
+        gadget->codeset = mib;
+        break;
     default:
         break;
     }

@@ -388,7 +388,8 @@ Object *NewTextDisplay(UWORD id, const char *text, LONG lines) {
 
 void SetTextDisplay(Object *gadget, Window *, const char *text) {
     Object *o = Gadget(gadget, Kind::TextDisplay);
-    if (auto *l = o ? qobject_cast<QLabel *>(o->widget.data()) : nullptr) l->setText(FromBytes(text));
+    if (auto *l = o ? qobject_cast<QLabel *>(o->widget.data()) : nullptr)
+        l->setText(o->codeset == MIB_ISO_8859_1 ? FromBytes(text) : FromCodeset(o->codeset, text));
 }
 
 Object *NewFuelGauge(UWORD id) {
