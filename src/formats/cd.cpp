@@ -135,12 +135,12 @@ VersionPlace LastVersionComment(const twCat &cat) {
 // version from its "$" on.
 void PutBlock(BPTR fh, const char *block, const VersionPlace &place, const char *version) {
     if (block != place.block) {
-        FPuts(fh, block);
+        PutKeptLines(fh, block, std::strlen(block));
         return;
     }
-    Write(fh, block, LONG(place.dollar));
+    PutKeptLines(fh, block, place.dollar);
     FPuts(fh, version);
-    FPuts(fh, block + place.end);
+    PutKeptLines(fh, block + place.end, std::strlen(block + place.end));
 }
 
 }  // namespace

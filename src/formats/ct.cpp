@@ -150,13 +150,13 @@ struct HeaderLines {
             for (int k = 0; k < 3; ++k) {
                 if (line[k].block != block || line[k].start != at) continue;
                 if (CtHeaderLineGives(block + at, end - at, value[k])) break;
-                Write(fh, block + from, LONG(at - from));
+                PutKeptLines(fh, block + from, at - from);
                 FPrintf(fh, "## %s %s\n", CT_KEYWORDS[k], value[k]);
                 from = end;
             }
             at = end;
         }
-        FPuts(fh, block + from);
+        PutKeptLines(fh, block + from, std::strlen(block + from));
     }
 };
 

@@ -174,6 +174,16 @@ bool KeptComments::closes(const char *line) {
     return closing && IsClosingLine(line);
 }
 
+void PutKeptLines(BPTR fh, const char *lines, std::size_t size) {
+    std::size_t from = 0;
+    for (std::size_t at = 0; at + 1 < size; ++at) {
+        if (lines[at] != '\r' || lines[at + 1] != '\n') continue;
+        Write(fh, lines + from, LONG(at + 1 - from));
+        from = at;  // the carriage return once more, then the line feed
+    }
+    Write(fh, lines + from, LONG(size - from));
+}
+
 void KeptComments::add(const char *line, std::size_t size) {
     closing_ = false;
     const std::size_t start = lines_.size();

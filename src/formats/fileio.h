@@ -185,6 +185,10 @@ inline const char *LineEndAfter(const char *text) {
     return n > 0 && text[n - 1] == '\r' ? "\r\n" : "\n";
 }
 
+// `size` bytes of a kept block's lines, as they are but for the same line
+// end: a line whose own bytes end in a carriage return gets a second one.
+void PutKeptLines(BPTR fh, const char *lines, std::size_t size);
+
 // A .cd, .ct or .po file larger than its readers take (SOURCE_FILE_LIMIT)
 // could not be read back: such a write is refused with a message before the
 // file is replaced. True when what `fh` holds, or `size` bytes, fit.

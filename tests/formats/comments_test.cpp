@@ -123,6 +123,27 @@ TEST(KeptComments, DescriptionAndTranslationKeepTheirOwn) {
               "; Second\n;\n; before nothing\n");
 }
 
+// A comment line whose own bytes end in a carriage return ("\r\r\n" in the
+// file: one is the line end's) keeps it: the writers once put only the line
+// feed after it, and the next reader took the carriage return for the line
+// end's.
+TEST(KeptComments, ACarriageReturnEndingALineStays) {
+    PlacedProject p;
+    ScriptedRequester req;
+    const std::string cd = "; drawn \r\r\nMSG_A (1//)\nFirst\n;\n; art \r\r\nMSG_B (2//)\nSecond\n;\n; end \r\r\n";
+    const std::string ct = "## version \n## language deutsch\n## codeset \n; drawn \r\r\n;\nMSG_A\nErster\n; First\n;\n"
+                           "; art \r\r\nMSG_B\nZweiter\n; Second\n;\n; end \r\r\n";
+    ASSERT_TRUE(WriteFile(p.file(".cd"), cd));
+    ASSERT_TRUE(WriteFile(p.file(".ct"), ct));
+    ASSERT_TRUE(ShowResult(p.cat.readCD()));
+    ASSERT_TRUE(ShowResult(p.cat.readCT()));
+    EXPECT_STREQ(twCat::commentsOf(p.cat.getNodeFromLabel("MSG_B"), FILE_CT), "; art \r\n");
+    ASSERT_TRUE(ShowResult(p.cat.writeCD(p.file(".cd").c_str())));
+    ASSERT_TRUE(ShowResult(p.cat.writeCT(p.file(".ct").c_str())));
+    EXPECT_EQ(ReadFile(p.file(".cd")), cd);
+    EXPECT_EQ(ReadFile(p.file(".ct")), ct);
+}
+
 // Two labels of one translation that differ only in letter case are two
 // entries when no description says otherwise; the second used to overwrite
 // the first's translation and comments.
