@@ -7,9 +7,7 @@
 // after it), and with the same version, language and codeset, and every
 // comment line stays in its block: the header's, an entry's, or the one
 // after the last entry (the version, language and codeset lines aside: the
-// writer adds one at the top for a value that had none; and a carriage
-// return that ends a comment line's own bytes is read back as part of a
-// CRLF line end, as for a label). A reader takes
+// writer adds one at the top for a value that had none). A reader takes
 // only a run of note lines right above the first entry for that entry's
 // own, so a first entry's block with other lines in it (a ";" alone, which
 // a later entry of the same label can bring) is compared as one with the
@@ -64,15 +62,13 @@ bool AnyLabelEndsInCR(const ProjectView &v) {
 
 // A kept block without its version, language and codeset lines: the writer
 // puts such a line at the top for a value that had none, and the values are
-// compared by themselves. A carriage return at the end of a line's own
-// bytes is left out too: it is read back as part of a CRLF line end.
+// compared by themselves.
 std::string WithoutHeaderLines(const std::string &block) {
     std::string out;
     for (std::size_t at = 0; at < block.size();) {
         std::size_t end = block.find('\n', at);
         end = end == std::string::npos ? block.size() : end + 1;
-        std::string line = block.substr(at, end - at);
-        if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n') line.erase(line.size() - 2, 1);
+        const std::string line = block.substr(at, end - at);
         if (CtHeaderKeywordOf(line.c_str()) < 0) out += line;
         at = end;
     }
