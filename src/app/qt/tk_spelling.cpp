@@ -87,7 +87,10 @@ class SpellingMenu : public QObject {
         if (!hooks) return;
         const QTextBlock block = at.block();
         const int place = at.position() - block.position();
-        for (auto [start, length] : highlighter_->misspelt(block.text())) {
+        for (const auto &span : highlighter_->misspelt(block.text())) {
+            // Named, not bound: a lambda below takes the length, which
+            // clang 14 will not capture from a structured binding.
+            const int start = span.first, length = span.second;
             if (place < start || place > start + length) continue;
             const QString word = block.text().mid(start, length);
             const int from = block.position() + start;
