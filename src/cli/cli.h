@@ -167,4 +167,5 @@ void PrintUsage();
 // "descriptionScript"); a byte that is no character there comes out as the
 // escape \udcXX of its value XX. With `bytes`, every byte 0x80-0xFF is the
 // character U+0080-U+00FF instead and no codeset is named.
-std::string ProjectToJson(twCat &cat, bool bytes = false);
+// Written to `to` in pieces; false when a write failed (errno says why).
+bool WriteProjectJson(twCat &cat, bool bytes, std::FILE *to);

@@ -109,7 +109,7 @@ void AppendNumber(std::string &out, unsigned long value) {
 
 }  // namespace
 
-std::string ProjectToJson(twCat &cat, bool bytes) {
+bool WriteProjectJson(twCat &cat, bool bytes, std::FILE *to) {
     const char *version, *language, *codeset;
     List *entries;
     cat.getDaten(&version, &language, &codeset, &entries);
@@ -133,8 +133,17 @@ std::string ProjectToJson(twCat &cat, bool bytes) {
                          CodesetName(texts));
     }
     out += ", \"entries\": [";
+    // Written in pieces as it grows: a big project's whole text held at once
+    // costs more in fresh pages than it takes to make.
+    constexpr std::size_t PIECE = std::size_t(1) << 20;
+    auto put = [&] {
+        const bool written = std::fwrite(out.data(), 1, out.size(), to) == out.size();
+        out.clear();
+        return written;
+    };
     bool first = true;
     for (Node *n = GetHead(entries); n; n = GetSucc(n)) {
+        if (out.size() >= PIECE && !put()) return false;
         const TextNode *e = AsTextNode(n);
         out += first ? "\n  " : ",\n  ";
         first = false;
@@ -153,5 +162,5 @@ std::string ProjectToJson(twCat &cat, bool bytes) {
         out += '}';
     }
     out += first ? "]}\n" : "\n]}\n";
-    return out;
+    return put() && std::fflush(to) == 0;
 }

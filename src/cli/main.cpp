@@ -397,8 +397,7 @@ int Version(CliJob &) {
 
 int Show(CliJob &job) {
     if (int rc = ReadInputs(job, false); rc >= 0) return rc;
-    std::string json = ProjectToJson(job.cat, job.options.bytes);
-    if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0) {
+    if (!WriteProjectJson(job.cat, job.options.bytes, stdout)) {
         PrintErr(std::string(baueErrorStr(ErrnoToDos(errno))) + "\n");
         return CLI_FILE_FAILED;
     }
