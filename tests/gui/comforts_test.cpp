@@ -30,18 +30,6 @@ using namespace tw::test;
 
 namespace {
 
-QWidget *MainWin() { return FindOpenWindow("Tolkwerk"); }
-QTreeView *Tree(UWORD id) { return qobject_cast<QTreeView *>(FindGadget(MainWin(), id)); }
-QPlainTextEdit *Editor(UWORD id) { return FindTextEditor(MainWin(), id); }
-std::string EditorText(UWORD id) { return Editor(id)->toPlainText().toLatin1().toStdString(); }
-
-std::vector<std::string> Rows(UWORD id, int column) {
-    std::vector<std::string> out;
-    QAbstractItemModel *m = Tree(id)->model();
-    for (int r = 0; r < m->rowCount(); ++r) out.push_back(m->index(r, column).data().toString().toLatin1().toStdString());
-    return out;
-}
-
 class Comforts : public MainWindowTest {
   protected:
     void SetUp() override {
@@ -70,20 +58,6 @@ class Comforts : public MainWindowTest {
     static void Handle() { gb_GUI.HandleWinMsg(1); }
     static void press(UWORD id) {
         ClickGadget(MainWin(), id);
-        Handle();
-    }
-    static void clickRow(const std::string &label) {
-        const std::vector<std::string> labels = Rows(GAD_List, 1);
-        int row = int(std::find(labels.begin(), labels.end(), label) - labels.begin());
-        ASSERT_LT(row, int(labels.size())) << label << " is not shown";
-        QTreeView *tree = Tree(GAD_List);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->model()->index(row, 1)).center());
-        Handle();
-    }
-    // A key with the translation field focused, as the translator types it.
-    static void key(Qt::Key k, Qt::KeyboardModifiers m = {}) {
-        Editor(GAD_PaneTrans)->setFocus();
-        QTest::keyClick(Editor(GAD_PaneTrans), k, m);
         Handle();
     }
     static std::string selected() {
@@ -118,25 +92,25 @@ class Comforts : public MainWindowTest {
 }  // namespace
 
 TEST_F(Comforts, ThePaneSuggestsAndCtrlNumberTakesASuggestion) {
-    clickRow("MSG_QUIT");
+    ClickRow("MSG_QUIT");
     EXPECT_EQ(Rows(GAD_PaneSuggest, 1), std::vector<std::string>{"100 %"});
     EXPECT_EQ(Rows(GAD_PaneSuggest, 2), std::vector<std::string>{"Beenden"});
     EXPECT_EQ(Rows(GAD_PaneSuggest, 3), std::vector<std::string>{"other/deutsch.ct"});
     // Into the field as typed; the entry has it once it is confirmed.
-    key(Qt::Key_1, Qt::ControlModifier);
+    PaneKey(Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(EditorText(GAD_PaneTrans), "Beenden");
     EXPECT_STREQ(entry("MSG_QUIT")->translation, "");
-    key(Qt::Key_Return, Qt::ControlModifier);
+    PaneKey(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_STREQ(entry("MSG_QUIT")->translation, "Beenden");
 
     // Both of two translations, exact before close; the project's own count.
-    clickRow("MSG_HELP");
+    ClickRow("MSG_HELP");
     EXPECT_EQ(Rows(GAD_PaneSuggest, 2), (std::vector<std::string>{"Hilfe", "Hilfe ..."}));
-    key(Qt::Key_2, Qt::ControlModifier);
+    PaneKey(Qt::Key_2, Qt::ControlModifier);
     EXPECT_EQ(EditorText(GAD_PaneTrans), "Hilfe ...");
-    key(Qt::Key_3, Qt::ControlModifier);  // no third: the field stays
+    PaneKey(Qt::Key_3, Qt::ControlModifier);  // no third: the field stays
     EXPECT_EQ(EditorText(GAD_PaneTrans), "Hilfe ...");
-    clickRow("MSG_CLOSE");
+    ClickRow("MSG_CLOSE");
     ASSERT_FALSE(Rows(GAD_PaneSuggest, 1).empty());
     EXPECT_EQ(Rows(GAD_PaneSuggest, 1)[0], "92 %");
     EXPECT_EQ(Rows(GAD_PaneSuggest, 2)[0], "Fenster schlie\337en");
@@ -145,16 +119,16 @@ TEST_F(Comforts, ThePaneSuggestsAndCtrlNumberTakesASuggestion) {
 // Suggestions found once are shown again from what was found while nothing
 // they came from changed; a translation the project gains counts at once.
 TEST_F(Comforts, SuggestionsFollowTheProjectsTranslations) {
-    clickRow("MSG_HELP");
+    ClickRow("MSG_HELP");
     EXPECT_EQ(Rows(GAD_PaneSuggest, 2), (std::vector<std::string>{"Hilfe", "Hilfe ..."}));
-    clickRow("MSG_QUIT");
-    clickRow("MSG_HELP");
+    ClickRow("MSG_QUIT");
+    ClickRow("MSG_HELP");
     EXPECT_EQ(Rows(GAD_PaneSuggest, 2), (std::vector<std::string>{"Hilfe", "Hilfe ..."}));
 
     gb_Cat.CreateEntry(9, 0, 0, "MSG_HELP2", "Help", "Hilfe!");
     gb_GUI.refreshView();
-    clickRow("MSG_QUIT");
-    clickRow("MSG_HELP");
+    ClickRow("MSG_QUIT");
+    ClickRow("MSG_HELP");
     const std::vector<std::string> shown = Rows(GAD_PaneSuggest, 2);
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Hilfe!"), shown.end());
 }
@@ -175,8 +149,8 @@ TEST_F(Comforts, PreTranslateFillsMarksAndFiltersUntilConfirmed) {
     PickChooser(FindChooser(MainWin(), GAD_Filter), FILTER_MEMORY);
     Handle();
     EXPECT_EQ(Rows(GAD_List, 1), std::vector<std::string>{"MSG_QUIT"});
-    clickRow("MSG_QUIT");
-    key(Qt::Key_Return, Qt::ControlModifier);
+    ClickRow("MSG_QUIT");
+    PaneKey(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_FALSE(entry("MSG_QUIT")->fromMemory);
     EXPECT_TRUE(Rows(GAD_List, 1).empty());
 }
@@ -186,22 +160,22 @@ TEST_F(Comforts, CtrlShiftDownAndUpGoToTheEntriesThatNeedWork) {
     // LONG faulty, HELP untranslated, ABOUT done but warned of, CLOSE
     // changed.
     warnAbout();
-    clickRow("MSG_OPEN");
+    ClickRow("MSG_OPEN");
     std::vector<std::string> visited;
     for (int i = 0; i < 8; ++i) {
-        key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        PaneKey(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
         visited.push_back(selected());
     }
     EXPECT_EQ(visited, (std::vector<std::string>{"MSG_SAVE", "MSG_QUIT", "MSG_COUNT", "MSG_LONG", "MSG_HELP",
                                                  "MSG_ABOUT", "MSG_CLOSE", "MSG_SAVE"}));
-    key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    PaneKey(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(selected(), "MSG_CLOSE");
     // Moving on confirms nothing: what was typed is stored, the changed
     // source stays to be looked at.
     EXPECT_TRUE(twCat::sourceChanged(entry("MSG_SAVE")));
     Editor(GAD_PaneTrans)->moveCursor(QTextCursor::End);
     QTest::keyClicks(Editor(GAD_PaneTrans), "!");
-    key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    PaneKey(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(selected(), "MSG_ABOUT");
     EXPECT_STREQ(entry("MSG_CLOSE")->translation, "Fenster schlie\337en!");
 }
@@ -223,10 +197,10 @@ TEST_F(Comforts, EachRowShowsItsStateWithALegendInTheTooltip) {
     };
     for (const auto &[label, state] : cases) EXPECT_EQ(stateOf(label), state) << label;
     // A state that changes shows at once.
-    clickRow("MSG_COUNT");
+    ClickRow("MSG_COUNT");
     Editor(GAD_PaneTrans)->selectAll();
     QTest::keyClicks(Editor(GAD_PaneTrans), "%ld Dateien");
-    key(Qt::Key_Return, Qt::ControlModifier);
+    PaneKey(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(stateOf("MSG_COUNT"), "");
     // The legend names every sign and how to sort, over the rows and the titles.
     QTreeView *tree = Tree(GAD_List);
@@ -242,7 +216,7 @@ TEST_F(Comforts, ATitleClickSortsTheViewAndTheThirdGivesBackTheListOrder) {
     const std::vector<std::string> listOrder = {"MSG_OPEN", "MSG_SAVE", "MSG_QUIT", "MSG_COUNT",
                                                 "MSG_LONG", "MSG_HELP", "MSG_ABOUT", "MSG_CLOSE"};
     ASSERT_EQ(Rows(GAD_List, 1), listOrder);
-    clickRow("MSG_QUIT");
+    ClickRow("MSG_QUIT");
     clickTitle(1);
     const std::vector<std::string> byLabel = {"MSG_ABOUT", "MSG_CLOSE", "MSG_COUNT", "MSG_HELP",
                                               "MSG_LONG", "MSG_OPEN", "MSG_QUIT", "MSG_SAVE"};
@@ -262,22 +236,22 @@ TEST_F(Comforts, ATitleClickSortsTheViewAndTheThirdGivesBackTheListOrder) {
 
     // Sorted by label, the keys, the filter and the pane go by the rows as shown.
     clickTitle(1);
-    clickRow("MSG_ABOUT");
+    ClickRow("MSG_ABOUT");
     std::vector<std::string> visited;
     for (int i = 0; i < 7; ++i) {
-        key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        PaneKey(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
         visited.push_back(selected());
     }
     EXPECT_EQ(visited, (std::vector<std::string>{"MSG_CLOSE", "MSG_COUNT", "MSG_HELP", "MSG_LONG", "MSG_QUIT",
                                                  "MSG_SAVE", "MSG_ABOUT"}));
-    key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    PaneKey(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(selected(), "MSG_SAVE");
     PickChooser(FindChooser(MainWin(), GAD_Filter), FILTER_UNTRANSLATED);
     Handle();
     EXPECT_EQ(Rows(GAD_List, 1), (std::vector<std::string>{"MSG_HELP", "MSG_QUIT"}));
-    clickRow("MSG_HELP");
+    ClickRow("MSG_HELP");
     QTest::keyClicks(Editor(GAD_PaneTrans), "Hilfe");
-    key(Qt::Key_Return, Qt::ControlModifier);
+    PaneKey(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(selected(), "MSG_QUIT");  // the next row shown, not the next in the files
     PickChooser(FindChooser(MainWin(), GAD_Filter), FILTER_ALL);
     Handle();
@@ -310,21 +284,21 @@ TEST_F(Comforts, AChangedSourceMarksTheWordsThatDiffer) {
     ct.replace(ct.find("; Save\n"), 7, "; Save the file now\n");
     ASSERT_TRUE(WriteFile(work("work.ct"), ct));
     press(GAD_ReadCT);
-    clickRow("MSG_SAVE");
+    ClickRow("MSG_SAVE");
     EXPECT_EQ(EditorText(GAD_PaneOldSource), "Save the file now");
     EXPECT_EQ(highlighted(GAD_PaneOldSource), (std::vector<std::string>{"the", "now"}));
     EXPECT_EQ(highlighted(GAD_PaneText), std::vector<std::string>{});
-    clickRow("MSG_CLOSE");
+    ClickRow("MSG_CLOSE");
     EXPECT_EQ(highlighted(GAD_PaneOldSource), std::vector<std::string>{});
     EXPECT_EQ(highlighted(GAD_PaneText), std::vector<std::string>{"window"});
     // An entry whose source did not change marks nothing.
-    clickRow("MSG_OPEN");
+    ClickRow("MSG_OPEN");
     EXPECT_EQ(highlighted(GAD_PaneText), std::vector<std::string>{});
 }
 
 TEST_F(Comforts, CtrlBCopiesTheTextIntoTheTranslation) {
-    clickRow("MSG_HELP");
-    key(Qt::Key_B, Qt::ControlModifier);
+    ClickRow("MSG_HELP");
+    PaneKey(Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(EditorText(GAD_PaneTrans), "Help");
     EXPECT_STREQ(entry("MSG_HELP")->translation, "");
 }
@@ -332,7 +306,7 @@ TEST_F(Comforts, CtrlBCopiesTheTextIntoTheTranslation) {
 TEST_F(Comforts, TheTranslationFieldUnderlinesWordsTheDictionaryDoesNotKnow) {
     // The project is German: hunspell-de-de, installed with the build's
     // dependencies, checks the field as it is typed.
-    clickRow("MSG_QUIT");
+    ClickRow("MSG_QUIT");
     QPlainTextEdit *e = Editor(GAD_PaneTrans);
     e->setFocus();
     QTest::keyClicks(e, "Programm %s beendne");

@@ -26,8 +26,6 @@ using namespace tw::test;
 
 namespace {
 
-QWidget *MainWin() { return FindOpenWindow("Tolkwerk"); }
-
 class Notes : public MainWindowTest {
   protected:
     void SetUp() override {

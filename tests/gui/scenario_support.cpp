@@ -17,7 +17,9 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 
 namespace tw::test {
@@ -104,6 +106,33 @@ QPlainTextEdit *FindTextEditor(QWidget *window, UWORD id)
     if (auto *e = qobject_cast<QPlainTextEdit *>(w))
         return e;
     return w ? w->findChild<QPlainTextEdit *>() : nullptr;
+}
+
+QWidget *MainWin() { return FindOpenWindow("Tolkwerk"); }
+QTreeView *Tree(UWORD id) { return qobject_cast<QTreeView *>(FindGadget(MainWin(), id)); }
+QPlainTextEdit *Editor(UWORD id) { return FindTextEditor(MainWin(), id); }
+std::string EditorText(UWORD id) { return Editor(id)->toPlainText().toLatin1().toStdString(); }
+
+std::vector<std::string> Rows(UWORD id, int column) {
+    std::vector<std::string> out;
+    QAbstractItemModel *m = Tree(id)->model();
+    for (int r = 0; r < m->rowCount(); ++r) out.push_back(m->index(r, column).data().toString().toLatin1().toStdString());
+    return out;
+}
+
+void ClickRow(const std::string &label) {
+    const std::vector<std::string> labels = Rows(GAD_List, 1);
+    const int row = int(std::find(labels.begin(), labels.end(), label) - labels.begin());
+    ASSERT_LT(row, int(labels.size())) << label << " is not shown";
+    QTreeView *tree = Tree(GAD_List);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->model()->index(row, 1)).center());
+    gb_GUI.HandleWinMsg(1);
+}
+
+void PaneKey(Qt::Key k, Qt::KeyboardModifiers m) {
+    Editor(GAD_PaneTrans)->setFocus();
+    QTest::keyClick(Editor(GAD_PaneTrans), k, m);
+    gb_GUI.HandleWinMsg(1);
 }
 
 QLineEdit *FindLineEdit(QWidget *window, UWORD id)

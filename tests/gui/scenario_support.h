@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPlainTextEdit>
+#include <QTreeView>
 #include <QMainWindow>
 #include <QObject>
 #include <QString>
@@ -63,6 +65,19 @@ QWidget *FindOpenWindow(const char *title);
 // A gadget of a window by its ID ("gadget-<ID>", or "gadget-<ID>-<part>").
 QWidget *FindGadget(QWidget *window, UWORD id, const char *part = nullptr);
 QPlainTextEdit *FindTextEditor(QWidget *window, UWORD id);
+// The main window, and its lists and text editors as the tests read them.
+QWidget *MainWin();
+QTreeView *Tree(UWORD id);
+QPlainTextEdit *Editor(UWORD id);
+std::string EditorText(UWORD id);  // as ISO-8859-1
+// A column of every row a list shows, top to bottom (ISO-8859-1).
+std::vector<std::string> Rows(UWORD id, int column);
+// A click on the row of the main list whose label is `label`, and the
+// window's answer to it; a label not shown fails the test.
+void ClickRow(const std::string &label);
+// A key with the pane's translation field focused, as the translator types
+// it, and the window's answer to it.
+void PaneKey(Qt::Key k, Qt::KeyboardModifiers m = {});
 QLineEdit *FindLineEdit(QWidget *window, UWORD id);  // the text part of a string, integer or file field
 QComboBox *FindChooser(QWidget *window, UWORD id);
 // Picks a chooser's entry with the keyboard, as a user would.

@@ -29,11 +29,6 @@ using namespace tw::test;
 
 namespace {
 
-QWidget *MainWin()
-{
-    return FindOpenWindow("Tolkwerk");
-}
-
 QRect RowRect(int row)
 {
     auto *tree = qobject_cast<QTreeView *>(FindGadget(MainWin(), GAD_List));

@@ -34,10 +34,6 @@ using namespace tw::test;
 
 namespace {
 
-QWidget *MainWin() { return FindOpenWindow("Tolkwerk"); }
-
-QTreeView *Tree(UWORD id) { return qobject_cast<QTreeView *>(FindGadget(MainWin(), id)); }
-
 // The labels of the rows a list shows, top to bottom.
 std::vector<std::string> Shown(UWORD id = GAD_List) {
     std::vector<std::string> labels;
@@ -67,8 +63,6 @@ void TypeText(QWidget *w, const QString &text) {
 }
 void TypeInto(QWidget *w, const char *latin1) { TypeText(w, QString::fromLatin1(latin1)); }
 
-QPlainTextEdit *Editor(UWORD id) { return FindTextEditor(MainWin(), id); }
-std::string EditorText(UWORD id) { return Editor(id)->toPlainText().toLatin1().toStdString(); }
 
 std::string StatusLine(long translated, long total, long faulty, long changed, long shown) {
     char line[256];

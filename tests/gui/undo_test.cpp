@@ -32,18 +32,6 @@ using namespace tw::test;
 
 namespace {
 
-QWidget *MainWin() { return FindOpenWindow("Tolkwerk"); }
-QTreeView *Tree(UWORD id) { return qobject_cast<QTreeView *>(FindGadget(MainWin(), id)); }
-QPlainTextEdit *Editor(UWORD id) { return FindTextEditor(MainWin(), id); }
-std::string EditorText(UWORD id) { return Editor(id)->toPlainText().toLatin1().toStdString(); }
-
-std::vector<std::string> Rows(UWORD id, int column) {
-    std::vector<std::string> out;
-    QAbstractItemModel *m = Tree(id)->model();
-    for (int r = 0; r < m->rowCount(); ++r) out.push_back(m->index(r, column).data().toString().toLatin1().toStdString());
-    return out;
-}
-
 // Everything of the project an edit can change.
 struct ProjectState {
     std::vector<EntryState> entries;
@@ -91,19 +79,6 @@ class Undo : public MainWindowTest {
         MenuAction(menu)->trigger();
         Handle();
     }
-    static void clickRow(const std::string &label) {
-        const std::vector<std::string> labels = Rows(GAD_List, 1);
-        int row = int(std::find(labels.begin(), labels.end(), label) - labels.begin());
-        ASSERT_LT(row, int(labels.size())) << label << " is not shown";
-        QTreeView *tree = Tree(GAD_List);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->model()->index(row, 1)).center());
-        Handle();
-    }
-    static void key(Qt::Key k, Qt::KeyboardModifiers m = {}) {
-        Editor(GAD_PaneTrans)->setFocus();
-        QTest::keyClick(Editor(GAD_PaneTrans), k, m);
-        Handle();
-    }
     static void type(const char *text) {
         Editor(GAD_PaneTrans)->setFocus();
         Editor(GAD_PaneTrans)->selectAll();
@@ -135,34 +110,34 @@ TEST_F(Undo, EveryKindOfChangeGoesBackToTheFilesStateAndForwardAgain) {
     const std::vector<Case> cases = {
         {"translation in the pane",
          [] {
-             clickRow("MSG_QUIT");
+             ClickRow("MSG_QUIT");
              type("Beenden");
-             key(Qt::Key_Return, Qt::ControlModifier);
+             PaneKey(Qt::Key_Return, Qt::ControlModifier);
          },
          "R\xFC" "ckg\xE4" "ngig: \xDC" "bersetzung von MSG_QUIT"},
         {"suggestion taken and stored",
          [] {
-             clickRow("MSG_QUIT");
-             key(Qt::Key_1, Qt::ControlModifier);
-             clickRow("MSG_OPEN");
+             ClickRow("MSG_QUIT");
+             PaneKey(Qt::Key_1, Qt::ControlModifier);
+             ClickRow("MSG_OPEN");
          },
          "R\xFC" "ckg\xE4" "ngig: \xDC" "bersetzung von MSG_QUIT"},
         {"text copied and stored",
          [] {
-             clickRow("MSG_HELP");
-             key(Qt::Key_B, Qt::ControlModifier);
-             key(Qt::Key_Return, Qt::ControlModifier);
+             ClickRow("MSG_HELP");
+             PaneKey(Qt::Key_B, Qt::ControlModifier);
+             PaneKey(Qt::Key_Return, Qt::ControlModifier);
          },
          "R\xFC" "ckg\xE4" "ngig: \xDC" "bersetzung von MSG_HELP"},
         {"changed source confirmed",
          [] {
-             clickRow("MSG_SAVE");
-             key(Qt::Key_Return, Qt::ControlModifier);
+             ClickRow("MSG_SAVE");
+             PaneKey(Qt::Key_Return, Qt::ControlModifier);
          },
          "R\xFC" "ckg\xE4" "ngig: Best\xE4" "tigung von MSG_SAVE"},
         {"entry editor",
          [] {
-             clickRow("MSG_HELP");
+             ClickRow("MSG_HELP");
              AnswerEditor("Hilfe");
              press(GAD_CatEdit);
          },
@@ -176,14 +151,14 @@ TEST_F(Undo, EveryKindOfChangeGoesBackToTheFilesStateAndForwardAgain) {
          "R\xFC" "ckg\xE4" "ngig: Neuer Eintrag"},
         {"deleted entry",
          [this] {
-             clickRow("MSG_COUNT");
+             ClickRow("MSG_COUNT");
              requester.answer(1);
              press(GAD_CatDel);
          },
          "R\xFC" "ckg\xE4" "ngig: L\xF6" "schen von MSG_COUNT"},
         {"translator's note",
          [] {
-             clickRow("MSG_SAVE");
+             ClickRow("MSG_SAVE");
              WhenShown(TX(STR_TX_NoteWindowTitle), [](QWidget *w) {
                  QTest::keyClicks(FindTextEditor(w, NOTE_Text), "Kurz halten");
                  ClickGadget(w, NOTE_Ok);
@@ -192,7 +167,7 @@ TEST_F(Undo, EveryKindOfChangeGoesBackToTheFilesStateAndForwardAgain) {
              // focus back from the windows that closed before.
              MainWin()->activateWindow();
              ASSERT_TRUE(QTest::qWaitForWindowActive(MainWin()));
-             key(Qt::Key_M, Qt::ControlModifier);
+             PaneKey(Qt::Key_M, Qt::ControlModifier);
          },
          "R\xFC" "ckg\xE4" "ngig: Notiz zu MSG_SAVE"},
         {"pre-translate",
@@ -252,7 +227,7 @@ TEST_F(Undo, ADeletedEntryComesBackInItsPlaceAndTheViewShowsIt) {
     requester.answer(1);
     pick(MENU_CheckTexts);  // MSG_COUNT is among the faulty
     const std::size_t results = gb_Document.results().size();
-    clickRow("MSG_COUNT");
+    ClickRow("MSG_COUNT");
     requester.answer(1);
     press(GAD_CatDel);
     ASSERT_EQ(Rows(GAD_List, 1).size(), 7u);
@@ -277,12 +252,12 @@ TEST_F(Undo, ADeletedEntryComesBackInItsPlaceAndTheViewShowsIt) {
 }
 
 TEST_F(Undo, ASaveMovesTheCleanPointAndANewEditDropsWhatCouldBeRedone) {
-    clickRow("MSG_QUIT");
+    ClickRow("MSG_QUIT");
     type("Beenden");
-    key(Qt::Key_Return, Qt::ControlModifier);
-    clickRow("MSG_HELP");
+    PaneKey(Qt::Key_Return, Qt::ControlModifier);
+    ClickRow("MSG_HELP");
     type("Hilfe");
-    key(Qt::Key_Return, Qt::ControlModifier);
+    PaneKey(Qt::Key_Return, Qt::ControlModifier);
     requester.answer(1);
     pick(MENU_Save);
     EXPECT_FALSE(gb_Cat.isChanged());
@@ -305,9 +280,9 @@ TEST_F(Undo, ASaveMovesTheCleanPointAndANewEditDropsWhatCouldBeRedone) {
     // Undone and then edited anew: the undone step is gone for good.
     pick(MENU_Undo);
     EXPECT_TRUE(MenuAction(MENU_Redo)->isEnabled());
-    clickRow("MSG_LONG");
+    ClickRow("MSG_LONG");
     type("Lang");
-    key(Qt::Key_Return, Qt::ControlModifier);
+    PaneKey(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_FALSE(MenuAction(MENU_Redo)->isEnabled());
     EXPECT_EQ(redoText(), "Wiederherstellen");
     pick(MENU_Redo);
@@ -319,9 +294,9 @@ TEST_F(Undo, ASaveMovesTheCleanPointAndANewEditDropsWhatCouldBeRedone) {
 }
 
 TEST_F(Undo, TheKeysUndoTheProjectWhereTheFieldHasNothingOfItsOwnToUndo) {
-    clickRow("MSG_QUIT");
+    ClickRow("MSG_QUIT");
     type("Beenden");
-    key(Qt::Key_Return, Qt::ControlModifier);
+    PaneKey(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_STREQ(entry("MSG_QUIT")->translation, "Beenden");
     QTreeView *tree = Tree(GAD_List);
     tree->setFocus();
@@ -334,35 +309,35 @@ TEST_F(Undo, TheKeysUndoTheProjectWhereTheFieldHasNothingOfItsOwnToUndo) {
 
     // In the field the entry's translation as loaded is nothing to undo
     // there: the key undoes the project.
-    clickRow("MSG_ABOUT");
-    key(Qt::Key_Z, Qt::ControlModifier);
+    ClickRow("MSG_ABOUT");
+    PaneKey(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_STREQ(entry("MSG_QUIT")->translation, "");
-    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    PaneKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_STREQ(entry("MSG_QUIT")->translation, "Beenden");
     // What was typed is the field's own to undo first.
-    clickRow("MSG_HELP");
+    ClickRow("MSG_HELP");
     type("Hilfe");
-    key(Qt::Key_Z, Qt::ControlModifier);
+    PaneKey(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(EditorText(GAD_PaneTrans), "");
     EXPECT_STREQ(entry("MSG_QUIT")->translation, "Beenden");
-    key(Qt::Key_Z, Qt::ControlModifier);
+    PaneKey(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_STREQ(entry("MSG_QUIT")->translation, "");
     EXPECT_STREQ(entry("MSG_HELP")->translation, "");
 }
 
 TEST_F(Undo, OpeningAFileOrANewProjectLeavesNothingToUndo) {
-    clickRow("MSG_QUIT");
+    ClickRow("MSG_QUIT");
     type("Beenden");
-    key(Qt::Key_Return, Qt::ControlModifier);
+    PaneKey(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(MenuAction(MENU_Undo)->isEnabled());
     requester.answer(2);  // the changes are given up
     press(GAD_ReadCT);
     EXPECT_FALSE(MenuAction(MENU_Undo)->isEnabled());
     EXPECT_STREQ(entry("MSG_QUIT")->translation, "");
 
-    clickRow("MSG_QUIT");
+    ClickRow("MSG_QUIT");
     type("Beenden");
-    key(Qt::Key_Return, Qt::ControlModifier);
+    PaneKey(Qt::Key_Return, Qt::ControlModifier);
     requester.answer(2);
     pick(MENU_New);
     EXPECT_EQ(gb_Cat.entryCount(), 0u);
