@@ -18,6 +18,9 @@
 
 #include "app/debug.h"
 #include "app/result.h"
+#include "app/textlookup.h"
+#include "app/texts.h"
+#include "platform/format.h"
 #include "formats/catalog.h"
 #include "project/cat.h"
 
@@ -55,7 +58,12 @@ int ReadCatalog(const std::uint8_t *data, std::size_t size) {
         gb_Debug = 0;
         return 0;
     }
-    if (requester.count() != 0) Fail(T, "reading showed a requester: %s", requester.lastBody().c_str());
+    // The one message a read that was done may give: chunks of other kinds
+    // whose data no chunk line can hold.
+    const std::string notKept = Formatted(TX(STR_TX_ChunkNotKept), "fuzz.catalog", "");
+    if (requester.count() > 1 ||
+        (requester.count() == 1 && requester.lastBody().compare(0, notKept.size(), notKept) != 0))
+        Fail(T, "reading showed a requester: %s", requester.lastBody().c_str());
 
     project.setPath(out.c_str());
     if (!ShowResult(project.writeCatalog(nullptr, AskWithRequester())))
@@ -80,6 +88,10 @@ int ReadCatalog(const std::uint8_t *data, std::size_t size) {
     }
     if (!(back == want))
         Fail(T, "the .catalog round trip lost data: %s", FirstDifference(want, back).c_str());
+    // The chunks it kept as chunk lines are in the written catalog again.
+    if (again.headerComments(FILE_CT) != project.headerComments(FILE_CT))
+        Fail(T, "the .catalog round trip lost chunks: <%s> became <%s>", project.headerComments(FILE_CT).c_str(),
+             again.headerComments(FILE_CT).c_str());
     CompatRoundTrip(T, [&](twCat &compat) {
         FileResult read;
         ReadCatalogBytes(compat, input, "fuzz.catalog", read);
