@@ -30,12 +30,9 @@ using namespace tw::test;
 
 namespace {
 
-class Comforts : public MainWindowTest {
+class Comforts : public WorkProjectTest {
   protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        copyFixture("work.cd");
-        copyFixture("work.ct");
+    void beforeRead() override {
         const std::string memory = work("memory/other");
         std::filesystem::create_directories(memory);
         ASSERT_TRUE(WriteFile(memory + "/other.cd", "MSG_A (1//)\nQuit\nMSG_B (2//)\nHelp\nMSG_C (3//)\nHelp\n"
@@ -43,22 +40,10 @@ class Comforts : public MainWindowTest {
         ASSERT_TRUE(WriteFile(memory + "/deutsch.ct", "## language deutsch\nMSG_A\nBeenden\nMSG_B\nHilfe\n"
                                                       "MSG_C\nHilfe ...\nMSG_D\nFenster schlie\337en\n"));
         gb_GUI.memoryFolders = {work("memory")};
-        gb_Cat.setName("work");
-        gb_Cat.setPath(workDir().c_str());
-        press(GAD_ReadCD);
-        press(GAD_ReadCT);
-        ASSERT_EQ(gb_Cat.entryCount(), 8u);
-        MainWin()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(MainWin()));
     }
     void TearDown() override {
         gb_GUI.memoryFolders.clear();
         MainWindowTest::TearDown();
-    }
-    static void Handle() { gb_GUI.HandleWinMsg(1); }
-    static void press(UWORD id) {
-        ClickGadget(MainWin(), id);
-        Handle();
     }
     static std::string selected() {
         const TextNode *e = gb_GUI.selectedNode();

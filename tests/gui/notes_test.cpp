@@ -26,35 +26,8 @@ using namespace tw::test;
 
 namespace {
 
-class Notes : public MainWindowTest {
+class Notes : public WorkProjectTest {
   protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        copyFixture("work.cd");
-        copyFixture("work.ct");
-        gb_Cat.setName("work");
-        gb_Cat.setPath(workDir().c_str());
-        press(GAD_ReadCD);
-        press(GAD_ReadCT);
-        MainWin()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(MainWin()));
-    }
-    static void Handle() { gb_GUI.HandleWinMsg(1); }
-    static void press(UWORD id) {
-        ClickGadget(MainWin(), id);
-        Handle();
-    }
-    static void clickRow(const std::string &label) {
-        auto *tree = qobject_cast<QTreeView *>(FindGadget(MainWin(), GAD_List));
-        QAbstractItemModel *m = tree->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            if (m->index(r, 1).data().toString().toStdString() == label) {
-                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(m->index(r, 1)).center());
-                Handle();
-                return;
-            }
-        FAIL() << label << " is not shown";
-    }
     // Ctrl+M with the translation field focused, as the translator types it;
     // `answer` acts on the note window.
     static void ctrlM(std::function<void(QWidget *)> answer) {
@@ -80,7 +53,7 @@ class Notes : public MainWindowTest {
 }  // namespace
 
 TEST_F(Notes, CtrlMWritesANoteThatComesBackInItsPlaceAsComments) {
-    clickRow("MSG_SAVE");
+    ClickRow("MSG_SAVE");
     EXPECT_EQ(paneNote(), "");
     EXPECT_FALSE(gb_Cat.isChanged());
     std::string shownFirst = "<not shown>";
@@ -106,11 +79,11 @@ TEST_F(Notes, CtrlMWritesANoteThatComesBackInItsPlaceAsComments) {
     EXPECT_TRUE(gb_Cat.isChanged());
     // The pane shows its first three lines.
     EXPECT_EQ(paneNote(), "Notiz: Kurz halten\n\n## language english ...");
-    clickRow("MSG_OPEN");
+    ClickRow("MSG_OPEN");
     EXPECT_EQ(paneNote(), "");
 
     // Shown again in the window; Escape and Cancel leave it as it is.
-    clickRow("MSG_SAVE");
+    ClickRow("MSG_SAVE");
     for (bool escape : {true, false}) {
         std::string shown;
         ctrlM([&](QWidget *w) {
@@ -154,8 +127,8 @@ TEST_F(Notes, ThePaneShowsTheNotesCharactersOfItsCodeset) {
     std::string cyrillic;
     for (int i = 0; i < 50; ++i) cyrillic += "\320\226";  // Ж
     ASSERT_TRUE(gb_Document.setNote(gb_Cat.getNodeFromLabel("MSG_SAVE"), ("Kurz \342\202\254\n" + cyrillic).c_str()));
-    clickRow("MSG_OPEN");
-    clickRow("MSG_SAVE");
+    ClickRow("MSG_OPEN");
+    ClickRow("MSG_SAVE");
     auto *l = qobject_cast<QLabel *>(FindGadget(MainWin(), GAD_PaneNote));
     ASSERT_NE(l, nullptr);
     std::string cut;

@@ -120,6 +120,27 @@ std::vector<std::string> Rows(UWORD id, int column) {
     return out;
 }
 
+void WorkProjectTest::SetUp() {
+    MainWindowTest::SetUp();
+    copyFixture("work.cd");
+    copyFixture("work.ct");
+    beforeRead();
+    gb_Cat.setName("work");
+    gb_Cat.setPath(workDir().c_str());
+    press(GAD_ReadCD);
+    press(GAD_ReadCT);
+    ASSERT_EQ(gb_Cat.entryCount(), 8u);
+    MainWin()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainWin()));
+}
+
+void WorkProjectTest::Handle() { gb_GUI.HandleWinMsg(1); }
+
+void WorkProjectTest::press(UWORD id) {
+    ClickGadget(MainWin(), id);
+    Handle();
+}
+
 void ClickRow(const std::string &label) {
     const std::vector<std::string> labels = Rows(GAD_List, 1);
     const int row = int(std::find(labels.begin(), labels.end(), label) - labels.begin());

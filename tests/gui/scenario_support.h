@@ -164,6 +164,18 @@ private:
     QObject timers_;  // owns the polls of When
 };
 
+// The main window with the fixture project work.cd/work.ct of tests/data/gui
+// read through its buttons (8 entries), and active, so that keys reach it.
+// beforeRead() prepares what the read is to find.
+class WorkProjectTest : public MainWindowTest {
+protected:
+    void SetUp() override;
+    virtual void beforeRead() {}
+    // Everything the window has queued, handled as its run would.
+    static void Handle();
+    static void press(UWORD id);  // a click on the button, handled
+};
+
 // The big-endian 32-bit number at `offset` of a file's bytes (0xDEADBEEF
 // past the end).
 ULONG BE32At(const std::string &bytes, std::size_t offset);

@@ -70,27 +70,8 @@ std::string StatusLine(long translated, long total, long faulty, long changed, l
     return line;
 }
 
-class Translate : public MainWindowTest {
+class Translate : public WorkProjectTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        copyFixture("work.cd");
-        copyFixture("work.ct");
-        gb_Cat.setName("work");
-        gb_Cat.setPath(workDir().c_str());
-        press(GAD_ReadCD);
-        press(GAD_ReadCT);
-        ASSERT_EQ(gb_Cat.entryCount(), 8u);
-        // Keys go to the active window.
-        MainWin()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(MainWin()));
-    }
-    // Everything the window has queued, handled as its run would.
-    static void Handle() { gb_GUI.HandleWinMsg(1); }
-    static void press(UWORD id) {
-        ClickGadget(MainWin(), id);
-        Handle();
-    }
     static void clickRow(const std::string &label, UWORD id = GAD_List, bool twice = false) {
         const std::vector<std::string> labels = Shown(id);
         int row = int(std::find(labels.begin(), labels.end(), label) - labels.begin());

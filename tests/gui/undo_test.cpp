@@ -46,34 +46,22 @@ ProjectState Now() {
     return s;
 }
 
-class Undo : public MainWindowTest {
+class Undo : public WorkProjectTest {
   protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        copyFixture("work.cd");
-        copyFixture("work.ct");
+    void beforeRead() override {
         const std::string memory = work("memory/other");
         std::filesystem::create_directories(memory);
         ASSERT_TRUE(WriteFile(memory + "/other.cd", "MSG_A (1//)\nQuit\n"));
         ASSERT_TRUE(WriteFile(memory + "/deutsch.ct", "## language deutsch\nMSG_A\nBeenden\n"));
         gb_GUI.memoryFolders = {work("memory")};
-        gb_Cat.setName("work");
-        gb_Cat.setPath(workDir().c_str());
-        press(GAD_ReadCD);
-        press(GAD_ReadCT);
-        ASSERT_EQ(gb_Cat.entryCount(), 8u);
+    }
+    void SetUp() override {
+        WorkProjectTest::SetUp();
         ASSERT_FALSE(gb_Cat.isChanged());
-        MainWin()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(MainWin()));
     }
     void TearDown() override {
         gb_GUI.memoryFolders.clear();
         MainWindowTest::TearDown();
-    }
-    static void Handle() { gb_GUI.HandleWinMsg(1); }
-    static void press(UWORD id) {
-        ClickGadget(MainWin(), id);
-        Handle();
     }
     static void pick(UWORD menu) {
         MenuAction(menu)->trigger();
