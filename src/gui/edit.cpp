@@ -157,28 +157,4 @@ void twEdit::ReadoutGUI() {
     }
 }
 
-BYTE twEdit::HandleWinMsg(BYTE state) {
-    ULONG result;
-    while ((result = WM_HandleInput(winObj)) != WMHI_LASTMSG) {
-        switch (result & WMHI_CLASSMASK) {
-        case WMHI_GADGETUP:
-            switch (result & WMHI_GADGETMASK) {
-            case EDIT_Use:
-                state = 0;
-                break;
-            case EDIT_Cancel:
-                state = -1;
-                break;
-            default:
-                break;
-            }
-            break;
-        case WMHI_VANILLAKEY:
-            if ((result & WMHI_KEYMASK) == 27) state = -1;
-            break;
-        default:
-            break;
-        }
-    }
-    return state;
-}
+BYTE twEdit::HandleWinMsg(BYTE state) { return HandleModalInput(winObj, state, EDIT_Use, EDIT_Cancel); }

@@ -140,6 +140,11 @@ void CloseModalWindow(Object *winObj, Window **win, ULONG *sigMask);
 // the run: 0 to take what it shows, below 0 to cancel. The break signal
 // ends it as the window's Use button does.
 BYTE RunModalWindow(ULONG sigMask, const std::function<BYTE(BYTE)> &handle);
+// The input of a modal window with a button that takes what it shows (0)
+// and one that cancels (-1, as Escape does); other buttons go to `other`.
+// The state as the input leaves it, for RunModalWindow.
+BYTE HandleModalInput(Object *winObj, BYTE state, UWORD take, UWORD cancel,
+                      const std::function<void(UWORD)> &other = {});
 
 class twGUI {
   public:

@@ -9,28 +9,6 @@
 #include "platform/exec.h"
 #include "platform/format.h"
 
-namespace {
-
-BYTE HandleNoteInput(Object *winObj, BYTE state) {
-    ULONG result;
-    while ((result = WM_HandleInput(winObj)) != WMHI_LASTMSG) {
-        switch (result & WMHI_CLASSMASK) {
-        case WMHI_GADGETUP:
-            if ((result & WMHI_GADGETMASK) == NOTE_Ok) state = 0;
-            if ((result & WMHI_GADGETMASK) == NOTE_Cancel) state = -1;
-            break;
-        case WMHI_VANILLAKEY:
-            if ((result & WMHI_KEYMASK) == 27) state = -1;
-            break;
-        default:
-            break;
-        }
-    }
-    return state;
-}
-
-}  // namespace
-
 bool EditNoteWindow(const char *label, ULONG mib, std::string *note) {
     HintInfo hints[1] = {HintInfo{-1, -1, nullptr, 0}};
     Object *about = NewTextDisplay(NOTE_About, Formatted(TX(STR_TX_NoteAbout), label).c_str(), 2);
@@ -70,7 +48,7 @@ bool EditNoteWindow(const char *label, ULONG mib, std::string *note) {
     }
     ActivateGadget(field, win);
 
-    const BYTE state = RunModalWindow(sigMask, [winObj](BYTE s) { return HandleNoteInput(winObj, s); });
+    const BYTE state = RunModalWindow(sigMask, [winObj](BYTE s) { return HandleModalInput(winObj, s, NOTE_Ok, NOTE_Cancel); });
     bool taken = false;
     if (state == 0) {
         // Without memory for the copy the note stays as it was.

@@ -219,31 +219,7 @@ void twPrefs::ReadoutGUI() {
 }
 
 BYTE twPrefs::HandleWinMsg(BYTE state) {
-    ULONG result;
-    while ((result = WM_HandleInput(winObj)) != WMHI_LASTMSG) {
-        switch (result & WMHI_CLASSMASK) {
-        case WMHI_GADGETUP:
-            switch (result & WMHI_GADGETMASK) {
-            case PREFS_Use:
-                state = 0;
-                break;
-            case PREFS_Cancel:
-                state = -1;
-                break;
-            case PREFS_Path:
-                RequestFile(gadPath, win);
-                break;
-            default:
-                break;
-            }
-            break;
-        case WMHI_VANILLAKEY:
-            // Escape leaves the window as "Abbrechen" does.
-            if ((result & WMHI_KEYMASK) == 27) state = -1;
-            break;
-        default:
-            break;
-        }
-    }
-    return state;
+    return HandleModalInput(winObj, state, PREFS_Use, PREFS_Cancel, [this](UWORD id) {
+        if (id == PREFS_Path) RequestFile(gadPath, win);
+    });
 }

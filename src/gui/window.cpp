@@ -499,6 +499,32 @@ BYTE RunModalWindow(ULONG sigMask, const std::function<BYTE(BYTE)> &handle) {
     return state;
 }
 
+BYTE HandleModalInput(Object *winObj, BYTE state, UWORD take, UWORD cancel,
+                      const std::function<void(UWORD)> &other) {
+    ULONG result;
+    while ((result = WM_HandleInput(winObj)) != WMHI_LASTMSG) {
+        switch (result & WMHI_CLASSMASK) {
+        case WMHI_GADGETUP: {
+            const UWORD id = UWORD(result & WMHI_GADGETMASK);
+            if (id == take)
+                state = 0;
+            else if (id == cancel)
+                state = -1;
+            else if (other)
+                other(id);
+            break;
+        }
+        case WMHI_VANILLAKEY:
+            // Escape leaves the window as its cancel button does.
+            if ((result & WMHI_KEYMASK) == 27) state = -1;
+            break;
+        default:
+            break;
+        }
+    }
+    return state;
+}
+
 WindowAttrs ModalWindowAttrs(const char *title, Object *layout, const HintInfo *hints) {
     WindowAttrs wa;
     wa.title = title;
