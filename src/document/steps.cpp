@@ -31,9 +31,8 @@ ULONG EntryMarks(const EntryChange &c) {
 ULONG HeaderMarks(const HeaderState &a, const HeaderState &b) {
     ULONG marks = 0;
     if (a.version != b.version || a.language != b.language || a.codeset != b.codeset) marks |= CHANGED_HEADER;
-    if (a.cdHeader != b.cdHeader || a.cdTrailer != b.cdTrailer || a.cdKept != b.cdKept) marks |= CHANGED_TEXTS;
-    if (a.ctHeader != b.ctHeader || a.ctTrailer != b.ctTrailer || a.ctKept != b.ctKept)
-        marks |= CHANGED_TRANSLATIONS;
+    if (a.cd != b.cd) marks |= CHANGED_TEXTS;
+    if (a.ct != b.ct) marks |= CHANGED_TRANSLATIONS;
     return marks;
 }
 

@@ -246,12 +246,19 @@ struct EntryState {
     bool operator==(const EntryState &) const = default;
 };
 
+// The comment lines of one kind of source before its first entry (whether a
+// file gave a header block at all: kept) and after its last.
+struct CommentBlocks {
+    std::string header, trailer;
+    bool kept = false;
+    bool operator==(const CommentBlocks &) const = default;
+};
+
 // What an edit can change of the project outside its entries: the header
-// values and the comment blocks before the first entry and after the last.
+// values and the comment blocks of the description and the translation.
 struct HeaderState {
     std::string version, language, codeset;
-    std::string cdHeader, ctHeader, cdTrailer, ctTrailer;
-    bool cdKept = false, ctKept = false;
+    CommentBlocks cd, ct;
     bool operator==(const HeaderState &) const = default;
 };
 
@@ -508,10 +515,7 @@ class twCat {
     ULONG descriptionTextCodeset() const;
 
   private:
-    struct CommentSlot {
-        std::string header, trailer;
-        bool kept = false;
-    };
+    using CommentSlot = CommentBlocks;
     CommentSlot &commentSlot(UBYTE kind) { return kind == FILE_CD ? cdComments_ : ctComments_; }
     const CommentSlot &commentSlot(UBYTE kind) const { return kind == FILE_CD ? cdComments_ : ctComments_; }
     // A deleted entry's blocks go to the entry after it, or to the trailing

@@ -89,12 +89,8 @@ HeaderState twCat::headerState() const {
     s.version = versionString;
     s.language = language;
     s.codeset = codeset;
-    s.cdHeader = cdComments_.header;
-    s.ctHeader = ctComments_.header;
-    s.cdTrailer = cdComments_.trailer;
-    s.ctTrailer = ctComments_.trailer;
-    s.cdKept = cdComments_.kept;
-    s.ctKept = ctComments_.kept;
+    s.cd = cdComments_;
+    s.ct = ctComments_;
     return s;
 }
 
@@ -102,10 +98,6 @@ void twCat::restoreHeader(const HeaderState &state) {
     Strlcpy(versionString, state.version.c_str(), sizeof versionString);
     Strlcpy(language, state.language.c_str(), sizeof language);
     Strlcpy(codeset, state.codeset.c_str(), sizeof codeset);
-    cdComments_.header = state.cdHeader;
-    ctComments_.header = state.ctHeader;
-    cdComments_.trailer = state.cdTrailer;
-    ctComments_.trailer = state.ctTrailer;
-    cdComments_.kept = state.cdKept;
-    ctComments_.kept = state.ctKept;
+    cdComments_ = state.cd;
+    ctComments_ = state.ct;
 }
