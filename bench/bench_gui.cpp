@@ -71,6 +71,15 @@ void FinishRebuild() {
     gb_Cat.clearAll();
 }
 
+// PrepareRebuild for a benchmark: false, with the benchmark skipped for the
+// reason and the window closed, when it could not be made.
+bool PrepareOrSkip(benchmark::State &state, std::size_t entries) {
+    if (PrepareRebuild(entries)) return true;
+    state.SkipWithError("the project or the main window could not be made");
+    FinishRebuild();
+    return false;
+}
+
 void Rebuild() {
     gb_GUI.AktualisiereListe();
     Pump();
@@ -78,11 +87,7 @@ void Rebuild() {
 
 void BM_ListRebuild(benchmark::State &state) {
     const std::size_t entries = std::size_t(state.range(0));
-    if (!PrepareRebuild(entries)) {
-        state.SkipWithError("the project or the main window could not be made");
-        FinishRebuild();
-        return;
-    }
+    if (!PrepareOrSkip(state, entries)) return;
     // Once before the clock: the first rebuild of a window opens the
     // dictionary of the project's language and gathers the search index for
     // its codesets, which no later rebuild does again.
@@ -97,11 +102,7 @@ BENCHMARK(BM_ListRebuild)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::k
 // drawn go through the codeset's table instead of straight from ISO-8859-1.
 void BM_ListRebuildScript(benchmark::State &state) {
     const std::size_t entries = std::size_t(state.range(0));
-    if (!PrepareRebuild(entries)) {
-        state.SkipWithError("the project or the main window could not be made");
-        FinishRebuild();
-        return;
-    }
+    if (!PrepareOrSkip(state, entries)) return;
     gb_Cat.setDaten(nullptr, nullptr, "5");
     // The switch to the codeset once before the clock, as in BM_ListRebuild.
     Rebuild();
@@ -181,11 +182,7 @@ BENCHMARK(BM_SearchKeystrokeSorted)->Arg(200000)->Unit(benchmark::kMillisecond)-
 // and the list drawn with the faulty ones; then every entry again.
 void BM_FilterFaulty(benchmark::State &state) {
     const std::size_t entries = std::size_t(state.range(0));
-    if (!PrepareRebuild(entries)) {
-        state.SkipWithError("the project or the main window could not be made");
-        FinishRebuild();
-        return;
-    }
+    if (!PrepareOrSkip(state, entries)) return;
     Rebuild();
     for (auto _ : state) {
         gb_GUI.setFilter(FILTER_FAULTY);
@@ -204,11 +201,7 @@ BENCHMARK(BM_FilterFaulty)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealT
 // filter and the check's results say what the entries say now.
 void BM_EditOneTranslation(benchmark::State &state) {
     const std::size_t entries = std::size_t(state.range(0));
-    if (!PrepareRebuild(entries)) {
-        state.SkipWithError("the project or the main window could not be made");
-        FinishRebuild();
-        return;
-    }
+    if (!PrepareOrSkip(state, entries)) return;
     Rebuild();
     gb_GUI.refreshView();
     TextNode *entry = AsTextNode(GetHead(&gb_Cat.entries));
@@ -227,11 +220,7 @@ BENCHMARK(BM_EditOneTranslation)->Arg(200000)->Unit(benchmark::kMillisecond)->Us
 // built anew, the filter, the counts and the title.
 void BM_UndoRedoOneTranslation(benchmark::State &state) {
     const std::size_t entries = std::size_t(state.range(0));
-    if (!PrepareRebuild(entries)) {
-        state.SkipWithError("the project or the main window could not be made");
-        FinishRebuild();
-        return;
-    }
+    if (!PrepareOrSkip(state, entries)) return;
     Rebuild();
     gb_GUI.refreshView();
     Node *middle = GetHead(&gb_Cat.entries);
@@ -303,11 +292,7 @@ BENCHMARK(BM_SelectEntry)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::k
 void BM_ListSort(benchmark::State &state) {
     const std::size_t entries = std::size_t(state.range(1));
     const LONG column = LONG(state.range(0));
-    if (!PrepareRebuild(entries)) {
-        state.SkipWithError("the project or the main window could not be made");
-        FinishRebuild();
-        return;
-    }
+    if (!PrepareOrSkip(state, entries)) return;
     Rebuild();
     for (auto _ : state) {
         SetListBrowserSort(gb_GUI.gadgets[GAD_List], gb_GUI.window, column, false);
@@ -323,11 +308,7 @@ void BM_ListSort(benchmark::State &state) {
 // work (its marks, and the check's warnings of the entries passed on the way),
 // selected and loaded into the pane.
 void BM_NextOpen(benchmark::State &state) {
-    if (!PrepareRebuild(std::size_t(state.range(0)))) {
-        state.SkipWithError("the project or the main window could not be made");
-        FinishRebuild();
-        return;
-    }
+    if (!PrepareOrSkip(state, std::size_t(state.range(0)))) return;
     Rebuild();
     gb_GUI.memoryFolders.clear();
     for (auto _ : state) {
